@@ -1,0 +1,151 @@
+#include "engine/app/Application.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "engine/app/Automation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Storage.h"
+#include "engine/platform/SystemInfo.h"
+
+namespace engine {
+
+namespace {
+
+std::atomic<bool> quitRequested{false};
+bool headless = false;
+
+void OnSignal(int) { quitRequested = true; }
+
+void NotifyQuit() {
+    std::vector<Scene*> scenes;
+    SceneManager::GetOpenScenes(scenes);
+    std::vector<GameObject*> objects;
+    for (Scene* s : scenes) s->GetObjects(objects);
+    for (GameObject* o : objects)
+        for (size_t i = 0; i < o->components().size(); ++i)
+            if (!o->components()[i]->destroyed()) o->components()[i]->OnApplicationQuit();
+}
+
+}  // namespace
+
+void Application::Quit() { quitRequested = true; }
+bool Application::isHeadless() { return headless; }
+bool Application::isQuitting() { return quitRequested; }
+
+int Application::Run(int argc, char** argv, const GameHooks& hooks) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<CommandLine> parsed = CommandLine::Parse(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "rushlane: %s\n%s", error.c_str(), CommandLine::Usage());
+        return 2;
+    }
+    const CommandLine& cl = *parsed;
+    if (cl.help) {
+        std::fputs(CommandLine::Usage(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("rushlane %s\n", SystemInfo::ApplicationVersion().c_str());
+        return 0;
+    }
+    headless = cl.headless;
+
+    if (cl.systemLanguage) SystemInfo::OverrideLanguage(*cl.systemLanguage);
+    if (cl.systemMemoryMb) SystemInfo::OverrideMemoryMb(*cl.systemMemoryMb);
+    if (cl.seed) Random::Seed(*cl.seed);
+    if (cl.clock) {
+        const std::optional<DateTime> t = DateTime::Parse(*cl.clock);
+        if (!t) {
+            std::fprintf(stderr, "rushlane: --clock: cannot read \"%s\" as a date-time\n", cl.clock->c_str());
+            return 2;
+        }
+        Clock::SetFixed(*t);
+    }
+    if (cl.dataDir) Storage::SetDataFolder(*cl.dataDir);
+    else Storage::SetDataFolder(Storage::DataFolder());
+    Log::OpenFile(Storage::DataFolder() / "log.txt");
+    Prefs::Reload();
+    Config::Load(cl.configFile ? std::optional<std::filesystem::path>(*cl.configFile) : std::nullopt,
+                 hooks.assetDir);
+
+    if (cl.scriptFile && !Automation::Load(*cl.scriptFile, error)) {
+        std::fprintf(stderr, "rushlane: %s\n", error.c_str());
+        return 2;
+    }
+
+    std::unique_ptr<Presenter> presenter;
+    if (!cl.headless) {
+        if (!hooks.openPresenter) {
+            std::fprintf(stderr, "rushlane: this build cannot open a window; run with --headless\n");
+            return 1;
+        }
+        presenter = hooks.openPresenter(cl, error);
+        if (!presenter) {
+            std::fprintf(stderr, "rushlane: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    if (hooks.setup && !hooks.setup(cl, error)) {
+        std::fprintf(stderr, "rushlane: %s\n", error.c_str());
+        return 1;
+    }
+    if (!SceneManager::LoadScene(hooks.firstScene)) {
+        std::fprintf(stderr, "rushlane: the scene \"%s\" is missing\n", hooks.firstScene.c_str());
+        return 1;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    Automation::SetFrameTime(kHeadlessFrameSeconds);
+
+    using clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::microseconds(16667);  // 60 frames a second
+    auto last = clock::now();
+    int exitCode = 0;
+    while (!quitRequested) {
+        if (Automation::active() && Automation::BeforeFrame() == Automation::Tick::Finished) {
+            exitCode = Automation::exitCode();
+            if (exitCode != 0) std::fprintf(stderr, "rushlane: script failed at %s\n", Automation::failure().c_str());
+            break;
+        }
+        float dt = kHeadlessFrameSeconds;
+        if (presenter) {
+            if (!presenter->PumpEvents()) break;
+            // Offscreen frames under a script step a fixed time too, so runs repeat.
+            if (!(cl.offscreen && Automation::active())) {
+                const auto now = clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+            }
+        }
+        Loop::Frame(dt);
+        if (presenter) {
+            presenter->Present();
+            if (!cl.offscreen) {
+                const auto next = last + kFrame;
+                if (clock::now() < next) std::this_thread::sleep_until(next);
+            }
+        }
+    }
+    NotifyQuit();
+    SceneManager::UnloadAll();
+    presenter.reset();
+    return exitCode;
+}
+
+}  // namespace engine

@@ -1,0 +1,268 @@
+#include "engine/app/Automation.h"
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+    std::map<std::string, Automation::Command, std::less<>> commands;
+    std::vector<ScriptLine> lines;
+    size_t next = 0;
+    Automation::Poll current;
+    const ScriptLine* currentLine = nullptr;
+    bool active = false;
+    bool finished = false;
+    int exitCode = 0;
+    std::string failure;
+    float frameTime = 1.0f / 60.0f;
+    bool builtinsRegistered = false;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string Trim(std::string_view s) {
+    const size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    const size_t e = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::vector<std::string> Split(std::string_view s) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        if (i >= s.size()) break;
+        std::string word;
+        if (s[i] == '"') {
+            ++i;
+            while (i < s.size() && s[i] != '"') word += s[i++];
+            ++i;
+        } else {
+            while (i < s.size() && s[i] != ' ' && s[i] != '\t') word += s[i++];
+        }
+        out.push_back(std::move(word));
+    }
+    return out;
+}
+
+bool ToDouble(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+Automation::Poll Immediate(StepResult r) {
+    return [r] { return r; };
+}
+
+std::string ActiveSceneName() {
+    Scene* s = SceneManager::ActiveScene();
+    return s ? s->name() : std::string();
+}
+
+void RegisterBuiltins() {
+    State& s = S();
+    if (s.builtinsRegistered) return;
+    s.builtinsRegistered = true;
+
+    Automation::Register("frames", [](const ScriptLine& line) -> Automation::Poll {
+        double n = 0;
+        if (line.args.size() != 1 || !ToDouble(line.args[0], n) || n < 0)
+            return Immediate(StepResult::Fail("frames needs a count"));
+        auto left = std::make_shared<long>(static_cast<long>(n));
+        return [left] { return (*left)-- > 0 ? StepResult::Running() : StepResult::Done(); };
+    });
+
+    Automation::Register("wait", [](const ScriptLine& line) -> Automation::Poll {
+        double seconds = 0;
+        if (line.args.size() != 1 || !ToDouble(line.args[0], seconds) || seconds < 0)
+            return Immediate(StepResult::Fail("wait needs seconds"));
+        auto until = std::make_shared<double>(-1.0);
+        // A paused game never gets there: give up after a generous number of frames.
+        auto budget = std::make_shared<long>(static_cast<long>(seconds / S().frameTime * 4.0) + 600);
+        return [until, seconds, budget] {
+            if (*until < 0) *until = Time::timeAsDouble() + seconds;
+            if (Time::timeAsDouble() + 1e-9 >= *until) return StepResult::Done();
+            if ((*budget)-- <= 0) return StepResult::Fail("game time did not advance (paused?)");
+            return StepResult::Running();
+        };
+    });
+
+    Automation::Register("wait-scene", [](const ScriptLine& line) -> Automation::Poll {
+        double timeout = 10.0;
+        if (line.args.empty() || line.args.size() > 2 || (line.args.size() == 2 && !ToDouble(line.args[1], timeout)))
+            return Immediate(StepResult::Fail("wait-scene needs a scene name and an optional timeout"));
+        const std::string name = line.args[0];
+        auto start = std::make_shared<double>(-1.0);
+        return [name, timeout, start] {
+            if (*start < 0) *start = Time::unscaledTime();
+            if (ActiveSceneName() == name && !SceneManager::loading()) return StepResult::Done();
+            if (Time::unscaledTime() - *start > timeout)
+                return StepResult::Fail("scene is " + ActiveSceneName() + " after " + std::to_string(timeout) + " s");
+            return StepResult::Running();
+        };
+    });
+
+    Automation::Register("expect-scene", [](const ScriptLine& line) -> Automation::Poll {
+        if (line.args.size() != 1) return Immediate(StepResult::Fail("expect-scene needs a scene name"));
+        const std::string name = line.args[0];
+        return [name] {
+            return ActiveSceneName() == name ? StepResult::Done()
+                                             : StepResult::Fail("the open scene is \"" + ActiveSceneName() + "\"");
+        };
+    });
+
+    Automation::Register("advance-clock", [](const ScriptLine& line) -> Automation::Poll {
+        double seconds = 0;
+        if (line.args.size() != 1 || !ToDouble(line.args[0], seconds))
+            return Immediate(StepResult::Fail("advance-clock needs seconds"));
+        return [seconds] {
+            Clock::Advance(seconds);
+            return StepResult::Done();
+        };
+    });
+
+    Automation::Register("log", [](const ScriptLine& line) -> Automation::Poll {
+        const std::string text = line.Rest(0);
+        return [text] {
+            Log::Info("script: " + text);
+            return StepResult::Done();
+        };
+    });
+
+    Automation::Register("quit", [](const ScriptLine&) -> Automation::Poll {
+        return [] { return StepResult{StepResult::State::Quit, {}}; };
+    });
+}
+
+}  // namespace
+
+std::string ScriptLine::Rest(size_t skip) const {
+    // Skip the command word, then `skip` arguments, keeping the raw remainder.
+    size_t pos = 0;
+    const std::string_view t(text);
+    auto skipWord = [&] {
+        while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
+        if (pos < t.size() && t[pos] == '"') {
+            pos = t.find('"', pos + 1);
+            pos = pos == std::string_view::npos ? t.size() : pos + 1;
+        } else {
+            while (pos < t.size() && t[pos] != ' ' && t[pos] != '\t') ++pos;
+        }
+    };
+    for (size_t i = 0; i < skip + 1; ++i) skipWord();
+    std::string rest = Trim(t.substr(std::min(pos, t.size())));
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    return rest;
+}
+
+void Automation::Register(std::string name, Command command) { S().commands[std::move(name)] = std::move(command); }
+
+bool Automation::IsRegistered(std::string_view name) {
+    RegisterBuiltins();
+    return S().commands.find(name) != S().commands.end();
+}
+
+bool Automation::Load(const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read script " + file;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return LoadText(ss.str(), error);
+}
+
+bool Automation::LoadText(std::string_view text, std::string& error) {
+    RegisterBuiltins();
+    State& s = S();
+    s.lines.clear();
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        ScriptLine sl;
+        sl.number = number;
+        sl.text = line;
+        std::vector<std::string> words = Split(line);
+        if (!IsRegistered(words[0])) {
+            error = "line " + std::to_string(number) + ": unknown command: " + words[0];
+            return false;
+        }
+        sl.args.assign(words.begin() + 1, words.end());
+        s.lines.push_back(std::move(sl));
+    }
+    s.next = 0;
+    s.current = nullptr;
+    s.active = true;
+    s.finished = false;
+    s.exitCode = 0;
+    s.failure.clear();
+    return true;
+}
+
+bool Automation::active() { return S().active; }
+
+Automation::Tick Automation::BeforeFrame() {
+    State& s = S();
+    if (!s.active || s.finished) return Tick::Finished;
+    for (;;) {
+        if (!s.current) {
+            if (s.next >= s.lines.size()) {
+                s.finished = true;
+                return Tick::Finished;
+            }
+            s.currentLine = &s.lines[s.next++];
+            const std::string name = Split(s.currentLine->text)[0];
+            s.current = S().commands[name](*s.currentLine);
+        }
+        const StepResult r = s.current();
+        switch (r.state) {
+            case StepResult::State::Running: return Tick::RunFrame;
+            case StepResult::State::Done: s.current = nullptr; continue;
+            case StepResult::State::Quit:
+                s.finished = true;
+                return Tick::Finished;
+            case StepResult::State::Failed:
+                s.failure = "line " + std::to_string(s.currentLine->number) + ": " + s.currentLine->text + ": " + r.why;
+                s.exitCode = 1;
+                s.finished = true;
+                return Tick::Finished;
+        }
+    }
+}
+
+int Automation::exitCode() { return S().exitCode; }
+const std::string& Automation::failure() { return S().failure; }
+void Automation::SetFrameTime(float seconds) { S().frameTime = seconds; }
+
+void Automation::Reset() {
+    State& s = S();
+    s.lines.clear();
+    s.next = 0;
+    s.current = nullptr;
+    s.active = s.finished = false;
+    s.exitCode = 0;
+    s.failure.clear();
+}
+
+}  // namespace engine

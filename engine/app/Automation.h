@@ -1,0 +1,59 @@
+#pragma once
+/// The automation driver behind --script FILE: one command a line, '#' starts a comment. The process exits 0 when
+/// every line passed, otherwise non-zero with the failing line and why.
+///
+/// Built in: frames N | wait SECONDS | wait-scene NAME [TIMEOUT] | expect-scene NAME | advance-clock SECONDS |
+/// log TEXT | quit. Other modules add theirs with Register (the UI's click, the game's dump-save, ...).
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct ScriptLine {
+    int number = 0;
+    std::string text;               ///< the whole line, trimmed
+    std::vector<std::string> args;  ///< words after the command; "double quotes" group words
+    /// Raw text after the first `skip` arguments (for texts with spaces, e.g. expect-text PATH TEXT).
+    std::string Rest(size_t skip) const;
+};
+
+/// What a command reports each time it is polled, once before every frame until it is no longer Running.
+struct StepResult {
+    enum class State { Done, Running, Failed, Quit };
+    State state = State::Done;
+    std::string why;
+    static StepResult Done() { return {}; }
+    static StepResult Running() { return {State::Running, {}}; }
+    static StepResult Fail(std::string why) { return {State::Failed, std::move(why)}; }
+};
+
+class Automation {
+public:
+    using Poll = std::function<StepResult()>;
+    /// Builds the poll of one line; it may fail at once by returning a poll that fails.
+    using Command = std::function<Poll(const ScriptLine& line)>;
+
+    static void Register(std::string name, Command command);
+    static bool IsRegistered(std::string_view name);
+
+    /// Reads a script; false with `error` when the file is missing or names an unknown command.
+    static bool Load(const std::string& file, std::string& error);
+    static bool LoadText(std::string_view text, std::string& error);
+    static bool active();
+
+    enum class Tick { RunFrame, Finished };
+    /// Before each frame: advances the script. Finished once every line passed, a line failed, or quit ran.
+    static Tick BeforeFrame();
+    static int exitCode();
+    /// "line 12: click play_button: not visible" for the failing line, empty when none failed.
+    static const std::string& failure();
+    static void Reset();
+
+    /// The frame time of a headless run, used by `wait` for its frame budget.
+    static void SetFrameTime(float seconds);
+};
+
+}  // namespace engine

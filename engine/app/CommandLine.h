@@ -1,0 +1,34 @@
+#pragma once
+/// The game's command line:
+/// rushlane [--data-dir DIR] [--config FILE] [--headless | --offscreen] [--script FILE] [--seed N]
+///          [--system-language NAME] [--system-memory MB] [--clock TEXT] [--width W --height H]
+///          [--version] [--help]
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct CommandLine {
+    std::optional<std::string> dataDir;
+    std::optional<std::string> configFile;
+    bool headless = false;
+    bool offscreen = false;
+    std::optional<std::string> scriptFile;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> systemLanguage;
+    std::optional<int> systemMemoryMb;
+    std::optional<std::string> clock;
+    int width = 1280;
+    int height = 720;
+    bool version = false;
+    bool help = false;
+
+    /// Parses arguments; on a bad argument returns nullopt and sets `error`.
+    static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+/// Base of every behaviour attached to a GameObject.
+///
+/// Lifecycle: created -> Awake -> OnEnable (when active) -> Start (before its first frame) -> FixedUpdate / Update /
+/// LateUpdate every step -> OnDisable -> OnDestroy. Components bind to the event bus in OnEnable and unbind in
+/// OnDisable. Delayed calls and routines are per component, named, and run in scaled game time.
+
+#include <functional>
+#include <string_view>
+
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    /// Enabling or disabling calls OnEnable / OnDisable when the object is active.
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyed_; }
+
+    // ---- lifecycle hooks
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // ---- physics reports (delivered to every component of the collider's object)
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(Collision& /*collision*/) {}
+    virtual void OnCollisionStay(Collision& /*collision*/) {}
+    virtual void OnCollisionExit(Collision& /*collision*/) {}
+
+    // ---- rendering and application notices
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // ---- delayed and repeating calls, by name, in scaled time
+    /// Calls `fn` once, `delaySeconds` of scaled time from now (at the earliest in the next scheduler pass).
+    void Invoke(std::string_view name, float delaySeconds, std::function<void()> fn);
+    /// Calls `fn` after `delaySeconds`, then every `periodSeconds`.
+    void InvokeRepeating(std::string_view name, float delaySeconds, float periodSeconds, std::function<void()> fn);
+    void CancelInvoke(std::string_view name);  ///< every pending call of that name
+    void CancelInvoke();                       ///< every pending call of this component
+    bool IsInvoking(std::string_view name) const;
+
+    // ---- routines
+    /// Starts a routine under a name; it first runs now, up to its first wait.
+    void StartCoroutine(std::string_view name, Routine routine);
+    void StopCoroutine(std::string_view name);  ///< ends every instance of that name
+    void StopAllCoroutines();
+    bool IsRunning(std::string_view name) const;
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+    friend class Loop;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name) : name_(std::move(name)), transform_(*this), scene_(&scene) {}
+
+GameObject::~GameObject() = default;
+
+GameObject& GameObject::Create(std::string name, Transform* parent) {
+    return Create(parent ? *parent->gameObject().scene() : SceneManager::SceneForNewObject(), std::move(name),
+                  parent);
+}
+
+GameObject& GameObject::Create(Scene& scene, std::string name, Transform* parent) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(scene, std::move(name)));
+    GameObject& ref = *object;
+    scene.objects_.push_back(std::move(object));
+    if (parent) {
+        ref.transform_.parent_ = parent;
+        parent->children_.push_back(&ref.transform_);
+    } else {
+        scene.roots_.push_back(&ref);
+    }
+    if (SceneManager::Deferring()) SceneManager::Defer(ref);
+    return ref;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.gameObject_ = this;
+    components_.push_back(std::move(component));
+    if (destroyed_ || SceneManager::Deferring() || !activeInHierarchy()) return;
+    c.awoken_ = true;
+    c.Awake();
+    if (!c.destroyed_ && c.enabled_ && !c.enabledCalled_ && activeInHierarchy()) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    }
+}
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) p = t->gameObject().name_ + "/" + p;
+    return p;
+}
+
+bool GameObject::activeInHierarchy() const {
+    if (destroyed_) return false;
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active || destroyed_) return;
+    const bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    PropagateActivity(wasActive);
+}
+
+namespace {
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.transform().children()) CollectSubtree(child->gameObject(), out);
+}
+
+}  // namespace
+
+void GameObject::PropagateActivity(bool wasActive) {
+    const bool isActive = activeInHierarchy();
+    if (wasActive == isActive || SceneManager::Deferring()) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*this, subtree);
+    for (GameObject* object : subtree) {
+        if (object->destroyed_) continue;
+        // A child whose own flag is off was and stays inactive.
+        if (isActive && !object->activeInHierarchy()) continue;
+        for (size_t i = 0; i < object->components_.size(); ++i) {
+            Component& c = *object->components_[i];
+            if (c.destroyed_) continue;
+            if (isActive) {
+                if (!c.awoken_) {
+                    c.awoken_ = true;
+                    c.Awake();
+                }
+                if (!c.destroyed_ && c.enabled_ && !c.enabledCalled_ && object->activeInHierarchy()) {
+                    c.enabledCalled_ = true;
+                    c.OnEnable();
+                }
+            } else {
+                if (c.enabledCalled_) {
+                    c.enabledCalled_ = false;
+                    c.OnDisable();
+                }
+                Scheduler::Get().StopRoutines(&c);
+            }
+        }
+    }
+}
+
+void GameObject::OnParentChanged() {
+    // Keep the root list of the scene in step with the hierarchy.
+    auto& roots = scene_->roots_;
+    const bool listed = std::find(roots.begin(), roots.end(), this) != roots.end();
+    if (transform_.parent() && listed) roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+    if (!transform_.parent() && !listed) roots.push_back(this);
+}
+
+int GameObject::RootIndex() const {
+    const auto& roots = scene_->roots_;
+    return static_cast<int>(std::find(roots.begin(), roots.end(), this) - roots.begin());
+}
+
+void GameObject::SetRootIndex(int index) {
+    auto& roots = scene_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+    index = std::clamp(index, 0, static_cast<int>(roots.size()));
+    roots.insert(roots.begin() + index, this);
+}
+
+void GameObject::MarkDestroyed() {
+    if (destroyed_) return;
+    // Children first, as they go with their parent.
+    std::vector<Transform*> children = transform_.children_;
+    for (Transform* child : children) child->gameObject().MarkDestroyed();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.destroyed_) continue;
+        if (c.enabledCalled_) {
+            c.enabledCalled_ = false;
+            c.OnDisable();
+        }
+        Scheduler::Get().CancelInvokes(&c);
+        Scheduler::Get().StopRoutines(&c);
+        if (c.awoken_) c.OnDestroy();
+        c.destroyed_ = true;
+    }
+    destroyed_ = true;
+}
+
+void GameObject::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    object.MarkDestroyed();
+    object.transform_.DetachFromParent();
+    auto& roots = object.scene_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+}
+
+void GameObject::Destroy(Component& component) {
+    if (component.destroyed_) return;
+    if (component.enabledCalled_) {
+        component.enabledCalled_ = false;
+        component.OnDisable();
+    }
+    Scheduler::Get().CancelInvokes(&component);
+    Scheduler::Get().StopRoutines(&component);
+    if (component.awoken_) component.OnDestroy();
+    component.destroyed_ = true;
+}
+
+void GameObject::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->transform_.parent()) root = &root->transform_.parent()->gameObject();
+    Scene& target = SceneManager::PersistentScene();
+    Scene& source = *root->scene_;
+    if (&source == &target) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*root, subtree);
+    for (GameObject* o : subtree) {
+        auto it = std::find_if(source.objects_.begin(), source.objects_.end(),
+                               [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+        if (it == source.objects_.end()) continue;
+        target.objects_.push_back(std::move(*it));
+        source.objects_.erase(it);
+        o->scene_ = &target;
+    }
+    source.roots_.erase(std::remove(source.roots_.begin(), source.roots_.end(), root), source.roots_.end());
+    target.roots_.push_back(root);
+}
+
+namespace {
+GameObject* FindInScene(const Scene& scene, std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (GameObject* root : scene.roots()) {
+        if (root->destroyed() || root->name() != head) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view pathOrName) {
+    std::vector<Scene*> scenes;
+    SceneManager::GetOpenScenes(scenes);
+    if (pathOrName.find('/') != std::string_view::npos) {
+        for (Scene* s : scenes)
+            if (GameObject* found = FindInScene(*s, pathOrName)) return found;
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    std::vector<GameObject*> objects;
+    for (Scene* s : scenes) {
+        objects.clear();
+        s->GetObjects(objects);
+        for (GameObject* o : objects) {
+            if (o->name() != pathOrName) continue;
+            if (found) return nullptr;  // ambiguous
+            found = o;
+        }
+    }
+    return found;
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Scene::~Scene() = default;
+
+void Scene::GetObjects(std::vector<GameObject*>& out) const {
+    for (const auto& o : objects_)
+        if (!o->destroyed()) out.push_back(o.get());
+}
+
+size_t Scene::objectCount() const {
+    size_t n = 0;
+    for (const auto& o : objects_) n += o->destroyed() ? 0 : 1;
+    return n;
+}
+
+}  // namespace engine

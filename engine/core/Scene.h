@@ -1,0 +1,36 @@
+#pragma once
+/// An open scene: the objects it owns, in creation order, and its root objects in sibling order.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+class Scene {
+public:
+    explicit Scene(std::string name) : name_(std::move(name)) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& name() const { return name_; }
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    /// Every live object, in creation order.
+    void GetObjects(std::vector<GameObject*>& out) const;
+    size_t objectCount() const;
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+    friend class Loop;
+
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // owner, creation order
+    std::vector<GameObject*> roots_;                    // hierarchy order of root objects
+};
+
+}  // namespace engine

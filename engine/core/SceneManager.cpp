@@ -1,0 +1,188 @@
+#include "engine/core/SceneManager.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct PendingLoad {
+    std::shared_ptr<AsyncOperation> op;
+    bool built = false;
+};
+
+struct State {
+    std::map<std::string, SceneManager::Builder, std::less<>> builders;
+    std::unique_ptr<Scene> persistent;
+    std::unique_ptr<Scene> active;
+    std::unique_ptr<Scene> scratch;  // objects made before any scene is open
+    std::deque<PendingLoad> loads;
+    int deferDepth = 0;
+    std::vector<GameObject*> deferred;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+}  // namespace
+
+void SceneManager::Wake(GameObject& object) {
+    if (object.destroyed() || !object.activeInHierarchy()) return;
+    // Indexing, not iterators: Awake may add components.
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        Component& c = *object.components()[i];
+        if (object.destroyed()) return;
+        if (c.destroyed()) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (!c.destroyed() && c.enabled() && !c.enabledCalled_ && object.activeInHierarchy()) {
+            c.enabledCalled_ = true;
+            c.OnEnable();
+        }
+    }
+}
+
+ActivationBatch::ActivationBatch() { ++S().deferDepth; }
+
+ActivationBatch::~ActivationBatch() {
+    State& s = S();
+    if (--s.deferDepth > 0) return;
+    // Wake in creation order; objects created while waking wake in the same sweep.
+    std::vector<GameObject*> deferred;
+    deferred.swap(s.deferred);
+    for (GameObject* o : deferred) SceneManager::Wake(*o);
+}
+
+void SceneManager::Register(std::string name, Builder builder) { S().builders[std::move(name)] = std::move(builder); }
+
+bool SceneManager::IsRegistered(std::string_view name) { return S().builders.find(name) != S().builders.end(); }
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->sceneName = std::string(name);
+    if (!IsRegistered(name)) {
+        Log::Error("Scene not found: " + op->sceneName);
+        return op;  // never completes, as with an unknown scene name
+    }
+    S().loads.push_back({op, false});
+    return op;
+}
+
+void SceneManager::DestroyScene(std::unique_ptr<Scene>& scene) {
+    if (!scene) return;
+    std::vector<GameObject*> roots = scene->roots_;
+    for (GameObject* root : roots) GameObject::Destroy(*root);
+    // Objects not reachable from a root (already detached) are destroyed too.
+    for (auto& o : scene->objects_)
+        if (!o->destroyed()) GameObject::Destroy(*o);
+    scene.reset();
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+    State& s = S();
+    auto it = s.builders.find(name);
+    if (it == s.builders.end()) {
+        Log::Error("Scene not found: " + std::string(name));
+        return false;
+    }
+    DestroyScene(s.active);
+    s.active = std::make_unique<Scene>(std::string(name));
+    {
+        ActivationBatch batch;
+        it->second(*s.active);
+    }
+    return true;
+}
+
+void SceneManager::ProcessLoads() {
+    State& s = S();
+    if (s.loads.empty()) return;
+    PendingLoad& load = s.loads.front();
+    auto it = s.builders.find(load.op->sceneName);
+    if (!load.built) {
+        // Step one: the old scene goes, the new one is built with its objects still asleep.
+        DestroyScene(s.active);
+        s.active = std::make_unique<Scene>(load.op->sceneName);
+        ++s.deferDepth;
+        it->second(*s.active);
+        --s.deferDepth;
+        load.built = true;
+        load.op->progress = 0.9f;
+        return;
+    }
+    // Step two: the new scene wakes, in creation order.
+    std::vector<GameObject*> deferred;
+    deferred.swap(s.deferred);
+    for (GameObject* o : deferred) Wake(*o);
+    load.op->progress = 1.0f;
+    load.op->isDone = true;
+    s.loads.pop_front();
+}
+
+Scene* SceneManager::ActiveScene() { return S().active.get(); }
+
+Scene& SceneManager::PersistentScene() {
+    State& s = S();
+    if (!s.persistent) s.persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+    return *s.persistent;
+}
+
+void SceneManager::GetOpenScenes(std::vector<Scene*>& out) {
+    State& s = S();
+    if (s.persistent) out.push_back(s.persistent.get());
+    if (s.active) out.push_back(s.active.get());
+    if (s.scratch) out.push_back(s.scratch.get());
+}
+
+size_t SceneManager::OpenScenes(Scene* (&out)[kMaxOpenScenes]) {
+    State& s = S();
+    size_t n = 0;
+    if (s.persistent) out[n++] = s.persistent.get();
+    if (s.active) out[n++] = s.active.get();
+    if (s.scratch) out[n++] = s.scratch.get();
+    return n;
+}
+
+bool SceneManager::loading() { return !S().loads.empty(); }
+
+Scene& SceneManager::SceneForNewObject() {
+    State& s = S();
+    if (s.active) return *s.active;
+    if (!s.scratch) s.scratch = std::make_unique<Scene>("Untitled");
+    return *s.scratch;
+}
+
+void SceneManager::Defer(GameObject& object) { S().deferred.push_back(&object); }
+bool SceneManager::Deferring() { return S().deferDepth > 0; }
+
+void SceneManager::FlushDestroyed() {
+    std::vector<Scene*> scenes;
+    GetOpenScenes(scenes);
+    for (Scene* scene : scenes) {
+        auto& objects = scene->objects_;
+        if (std::none_of(objects.begin(), objects.end(), [](auto& o) { return o->destroyed(); })) continue;
+        std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
+    }
+}
+
+void SceneManager::UnloadAll() {
+    State& s = S();
+    s.loads.clear();
+    DestroyScene(s.active);
+    DestroyScene(s.scratch);
+    DestroyScene(s.persistent);
+    s.deferred.clear();
+    s.deferDepth = 0;
+}
+
+}  // namespace engine

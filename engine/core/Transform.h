@@ -1,0 +1,79 @@
+#pragma once
+/// Position, rotation and scale of a GameObject in a parent hierarchy with ordered children.
+/// World axes (see the game's conventions): x right, y up, z forward; Euler angles in degrees, applied z, x, then y.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *gameObject_; }
+
+    // ---- local pose
+    glm::vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    glm::quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    glm::vec3 localScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    glm::vec3 localEulerAngles() const;                ///< degrees in [0, 360)
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    // ---- world pose
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& p);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& q);
+    glm::vec3 eulerAngles() const;                     ///< degrees in [0, 360)
+    void SetEulerAngles(const glm::vec3& degrees);
+    glm::vec3 lossyScale() const;
+    glm::mat4 localToWorldMatrix() const;
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    /// Turns about the object's own axes by Euler degrees (z, x, then y).
+    void Rotate(const glm::vec3& degrees);
+    void Translate(const glm::vec3& delta) { SetPosition(position() + delta); }
+
+    // ---- hierarchy
+    Transform* parent() const { return parent_; }
+    /// Re-parents; with worldPositionStays the world pose is kept, otherwise the local pose.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();   ///< drawn in front of its siblings
+    void SetAsFirstSibling();
+    /// Finds a descendant by a relative path of names ("panel/button").
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& other) const;
+
+    /// Euler z-x-y degrees to a quaternion and back, as used by every rotation of the game.
+    static glm::quat EulerToQuat(const glm::vec3& degrees);
+    static glm::vec3 QuatToEuler(const glm::quat& q);
+
+private:
+    friend class GameObject;
+    void DetachFromParent();
+
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace engine

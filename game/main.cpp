@@ -1,0 +1,21 @@
+// Rushlane: the command line, then the window (or none) and the frame loop.
+
+#include "engine/app/Application.h"
+#include "game/scenes/GameSetup.h"
+
+#if RUSHLANE_HAS_ENGINE_RENDER
+#include "game/scenes/Presenter.h"
+#endif
+
+int main(int argc, char** argv) {
+    engine::GameHooks hooks;
+    hooks.assetDir = game::FindAssetDir(argc > 0 ? argv[0] : nullptr);
+    hooks.firstScene = "start";
+    hooks.setup = [&hooks](const engine::CommandLine& commandLine, std::string& error) {
+        return game::SetupGame(commandLine, hooks.assetDir, error);
+    };
+#if RUSHLANE_HAS_ENGINE_RENDER
+    hooks.openPresenter = game::OpenPresenter;
+#endif
+    return engine::Application::Run(argc, argv, hooks);
+}

@@ -1,0 +1,66 @@
+#include "game/scenes/GameSetup.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include "engine/app/Automation.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Storage.h"
+#include "game/core/GlobalCarHandler.h"
+#include "game/core/GlobalEvent.h"
+#include "game/core/Save.h"
+#include "game/core/SaveText.h"
+#include "game/core/Scene.h"
+#include "engine/services/LocalizationTable.h"
+
+namespace game {
+
+std::filesystem::path FindAssetDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("RUSHLANE_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    const fs::path exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
+    for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+        if (fs::exists(candidate / "cars.json", ec)) return candidate;
+    return RUSHLANE_ASSET_DIR;
+}
+
+namespace {
+
+void RegisterAutomation() {
+    engine::Automation::Register("dump-save", [](const engine::ScriptLine& line) -> engine::Automation::Poll {
+        const std::string file = line.Rest(0);
+        return [file] {
+            if (file.empty()) return engine::StepResult::Fail("dump-save needs a file");
+            if (!engine::Storage::WriteTextAtomic(file, SaveText::Write(Save::save)))
+                return engine::StepResult::Fail("cannot write " + file);
+            return engine::StepResult::Done();
+        };
+    });
+    engine::Automation::Register("load", [](const engine::ScriptLine& line) -> engine::Automation::Poll {
+        const std::string name = line.args.empty() ? std::string() : line.args[0];
+        return [name] {
+            const std::optional<Scene> scene = SceneFromName(name);
+            if (!scene || *scene == Scene::not_ || *scene == Scene::start)
+                return engine::StepResult::Fail("no such scene to load: " + name);
+            GlobalEvent::loadScene.RaiseIfBound(*scene);
+            return engine::StepResult::Done();
+        };
+    });
+}
+
+}  // namespace
+
+bool SetupGame(const engine::CommandLine&, const std::filesystem::path& assetDir, std::string& error) {
+    if (!GlobalCarHandler::LoadCatalogue(assetDir / "cars.json")) {
+        error = "the car catalogue " + (assetDir / "cars.json").string() + " is missing or unusable";
+        return false;
+    }
+    engine::LocalizationTable::SetResourceFolder(assetDir);
+    RegisterScenes();
+    RegisterAutomation();
+    return true;
+}
+
+}  // namespace game

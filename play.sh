@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and starts it. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/deps.sh
+cmake --preset release -DRUSHLANE_TESTS=OFF -DRUSHLANE_BENCH=OFF >/dev/null
+cmake --build --preset release -j "$(nproc)" --target rushlane
+exec build/rushlane "$@"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and its tests, and runs every test through ctest.
+# ./test.sh            release build
+# ./test.sh --asan     also the AddressSanitizer + UndefinedBehaviorSanitizer build (CI runs both)
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/deps.sh --test
+
+jobs=$(nproc)
+export SDL_AUDIODRIVER=dummy
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+
+if [ "${1:-}" = "--asan" ] || [ "${CI:-}" = "true" ]; then
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan -j "$jobs"
+  ctest --preset asan -j "$jobs"
+fi

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+
+namespace engine::testing {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+TEST_F(CoreTest, BatchWakesEveryObjectBeforeAnyStart) {
+    {
+        ActivationBatch batch;
+        GameObject::Create("a").AddComponent<Probe>(j, "a");
+        GameObject::Create("b").AddComponent<Probe>(j, "b");
+        EXPECT_TRUE(j.empty()) << "nothing wakes while the batch is open";
+    }
+    Loop::Frame(0.016f);
+    const Journal expected{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable",
+                           "a:Start", "b:Start",    "a:Update", "b:Update"};
+    EXPECT_EQ(j, expected);
+}
+
+TEST_F(CoreTest, RuntimeComponentWakesAtOnceAndStartsNextFrame) {
+    GameObject& o = GameObject::Create("o");
+    o.AddComponent<Probe>(j, "o");
+    EXPECT_EQ(j, (Journal{"o:Awake", "o:OnEnable"}));
+    Loop::Frame(0.016f);
+    EXPECT_EQ(j, (Journal{"o:Awake", "o:OnEnable", "o:Start", "o:Update"}));
+}
+
+TEST_F(CoreTest, DeactivatingAParentDisablesChildrenAndReactivatingEnablesOnce) {
+    GameObject& parent = GameObject::Create("parent");
+    GameObject& child = GameObject::Create("child", &parent.transform());
+    child.AddComponent<Probe>(j, "child");
+    j.clear();
+
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    parent.SetActive(false);  // no change, no calls
+    EXPECT_EQ(j, (Journal{"child:OnDisable"}));
+    Loop::Frame(0.016f);
+    EXPECT_EQ(j.size(), 1u) << "an inactive object gets no Start or Update";
+
+    parent.SetActive(true);
+    Loop::Frame(0.016f);
+    EXPECT_EQ(j, (Journal{"child:OnDisable", "child:OnEnable", "child:Start", "child:Update"}));
+}
+
+TEST_F(CoreTest, InactiveObjectWakesOnFirstActivation) {
+    GameObject& o = GameObject::Create("o");
+    o.SetActive(false);
+    o.AddComponent<Probe>(j, "o");
+    EXPECT_TRUE(j.empty());
+    o.SetActive(true);
+    EXPECT_EQ(j, (Journal{"o:Awake", "o:OnEnable"}));
+}
+
+TEST_F(CoreTest, ChildInactiveOfItsOwnStaysAsleepWhenParentActivates) {
+    GameObject& parent = GameObject::Create("parent");
+    parent.SetActive(false);
+    GameObject& child = GameObject::Create("child", &parent.transform());
+    child.SetActive(false);
+    child.AddComponent<Probe>(j, "child");
+    parent.SetActive(true);
+    EXPECT_TRUE(j.empty());
+}
+
+// A second copy of a one-of-a-kind object removes itself in Awake, before its other components take part.
+class SelfDestroyInAwake : public Component {
+public:
+    void Awake() override { GameObject::Destroy(gameObject()); }
+};
+
+TEST_F(CoreTest, DestroyInAwakeStopsTheRestOfTheObject) {
+    GameObject* copy = nullptr;
+    {
+        ActivationBatch batch;
+        copy = &GameObject::Create("copy");
+        copy->AddComponent<SelfDestroyInAwake>();
+        copy->AddComponent<Probe>(j, "copy");
+        GameObject::Create("child", &copy->transform()).AddComponent<Probe>(j, "child");
+    }
+    EXPECT_TRUE(copy->destroyed());
+    Loop::Frame(0.016f);
+    EXPECT_TRUE(j.empty()) << "no Awake, OnEnable, OnDestroy or Start for components that never woke";
+    EXPECT_EQ(GameObject::Find("copy"), nullptr);
+}
+
+TEST_F(CoreTest, DestroyRunsDisableThenDestroyAndFreesAtFrameEnd) {
+    GameObject& o = GameObject::Create("o");
+    o.AddComponent<Probe>(j, "o");
+    Loop::Frame(0.016f);
+    j.clear();
+    GameObject::Destroy(o);
+    EXPECT_EQ(j, (Journal{"o:OnDisable", "o:OnDestroy"}));
+    Loop::Frame(0.016f);
+    EXPECT_EQ(SceneManager::ActiveScene(), nullptr);
+    std::vector<Scene*> scenes;
+    SceneManager::GetOpenScenes(scenes);
+    for (Scene* s : scenes) EXPECT_EQ(s->objectCount(), 0u);
+}
+
+TEST_F(CoreTest, DisabledComponentGetsNoUpdateAndEnableCallsOnEnableOnce) {
+    GameObject& o = GameObject::Create("o");
+    Probe& p = o.AddComponent<Probe>(j, "o");
+    p.SetEnabled(false);
+    p.SetEnabled(false);
+    Loop::Frame(0.016f);
+    p.SetEnabled(true);
+    p.SetEnabled(true);
+    EXPECT_EQ(j, (Journal{"o:Awake", "o:OnEnable", "o:OnDisable", "o:OnEnable"}));
+}
+
+TEST_F(CoreTest, FindByPathOrUniqueName) {
+    GameObject& canvas = GameObject::Create("Canvas");
+    GameObject& panel = GameObject::Create("main_panel", &canvas.transform());
+    GameObject& play = GameObject::Create("play_button", &panel.transform());
+    GameObject::Create("label", &panel.transform());
+    GameObject::Create("label", &canvas.transform());
+    EXPECT_EQ(GameObject::Find("Canvas/main_panel/play_button"), &play);
+    EXPECT_EQ(GameObject::Find("play_button"), &play);
+    EXPECT_EQ(GameObject::Find("label"), nullptr) << "a bare name must be unique";
+    EXPECT_NE(GameObject::Find("Canvas/main_panel/label"), nullptr);
+    EXPECT_EQ(GameObject::Find("Canvas/nothing"), nullptr);
+    EXPECT_EQ(play.path(), "Canvas/main_panel/play_button");
+}
+
+}  // namespace
+}  // namespace engine::testing
