@@ -82,11 +82,6 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
     Config::Load(cl.configFile ? std::optional<std::filesystem::path>(*cl.configFile) : std::nullopt,
                  hooks.assetDir);
 
-    if (cl.scriptFile && !Automation::Load(*cl.scriptFile, error)) {
-        std::fprintf(stderr, "rushlane: %s\n", error.c_str());
-        return 2;
-    }
-
     std::unique_ptr<Presenter> presenter;
     if (!cl.headless) {
         if (!hooks.openPresenter) {
@@ -104,6 +99,12 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
         std::fprintf(stderr, "rushlane: %s\n", error.c_str());
         return 1;
     }
+    // The game registers its own commands in setup, so the script is read after it.
+    if (cl.scriptFile && !Automation::Load(*cl.scriptFile, error)) {
+        std::fprintf(stderr, "rushlane: %s\n", error.c_str());
+        return 2;
+    }
+
     if (!SceneManager::LoadScene(hooks.firstScene)) {
         std::fprintf(stderr, "rushlane: the scene \"%s\" is missing\n", hooks.firstScene.c_str());
         return 1;

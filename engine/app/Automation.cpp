@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string>
 #include <vector>
 
 namespace engine {

@@ -166,9 +166,10 @@ void SceneManager::Defer(GameObject& object) { S().deferred.push_back(&object); 
 bool SceneManager::Deferring() { return S().deferDepth > 0; }
 
 void SceneManager::FlushDestroyed() {
-    std::vector<Scene*> scenes;
-    GetOpenScenes(scenes);
-    for (Scene* scene : scenes) {
+    Scene* scenes[kMaxOpenScenes];
+    const size_t count = OpenScenes(scenes);
+    for (size_t i = 0; i < count; ++i) {
+        Scene* scene = scenes[i];
         auto& objects = scene->objects_;
         if (std::none_of(objects.begin(), objects.end(), [](auto& o) { return o->destroyed(); })) continue;
         std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });

@@ -53,11 +53,11 @@ void RegisterAutomation() {
 }  // namespace
 
 bool SetupGame(const engine::CommandLine&, const std::filesystem::path& assetDir, std::string& error) {
-    if (!GlobalCarHandler::LoadCatalogue(assetDir / "cars.json")) {
+    if (!GlobalCarHandler::LoadCatalogue((assetDir / "cars.json").string())) {
         error = "the car catalogue " + (assetDir / "cars.json").string() + " is missing or unusable";
         return false;
     }
-    engine::LocalizationTable::SetResourceFolder(assetDir);
+    engine::LocalizationTable::SetAssetFolder(assetDir.string());
     RegisterScenes();
     RegisterAutomation();
     return true;

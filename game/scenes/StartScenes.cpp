@@ -33,7 +33,8 @@ using engine::GameObject;
 void BuildStart(engine::Scene&) {
     // The catalogue is published when its component is created, before any start-up list runs.
     GameObject& catalogue = GameObject::Create("GlobalCarHandler");
-    catalogue.AddComponent<GlobalCarHandler>();
+    // Its list is the catalogue read from assets/cars.json at launch.
+    catalogue.AddComponent<GlobalCarHandler>().carList_slot = GlobalCarHandler::carList;
 
     // The one object that lives for the whole launch.
     GameObject& global = GameObject::Create("Global");

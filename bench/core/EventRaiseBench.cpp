@@ -1,0 +1,88 @@
+// Cost of raising a bus event with 1, 4 and 16 handlers, and the heap allocations a raise makes (the goal is 0).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "game/core/EventSlot.h"
+#include "game/core/TypeReward.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+// Every allocation of the program passes here, so a benchmark can count the ones its loop makes.
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Handler {
+    long long hits = 0;
+    void Crash() { ++hits; }
+    void Reward(bool, int level, game::TypeReward, int amount) { hits += level + amount; }
+};
+
+void BM_RaiseNoArgs(benchmark::State& state) {
+    std::vector<Handler> handlers(static_cast<size_t>(state.range(0)));
+    game::EventSlot<> slot;
+    for (Handler& h : handlers) slot.Bind<&Handler::Crash>(&h);
+    const long long before = gAllocations.load();
+    for (auto _ : state) slot.RaiseIfBound();
+    const long long allocations = gAllocations.load() - before;
+    state.counters["allocs_per_raise"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    benchmark::DoNotOptimize(handlers.front().hits);
+}
+BENCHMARK(BM_RaiseNoArgs)->Arg(1)->Arg(4)->Arg(16);
+
+void BM_RaiseFourArgs(benchmark::State& state) {
+    std::vector<Handler> handlers(static_cast<size_t>(state.range(0)));
+    game::EventSlot<bool, int, game::TypeReward, int> slot;
+    for (Handler& h : handlers) slot.Bind<&Handler::Reward>(&h);
+    const long long before = gAllocations.load();
+    int level = 0;
+    for (auto _ : state) slot.RaiseIfBound(true, ++level & 63, game::TypeReward::coint, 100);
+    const long long allocations = gAllocations.load() - before;
+    state.counters["allocs_per_raise"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    benchmark::DoNotOptimize(handlers.front().hits);
+}
+BENCHMARK(BM_RaiseFourArgs)->Arg(1)->Arg(4)->Arg(16);
+
+// A handler that unbinds and rebinds itself every raise: the copy-on-write path, which does allocate.
+struct Churner {
+    game::EventSlot<>* slot = nullptr;
+    void Crash() {
+        slot->Unbind<&Churner::Crash>(this);
+        slot->Bind<&Churner::Crash>(this);
+    }
+};
+
+void BM_RaiseWhileHandlerRebinds(benchmark::State& state) {
+    game::EventSlot<> slot;
+    Churner churner{&slot};
+    std::vector<Handler> handlers(static_cast<size_t>(state.range(0)));
+    slot.Bind<&Churner::Crash>(&churner);
+    for (Handler& h : handlers) slot.Bind<&Handler::Crash>(&h);
+    const long long before = gAllocations.load();
+    for (auto _ : state) slot.Raise();
+    state.counters["allocs_per_raise"] = benchmark::Counter(
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RaiseWhileHandlerRebinds)->Arg(4);
+
+}  // namespace
+
+BENCHMARK_MAIN();

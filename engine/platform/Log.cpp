@@ -1,0 +1,143 @@
+#include "engine/platform/Log.h"
+
+#include <execinfo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::pair<int, Log::Hook>> hooks;
+    int nextHookId = 1;
+    std::set<std::string, std::less<>> onceKeys;
+    std::FILE* file = nullptr;
+    bool quiet = false;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+// Hooks run only for messages of the thread that started the program (static initialisation runs there).
+const std::thread::id mainThread = std::this_thread::get_id();
+
+// Set while hooks run, so a hook that logs does not reach the hooks again.
+thread_local bool inHooks = false;
+
+const char* Prefix(LogType type) {
+    switch (type) {
+        case LogType::Error: return "Error: ";
+        case LogType::Assert: return "Assert: ";
+        case LogType::Warning: return "Warning: ";
+        case LogType::Exception: return "Exception: ";
+        case LogType::Log: break;
+    }
+    return "";
+}
+
+// The caller's stack as text, one frame a line, without the log's own frames.
+[[gnu::noinline]] std::string StackTrace() {
+    void* frames[64];
+    int count = backtrace(frames, 64);
+    char** names = backtrace_symbols(frames, count);
+    std::string trace;
+    if (names == nullptr) return trace;
+    for (int i = 2; i < count; ++i) {  // skip StackTrace and Write
+        trace += names[i];
+        trace += '\n';
+    }
+    std::free(names);
+    return trace;
+}
+
+}  // namespace
+
+void Log::Write(LogType type, std::string_view message) {
+    LogState& state = State();
+    std::string line = Prefix(type);
+    line.append(message);
+    line += '\n';
+
+    std::vector<Hook> hooks;
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.quiet) {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fflush(stderr);
+        }
+        if (state.file != nullptr) {
+            std::fwrite(line.data(), 1, line.size(), state.file);
+            std::fflush(state.file);
+        }
+        if (inHooks || std::this_thread::get_id() != mainThread || state.hooks.empty()) return;
+        // A snapshot, so a hook may add or remove hooks while it runs.
+        for (auto& entry : state.hooks) hooks.push_back(entry.second);
+    }
+
+    bool wantsTrace = type == LogType::Error || type == LogType::Assert || type == LogType::Exception;
+    std::string trace = wantsTrace ? StackTrace() : std::string();
+    struct HookGuard {
+        HookGuard() { inHooks = true; }
+        ~HookGuard() { inHooks = false; }
+    } guard;
+    for (auto& hook : hooks) hook(message, trace, type);
+}
+
+void Log::Info(std::string_view message) { Write(LogType::Log, message); }
+
+void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }
+
+void Log::Error(std::string_view message) { Write(LogType::Error, message); }
+
+void Log::InfoOnce(std::string_view key, std::string_view message) {
+    {
+        LogState& state = State();
+        std::lock_guard lock(state.mutex);
+        if (!state.onceKeys.emplace(key).second) return;
+    }
+    Write(LogType::Log, message);
+}
+
+int Log::AddHook(Hook hook) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    int id = state.nextHookId++;
+    state.hooks.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Log::RemoveHook(int id) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase_if(state.hooks, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Log::OpenFile(const std::filesystem::path& file) {
+    LogState& state = State();
+    std::FILE* opened = nullptr;
+    if (!file.empty()) opened = std::fopen(file.c_str(), "ae");
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.file != nullptr) std::fclose(state.file);
+        state.file = opened;
+    }
+    if (!file.empty() && opened == nullptr) Warning("Cannot open the log file " + file.string());
+}
+
+void Log::SetQuiet(bool quiet) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.quiet = quiet;
+}
+
+}  // namespace engine

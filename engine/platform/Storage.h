@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// The persistent data folder and whole-file text access. Failures are returned, not logged.
+class Storage {
+public:
+    /// --data-dir, else $XDG_DATA_HOME/rushlane, else ~/.local/share/rushlane; created on first use.
+    static std::filesystem::path DataFolder();
+    /// Uses `dir` from now on, creating it if missing (one log line if that fails).
+    static void SetDataFolder(const std::filesystem::path& dir);
+    /// DataFolder() as text without a trailing slash.
+    static std::string PersistentDataPath();
+    /// Reads the whole file; false if it is missing or unreadable.
+    static bool ReadText(const std::filesystem::path& file, std::string& out);
+    /// Replaces the file whole: a temporary file in the same folder is written, synced and renamed over the
+    /// target. False on any failure, and then the old file is untouched and the temporary file removed.
+    static bool WriteTextAtomic(const std::filesystem::path& file, std::string_view text);
+    static bool Exists(const std::filesystem::path& file);
+};
+
+}  // namespace engine

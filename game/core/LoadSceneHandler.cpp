@@ -1,0 +1,58 @@
+#include "game/core/LoadSceneHandler.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Random.h"
+#include "game/core/GlobalEvent.h"
+#include "game/core/SliderImage.h"
+
+namespace game {
+
+void LoadSceneHandler::Init() { StartLoad(Scene::mainMenu); }
+
+void LoadSceneHandler::OnEnable() { GlobalEvent::loadScene.Bind<&LoadSceneHandler::StartLoad>(this); }
+
+void LoadSceneHandler::OnDisable() { GlobalEvent::loadScene.Unbind<&LoadSceneHandler::StartLoad>(this); }
+
+void LoadSceneHandler::StartLoad(Scene scene) {
+    loadScene = scene;
+    if (loadPanel) loadPanel->SetActive(true);
+    if (slider) slider->NewValue(0.0f, 1.0f);
+    if (!background.empty())
+        backgroundIndex = engine::Random::Range(0, static_cast<int>(background.size()));
+    StartCoroutine("ILoad", ILoad());
+}
+
+engine::Routine LoadSceneHandler::ILoad() {
+    loadOperation_ = engine::SceneManager::LoadSceneAsync(SceneName(Scene::load));
+    co_await engine::NextFrame{};
+    sceneOperation_ = engine::SceneManager::LoadSceneAsync(SceneName(loadScene));
+    co_await engine::WaitForSeconds{kStepSeconds};
+    const std::shared_ptr<engine::AsyncOperation> target = sceneOperation_;
+    for (;;) {
+        if (slider) slider->NewValue(target->progress, 1.0f);
+        if (target->isDone) {
+            EndLoad();
+            co_return;
+        }
+        co_await engine::WaitForSeconds{kStepSeconds};
+    }
+}
+
+void LoadSceneHandler::EndLoad() {
+    StopCoroutine("ILoad");
+    if (loadPanel) loadPanel->SetActive(false);
+    if (anim) anim->SetActive(true);
+    animState = "EndLoad";
+    Invoke("CloseAnima", kCloseAnimaSeconds, [this] { CloseAnima(); });
+    if (loadScene == Scene::mainMenu)
+        GlobalEvent::openMainScene.RaiseIfBound();
+    else
+        GlobalEvent::openGameScene.RaiseIfBound();
+}
+
+void LoadSceneHandler::CloseAnima() {
+    if (anim) anim->SetActive(false);
+}
+
+}  // namespace game

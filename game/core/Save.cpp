@@ -1,0 +1,101 @@
+#include "game/core/Save.h"
+
+#include <optional>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Storage.h"
+#include "game/core/GlobalEvent.h"
+#include "game/core/SaveText.h"
+
+namespace game {
+
+namespace {
+
+// Reads one stored copy; an unreadable text gives no record. One log line when the copy needed mending.
+std::optional<Save_json> ReadCopy(const std::string& text, const char* store) {
+    Save_json record;
+    const SaveReadResult result = SaveText::Read(text, record);
+    if (!result.ok) return std::nullopt;
+    if (!result.repairs.empty())
+        engine::Log::Info(std::string("Save: ") + store + " copy repaired: " + result.repairs);
+    return record;
+}
+
+std::optional<Save_json> ReadPreference() {
+    if (!engine::Prefs::HasKey(Save::kPrefKey)) return std::nullopt;
+    auto record = ReadCopy(engine::Prefs::GetString(Save::kPrefKey), "preference");
+    // The file copy is guarded by "Error Load File"; an unreadable preference simply counts as absent.
+    if (!record) engine::Log::Info("Save: preference copy unreadable, ignored");
+    return record;
+}
+
+std::optional<Save_json> ReadFile() {
+    const std::string path = Save::FilePath();
+    if (!engine::Storage::Exists(path)) return std::nullopt;
+    std::string text;
+    std::optional<Save_json> record;
+    if (engine::Storage::ReadText(path, text)) record = ReadCopy(text, "file");
+    if (!record) engine::Log::Info("Error Load File");
+    return record;
+}
+
+}  // namespace
+
+std::string Save::FilePath() { return engine::Storage::PersistentDataPath() + "/Save.json"; }
+
+void Save::Load() {
+    std::optional<Save_json> pref = ReadPreference();
+    std::optional<Save_json> file = ReadFile();
+    if (pref && (!file || pref->totalDisnace >= file->totalDisnace))
+        save = std::move(*pref);
+    else if (file)
+        save = std::move(*file);
+}
+
+void Save::Write() {
+    const std::string text = SaveText::Write(save);
+    engine::Prefs::SetString(kPrefKey, text);
+    if (!engine::Storage::WriteTextAtomic(FilePath(), text)) engine::Log::Info("Error Save File");
+}
+
+void Save::Init() { Load(); }
+
+void Save::SaveGame() { Write(); }
+void Save::SaveGame(int) { Write(); }
+void Save::SaveGame(int, int) { Write(); }
+void Save::SaveGame(bool, int, TypeReward, int) { Write(); }
+
+void Save::OnEnable() {
+    using E = GlobalEvent;
+    E::newCoint.Bind<Save, &Save::SaveGame>(this);
+    E::buyCar.Bind<Save, &Save::SaveGame>(this);
+    E::buyColor.Bind<Save, &Save::SaveGame>(this);
+    E::buyUpgrade.Bind<Save, &Save::SaveGame>(this);
+    E::buyMap.Bind<Save, &Save::SaveGame>(this);
+    E::addDailyReward.Bind<Save, &Save::SaveGame>(this);
+    E::addPassReward.Bind<Save, &Save::SaveGame>(this);
+    E::addTaskReward.Bind<Save, &Save::SaveGame>(this);
+    E::choseControl.Bind<Save, &Save::SaveGame>(this);
+    E::choseCamera.Bind<Save, &Save::SaveGame>(this);
+    E::newLanguage.Bind<Save, &Save::SaveGame>(this);
+    E::acceptRules.Bind<Save, &Save::SaveGame>(this);
+}
+
+void Save::OnDisable() {
+    using E = GlobalEvent;
+    E::newCoint.Unbind<Save, &Save::SaveGame>(this);
+    E::buyCar.Unbind<Save, &Save::SaveGame>(this);
+    E::buyColor.Unbind<Save, &Save::SaveGame>(this);
+    E::buyUpgrade.Unbind<Save, &Save::SaveGame>(this);
+    E::buyMap.Unbind<Save, &Save::SaveGame>(this);
+    E::addDailyReward.Unbind<Save, &Save::SaveGame>(this);
+    E::addPassReward.Unbind<Save, &Save::SaveGame>(this);
+    E::addTaskReward.Unbind<Save, &Save::SaveGame>(this);
+    E::choseControl.Unbind<Save, &Save::SaveGame>(this);
+    E::choseCamera.Unbind<Save, &Save::SaveGame>(this);
+    E::newLanguage.Unbind<Save, &Save::SaveGame>(this);
+    E::acceptRules.Unbind<Save, &Save::SaveGame>(this);
+}
+
+}  // namespace game

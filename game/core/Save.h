@@ -1,0 +1,41 @@
+#pragma once
+/// Keeps the record `Save::save` in its two stores: the preference "Save" and the file <data folder>/Save.json.
+/// Loads once at launch (the copy with more distance driven wins, ties to the preference) and writes both on each
+/// of twelve bus events while enabled. Sits on the persistent object.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/core/Initialization.h"
+#include "game/core/Save_json.h"
+#include "game/core/TypeReward.h"
+
+namespace game {
+
+class Save : public engine::Component, public Initialization {
+public:
+    /// The current record; every part reads and changes it in place.
+    static inline Save_json save;
+
+    /// Loads the record from both stores and keeps the more advanced copy.
+    void Init() override;
+    void OnEnable() override;   ///< binds SaveGame to the twelve write triggers
+    void OnDisable() override;  ///< unbinds them
+
+    /// Writes the record to the preference, then to the file (atomically). The overloads only fit bus events.
+    void SaveGame();
+    void SaveGame(int);
+    void SaveGame(int, int);
+    void SaveGame(bool, int, TypeReward, int);
+
+    /// Loads as Init does, without a component (tools, tests).
+    static void Load();
+    /// Writes as SaveGame does.
+    static void Write();
+    /// <persistent data folder>/Save.json
+    static std::string FilePath();
+    /// Preference key of the record.
+    static constexpr const char* kPrefKey = "Save";
+};
+
+}  // namespace game

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/core/GlobalEvent.h"
+#include "game/core/Scene.h"
+#include "game/core/TypeReward.h"
+
+namespace game {
+namespace {
+
+// A handler that writes "<name>" (and its arguments) to a shared journal.
+struct Listener {
+    std::vector<std::string>* journal;
+    std::string name;
+    EventSlot<>* slot = nullptr;   // for handlers that change the slot while it raises
+    Listener* other = nullptr;
+
+    void Hit() { journal->push_back(name); }
+    void Other() { journal->push_back(name + "'"); }
+    void WithArgs(bool b, int i, TypeReward t, int j) {
+        journal->push_back(name + ":" + std::to_string(b) + "," + std::to_string(i) + "," +
+                           std::string(TypeRewardName(t)) + "," + std::to_string(j));
+    }
+    void UnbindSelf() {
+        Hit();
+        slot->Unbind<&Listener::UnbindSelf>(this);
+    }
+    void UnbindOther() {
+        Hit();
+        slot->Unbind<&Listener::Hit>(other);
+    }
+    void BindOther() {
+        Hit();
+        slot->Bind<&Listener::Hit>(other);
+    }
+};
+
+class EventBusTest : public ::testing::Test {
+protected:
+    std::vector<std::string> journal;
+    Listener a{&journal, "a"}, b{&journal, "b"}, c{&journal, "c"};
+    EventSlot<> slot;
+
+    std::vector<std::string> RaiseAndTake() {
+        journal.clear();
+        slot.Raise();
+        return journal;
+    }
+};
+
+using Journal = std::vector<std::string>;
+
+TEST_F(EventBusTest, RaiseCallsInBindingOrderAndDoubleBindingTwice) {
+    slot.Bind<&Listener::Hit>(&b);
+    slot.Bind<&Listener::Hit>(&a);
+    slot.Bind<&Listener::Other>(&a);
+    slot.Bind<&Listener::Hit>(&b);
+    EXPECT_EQ(RaiseAndTake(), (Journal{"b", "a", "a'", "b"}));
+    EXPECT_EQ(slot.BindingCount(), 4u);
+}
+
+TEST_F(EventBusTest, UnbindRemovesOnlyTheLastEqualBinding) {
+    slot.Bind<&Listener::Hit>(&a);
+    slot.Bind<&Listener::Other>(&a);
+    slot.Bind<&Listener::Hit>(&b);
+    slot.Bind<&Listener::Hit>(&a);
+    slot.Unbind<&Listener::Hit>(&a);
+    EXPECT_EQ(RaiseAndTake(), (Journal{"a", "a'", "b"}));
+
+    // Same object, other member; same member, other object; never bound: all left alone.
+    slot.Unbind<&Listener::Hit>(&c);
+    slot.Unbind<&Listener::UnbindSelf>(&a);
+    EXPECT_EQ(RaiseAndTake(), (Journal{"a", "a'", "b"}));
+
+    slot.Unbind<&Listener::Other>(&a);
+    slot.Unbind<&Listener::Hit>(&a);
+    slot.Unbind<&Listener::Hit>(&b);
+    EXPECT_FALSE(slot.HasBindings());
+    EXPECT_TRUE(RaiseAndTake().empty());
+}
+
+TEST_F(EventBusTest, EmptySlotRaiseIsANoOp) {
+    EXPECT_FALSE(slot.HasBindings());
+    slot.Raise();
+    slot.RaiseIfBound();
+    slot.Unbind<&Listener::Hit>(&a);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(EventBusTest, HandlerUnbindingItselfDoesNotStopTheOthers) {
+    a.slot = &slot;
+    slot.Bind<&Listener::UnbindSelf>(&a);
+    slot.Bind<&Listener::Hit>(&b);
+    slot.Bind<&Listener::Hit>(&c);
+    EXPECT_EQ(RaiseAndTake(), (Journal{"a", "b", "c"}));
+    EXPECT_EQ(RaiseAndTake(), (Journal{"b", "c"}));
+}
+
+TEST_F(EventBusTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
+    a.slot = &slot;
+    a.other = &c;
+    slot.Bind<&Listener::UnbindOther>(&a);  // c is still called in this raise
+    slot.Bind<&Listener::Hit>(&c);
+    EXPECT_EQ(RaiseAndTake(), (Journal{"a", "c"}));
+    EXPECT_EQ(RaiseAndTake(), (Journal{"a"}));
+
+    EventSlot<> grow;
+    b.slot = &grow;
+    b.other = &c;
+    grow.Bind<&Listener::BindOther>(&b);  // c is first called in the next raise
+    journal.clear();
+    grow.Raise();
+    EXPECT_EQ(journal, (Journal{"b"}));
+    journal.clear();
+    grow.Raise();
+    EXPECT_EQ(journal, (Journal{"b", "c"}));
+}
+
+TEST_F(EventBusTest, ArgumentsReachTheHandler) {
+    EventSlot<bool, int, TypeReward, int> pass;
+    pass.Bind<&Listener::WithArgs>(&a);
+    pass.RaiseIfBound(true, 12, TypeReward::car, 7);
+    EXPECT_EQ(journal, (Journal{"a:1,12,car,7"}));
+}
+
+// Binding through a base pointer and a derived pointer names the same pair.
+struct Base {
+    int hits = 0;
+    void Hit() { ++hits; }
+};
+struct Pad {
+    int pad = 0;
+};
+struct Derived : Pad, Base {};
+
+TEST_F(EventBusTest, BindingThroughADerivedPointerEqualsTheBasePair) {
+    Derived d;
+    slot.Bind<&Base::Hit>(&d);
+    slot.Unbind<&Base::Hit>(static_cast<Base*>(&d));
+    EXPECT_FALSE(slot.HasBindings());
+}
+
+TEST(GlobalEventTest, HasAllEventsWithTheirArgumentTypes) {
+    EXPECT_EQ(GlobalEvent::kEventCount, 42);
+    std::vector<std::string> names;
+#define RUSHLANE_NAME(name, ...) names.push_back(#name);
+    RUSHLANE_GLOBAL_EVENTS(RUSHLANE_NAME)
+#undef RUSHLANE_NAME
+    EXPECT_EQ(names.front(), "crash");
+    EXPECT_EQ(names[32], "loadScene");
+    EXPECT_EQ(names.back(), "addDailyReward");
+    static_assert(std::is_same_v<decltype(GlobalEvent::loadScene), EventSlot<Scene>>);
+    static_assert(std::is_same_v<decltype(GlobalEvent::addPassReward), EventSlot<bool, int, TypeReward, int>>);
+    static_assert(std::is_same_v<decltype(GlobalEvent::addDailyReward), EventSlot<int, int>>);
+    static_assert(std::is_same_v<decltype(GlobalEvent::crash), EventSlot<>>);
+}
+
+TEST(SceneTest, TextsAndValues) {
+    const std::vector<std::tuple<Scene, int, std::string>> table = {
+        {Scene::not_, 0, "not"},      {Scene::start, 1, "start"}, {Scene::load, 2, "load"},
+        {Scene::mainMenu, 3, "mainMenu"}, {Scene::lv_0, 4, "lv_0"},  {Scene::lv_1, 5, "lv_1"},
+        {Scene::lv_2, 6, "lv_2"},     {Scene::lv_3, 7, "lv_3"},
+    };
+    for (const auto& [scene, value, text] : table) {
+        EXPECT_EQ(static_cast<int>(scene), value);
+        EXPECT_EQ(SceneName(scene), text);
+        EXPECT_EQ(SceneFromName(text), scene);
+        EXPECT_EQ(SceneFromValue(value), scene);
+    }
+    EXPECT_EQ(LevelOfMap(2), Scene::lv_2);
+    EXPECT_EQ(SceneFromName("MainMenu"), std::nullopt);
+    EXPECT_EQ(SceneFromName("not_"), std::nullopt);
+    EXPECT_EQ(SceneFromValue(8), std::nullopt);
+    EXPECT_EQ(SceneName(static_cast<Scene>(-1)), "");
+}
+
+TEST(TypeRewardTest, ExactCaseSensitiveTexts) {
+    EXPECT_EQ(TypeRewardFromName("coint"), TypeReward::coint);
+    EXPECT_EQ(TypeRewardFromName("map"), TypeReward::map);
+    EXPECT_EQ(TypeRewardFromName("car"), TypeReward::car);
+    EXPECT_EQ(TypeRewardFromName("skin"), TypeReward::skin);
+    EXPECT_EQ(static_cast<int>(TypeReward::skin), 3);
+    for (const char* bad : {"Coint", "coin", "car ", ""}) EXPECT_EQ(TypeRewardFromName(bad), std::nullopt) << bad;
+    EXPECT_EQ(TypeRewardName(TypeReward::map), "map");
+}
+
+}  // namespace
+}  // namespace game
