@@ -153,7 +153,7 @@ void RegisterBuiltins() {
 
 }  // namespace
 
-std::string ScriptLine::Rest(size_t skip) const {
+std::string ScriptLine::Rest(size_t skip, bool stripQuotes) const {
     // Skip the command word, then `skip` arguments, keeping the raw remainder.
     size_t pos = 0;
     const std::string_view t(text);
@@ -168,7 +168,7 @@ std::string ScriptLine::Rest(size_t skip) const {
     };
     for (size_t i = 0; i < skip + 1; ++i) skipWord();
     std::string rest = Trim(t.substr(std::min(pos, t.size())));
-    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    if (stripQuotes && rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
     return rest;
 }
 

@@ -17,7 +17,7 @@ struct ScriptLine {
     std::string text;               ///< the whole line, trimmed
     std::vector<std::string> args;  ///< words after the command; "double quotes" group words
     /// Raw text after the first `skip` arguments (for texts with spaces, e.g. expect-text PATH TEXT).
-    std::string Rest(size_t skip) const;
+    std::string Rest(size_t skip, bool stripQuotes = true) const;
 };
 
 /// What a command reports each time it is polled, once before every frame until it is no longer Running.

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/Automation.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Storage.h"
@@ -35,6 +37,19 @@ void RegisterAutomation() {
             if (file.empty()) return engine::StepResult::Fail("dump-save needs a file");
             if (!engine::Storage::WriteTextAtomic(file, SaveText::Write(Save::save)))
                 return engine::StepResult::Fail("cannot write " + file);
+            return engine::StepResult::Done();
+        };
+    });
+    // expect-save KEY JSON: the record's member KEY equals the JSON value (e.g. expect-save language 0).
+    engine::Automation::Register("expect-save", [](const engine::ScriptLine& line) -> engine::Automation::Poll {
+        const std::string key = line.args.empty() ? std::string() : line.args[0];
+        const std::string want = line.Rest(1, false);
+        return [key, want] {
+            const nlohmann::ordered_json record = nlohmann::ordered_json::parse(SaveText::Write(Save::save));
+            if (!record.contains(key)) return engine::StepResult::Fail("the record has no member " + key);
+            const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(want, nullptr, false);
+            if (expected.is_discarded()) return engine::StepResult::Fail("not a JSON value: " + want);
+            if (record[key] != expected) return engine::StepResult::Fail(key + " is " + record[key].dump());
             return engine::StepResult::Done();
         };
     });
