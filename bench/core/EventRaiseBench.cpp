@@ -1,4 +1,5 @@
-// Cost of raising a bus event with 1, 4 and 16 handlers, and the heap allocations a raise makes (the goal is 0).
+// Cost of raising a bus event with 1, 4 and 16 handlers, and the heap allocations a raise makes (the goal is
+// 0).
 
 #include <benchmark/benchmark.h>
 
@@ -14,17 +15,37 @@ namespace {
 std::atomic<long long> gAllocations{0};
 }
 
-// Every allocation of the program passes here, so a benchmark can count the ones its loop makes.
-void* operator new(std::size_t size) {
+namespace {
+void* CountedAlloc(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void Release(void* p) noexcept {
+    std::free(p);
+}
+}  // namespace
+
+// Every allocation of the program passes here, so a benchmark can count the ones its loop makes.
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Release(p);
+}
 
 namespace {
 

@@ -58,7 +58,8 @@ bool ReadFile(const std::filesystem::path& file, std::map<std::string, std::stri
 
 }  // namespace
 
-void Config::Load(const std::optional<std::filesystem::path>& explicitFile, const std::filesystem::path& assetDir) {
+void Config::Load(const std::optional<std::filesystem::path>& explicitFile,
+                  const std::filesystem::path& assetDir) {
     std::filesystem::path file;
     if (explicitFile) {
         file = *explicitFile;
@@ -92,7 +93,8 @@ std::optional<std::string> Config::Get(std::string_view key) {
             value = f->second;
         }
     }
-    if (value.empty()) return std::nullopt;
+    if (value.empty())
+        return std::nullopt;
     return value;
 }
 
@@ -113,7 +115,8 @@ bool Config::IsSecret(std::string_view key) {
     std::string lower;
     for (char c : key) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (std::string_view word : {"password", "secret", "token", "key"}) {
-        if (lower.find(word) != std::string::npos) return true;
+        if (lower.find(word) != std::string::npos)
+            return true;
     }
     return false;
 }

@@ -11,16 +11,20 @@ namespace engine {
 class Config {
 public:
     /// Reads `explicitFile` (--config) if given, else config.json beside the data folder, else
-    /// assetDir/config.json (defaults, no credentials). A missing or malformed file: one log line, empty config.
-    static void Load(const std::optional<std::filesystem::path>& explicitFile, const std::filesystem::path& assetDir);
+    /// assetDir/config.json (defaults, no credentials). A missing or malformed file: one log line, empty
+    /// config.
+    static void Load(const std::optional<std::filesystem::path>& explicitFile,
+                     const std::filesystem::path& assetDir);
     /// The value of `key` ("site.url"): a value Set by a test first, then the environment variable
-    /// RUSHLANE_SITE_URL (upper case, dots to underscores), then the file. Empty means not configured: nullopt.
+    /// RUSHLANE_SITE_URL (upper case, dots to underscores), then the file. Empty means not configured:
+    /// nullopt.
     static std::optional<std::string> Get(std::string_view key);
     /// Sets a value above file and environment (tests).
     static void Set(std::string_view key, std::string value);
     /// Forgets every value.
     static void Clear();
-    /// Whether the key holds a secret whose value must never be logged ("password", "secret", "token", "key").
+    /// Whether the key holds a secret whose value must never be logged ("password", "secret", "token",
+    /// "key").
     static bool IsSecret(std::string_view key);
 };
 

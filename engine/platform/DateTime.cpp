@@ -16,7 +16,9 @@ constexpr std::int64_t kMsPerDay = 86400 * kMsPerSecond;
 constexpr std::int64_t kDaysTo1970 = 719162;
 constexpr std::int64_t kMaxMs = (3652059 * kMsPerDay) - 1;  // 9999-12-31 23:59:59.999
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -50,10 +52,16 @@ Civil CivilFromDays(std::int64_t z) {
     return {y, m, d};
 }
 
-std::int64_t DayNumber(std::int64_t ms) { return ms / kMsPerDay; }  // ms is never negative
-std::int64_t MsOfDay(std::int64_t ms) { return ms % kMsPerDay; }
+std::int64_t DayNumber(std::int64_t ms) {
+    return ms / kMsPerDay;
+}  // ms is never negative
+std::int64_t MsOfDay(std::int64_t ms) {
+    return ms % kMsPerDay;
+}
 
-Civil CivilOf(std::int64_t ms) { return CivilFromDays(DayNumber(ms) - kDaysTo1970); }
+Civil CivilOf(std::int64_t ms) {
+    return CivilFromDays(DayNumber(ms) - kDaysTo1970);
+}
 
 // A small cursor over the text being parsed.
 struct Reader {
@@ -74,7 +82,8 @@ struct Reader {
         while (pos < text.size() && pos - start < static_cast<std::size_t>(maxDigits) && text[pos] >= '0' &&
                text[pos] <= '9')
             ++pos;
-        if (pos - start < static_cast<std::size_t>(minDigits)) return false;
+        if (pos - start < static_cast<std::size_t>(minDigits))
+            return false;
         std::from_chars(text.data() + start, text.data() + pos, out);
         return true;
     }
@@ -101,7 +110,8 @@ std::optional<DateTime> ParseUs(std::string_view text) {
         !r.Number(2, 2, minute) || !r.Literal(':') || !r.Number(2, 2, second) || !r.Spaces())
         return std::nullopt;
     std::string_view rest = text.substr(r.pos);
-    if (rest.size() != 2 || (rest[1] != 'M' && rest[1] != 'm')) return std::nullopt;
+    if (rest.size() != 2 || (rest[1] != 'M' && rest[1] != 'm'))
+        return std::nullopt;
     bool pm;
     if (rest[0] == 'A' || rest[0] == 'a') {
         pm = false;
@@ -110,9 +120,11 @@ std::optional<DateTime> ParseUs(std::string_view text) {
     } else {
         return std::nullopt;
     }
-    if (hour < 1 || hour > 12) return std::nullopt;
+    if (hour < 1 || hour > 12)
+        return std::nullopt;
     int hour24 = hour % 12 + (pm ? 12 : 0);
-    if (!DateTime::IsValidCivil(year, month, day, hour24, minute, second)) return std::nullopt;
+    if (!DateTime::IsValidCivil(year, month, day, hour24, minute, second))
+        return std::nullopt;
     return DateTime::FromCivil(year, month, day, hour24, minute, second);
 }
 
@@ -121,45 +133,64 @@ std::optional<DateTime> ParseIso(std::string_view text) {
     Reader r{text};
     int year, month, day, hour, minute, second;
     if (!r.Number(4, 4, year) || !r.Literal('-') || !r.Number(2, 2, month) || !r.Literal('-') ||
-        !r.Number(2, 2, day) || !(r.Literal('T') || r.Literal(' ')) || !r.Number(2, 2, hour) || !r.Literal(':') ||
-        !r.Number(2, 2, minute) || !r.Literal(':') || !r.Number(2, 2, second))
+        !r.Number(2, 2, day) || !(r.Literal('T') || r.Literal(' ')) || !r.Number(2, 2, hour) ||
+        !r.Literal(':') || !r.Number(2, 2, minute) || !r.Literal(':') || !r.Number(2, 2, second))
         return std::nullopt;
     int millis = 0;
     if (r.Literal('.')) {
         std::size_t start = r.pos;
         int fraction;
-        if (!r.Number(1, 9, fraction)) return std::nullopt;
+        if (!r.Number(1, 9, fraction))
+            return std::nullopt;
         std::string_view digits = text.substr(start, r.pos - start);
         for (std::size_t i = 0; i < 3; ++i) millis = millis * 10 + (i < digits.size() ? digits[i] - '0' : 0);
     }
-    if (!r.AtEnd()) return std::nullopt;
-    if (!DateTime::IsValidCivil(year, month, day, hour, minute, second)) return std::nullopt;
+    if (!r.AtEnd())
+        return std::nullopt;
+    if (!DateTime::IsValidCivil(year, month, day, hour, minute, second))
+        return std::nullopt;
     return DateTime::FromCivil(year, month, day, hour, minute, second).AddSeconds(millis / 1000.0);
 }
 
 }  // namespace
 
 bool DateTime::IsValidCivil(int year, int month, int day, int hour, int minute, int second) {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
-           hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
+           second >= 0 && second <= 59;
 }
 
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second) {
     RL_ASSERT(IsValidCivil(year, month, day, hour, minute, second), "date-time fields out of range");
     DateTime t;
-    if (!IsValidCivil(year, month, day, hour, minute, second)) return t;
+    if (!IsValidCivil(year, month, day, hour, minute, second))
+        return t;
     std::int64_t days = DaysFromCivil(year, month, day) + kDaysTo1970;
     t.ms = days * kMsPerDay + ((hour * 60LL + minute) * 60LL + second) * kMsPerSecond;
     return t;
 }
 
-int DateTime::Year() const { return CivilOf(ms).year; }
-int DateTime::Month() const { return CivilOf(ms).month; }
-int DateTime::Day() const { return CivilOf(ms).day; }
-int DateTime::Hour() const { return static_cast<int>(MsOfDay(ms) / (3600 * kMsPerSecond)); }
-int DateTime::Minute() const { return static_cast<int>(MsOfDay(ms) / (60 * kMsPerSecond) % 60); }
-int DateTime::Second() const { return static_cast<int>(MsOfDay(ms) / kMsPerSecond % 60); }
-int DateTime::Millisecond() const { return static_cast<int>(ms % kMsPerSecond); }
+int DateTime::Year() const {
+    return CivilOf(ms).year;
+}
+int DateTime::Month() const {
+    return CivilOf(ms).month;
+}
+int DateTime::Day() const {
+    return CivilOf(ms).day;
+}
+int DateTime::Hour() const {
+    return static_cast<int>(MsOfDay(ms) / (3600 * kMsPerSecond));
+}
+int DateTime::Minute() const {
+    return static_cast<int>(MsOfDay(ms) / (60 * kMsPerSecond) % 60);
+}
+int DateTime::Second() const {
+    return static_cast<int>(MsOfDay(ms) / kMsPerSecond % 60);
+}
+int DateTime::Millisecond() const {
+    return static_cast<int>(ms % kMsPerSecond);
+}
 
 DateTime DateTime::AddSeconds(double s) const {
     double delta = std::round(s * kMsPerSecond);
@@ -167,13 +198,20 @@ DateTime DateTime::AddSeconds(double s) const {
     RL_ASSERT(std::isfinite(delta) && result >= 0 && result <= static_cast<double>(kMaxMs),
               "date-time arithmetic outside years 1 to 9999");
     DateTime t = *this;
-    if (std::isfinite(result)) t.ms = static_cast<std::int64_t>(std::clamp(result, 0.0, static_cast<double>(kMaxMs)));
+    if (std::isfinite(result))
+        t.ms = static_cast<std::int64_t>(std::clamp(result, 0.0, static_cast<double>(kMaxMs)));
     return t;
 }
 
-DateTime DateTime::AddMinutes(double m) const { return AddSeconds(m * 60.0); }
-DateTime DateTime::AddHours(double h) const { return AddSeconds(h * 3600.0); }
-DateTime DateTime::AddDays(double d) const { return AddSeconds(d * 86400.0); }
+DateTime DateTime::AddMinutes(double m) const {
+    return AddSeconds(m * 60.0);
+}
+DateTime DateTime::AddHours(double h) const {
+    return AddSeconds(h * 3600.0);
+}
+DateTime DateTime::AddDays(double d) const {
+    return AddSeconds(d * 86400.0);
+}
 
 std::string DateTime::ToString() const {
     Civil c = CivilOf(ms);
@@ -187,8 +225,10 @@ std::string DateTime::ToString() const {
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
     text = Trim(text);
-    if (text.empty()) return std::nullopt;
-    if (auto t = ParseUs(text)) return t;
+    if (text.empty())
+        return std::nullopt;
+    if (auto t = ParseUs(text))
+        return t;
     return ParseIso(text);
 }
 

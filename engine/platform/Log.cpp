@@ -36,11 +36,16 @@ thread_local bool inHooks = false;
 
 const char* Prefix(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error: ";
-        case LogType::Assert: return "Assert: ";
-        case LogType::Warning: return "Warning: ";
-        case LogType::Exception: return "Exception: ";
-        case LogType::Log: break;
+        case LogType::Error:
+            return "Error: ";
+        case LogType::Assert:
+            return "Assert: ";
+        case LogType::Warning:
+            return "Warning: ";
+        case LogType::Exception:
+            return "Exception: ";
+        case LogType::Log:
+            break;
     }
     return "";
 }
@@ -51,7 +56,8 @@ const char* Prefix(LogType type) {
     int count = backtrace(frames, 64);
     char** names = backtrace_symbols(frames, count);
     std::string trace;
-    if (names == nullptr) return trace;
+    if (names == nullptr)
+        return trace;
     for (int i = 2; i < count; ++i) {  // skip StackTrace and Write
         trace += names[i];
         trace += '\n';
@@ -79,7 +85,8 @@ void Log::Write(LogType type, std::string_view message) {
             std::fwrite(line.data(), 1, line.size(), state.file);
             std::fflush(state.file);
         }
-        if (inHooks || std::this_thread::get_id() != mainThread || state.hooks.empty()) return;
+        if (inHooks || std::this_thread::get_id() != mainThread || state.hooks.empty())
+            return;
         // A snapshot, so a hook may add or remove hooks while it runs.
         for (auto& entry : state.hooks) hooks.push_back(entry.second);
     }
@@ -93,17 +100,24 @@ void Log::Write(LogType type, std::string_view message) {
     for (auto& hook : hooks) hook(message, trace, type);
 }
 
-void Log::Info(std::string_view message) { Write(LogType::Log, message); }
+void Log::Info(std::string_view message) {
+    Write(LogType::Log, message);
+}
 
-void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }
+void Log::Warning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
 
-void Log::Error(std::string_view message) { Write(LogType::Error, message); }
+void Log::Error(std::string_view message) {
+    Write(LogType::Error, message);
+}
 
 void Log::InfoOnce(std::string_view key, std::string_view message) {
     {
         LogState& state = State();
         std::lock_guard lock(state.mutex);
-        if (!state.onceKeys.emplace(key).second) return;
+        if (!state.onceKeys.emplace(key).second)
+            return;
     }
     Write(LogType::Log, message);
 }
@@ -125,13 +139,16 @@ void Log::RemoveHook(int id) {
 void Log::OpenFile(const std::filesystem::path& file) {
     LogState& state = State();
     std::FILE* opened = nullptr;
-    if (!file.empty()) opened = std::fopen(file.c_str(), "ae");
+    if (!file.empty())
+        opened = std::fopen(file.c_str(), "ae");
     {
         std::lock_guard lock(state.mutex);
-        if (state.file != nullptr) std::fclose(state.file);
+        if (state.file != nullptr)
+            std::fclose(state.file);
         state.file = opened;
     }
-    if (!file.empty() && opened == nullptr) Warning("Cannot open the log file " + file.string());
+    if (!file.empty() && opened == nullptr)
+        Warning("Cannot open the log file " + file.string());
 }
 
 void Log::SetQuiet(bool quiet) {

@@ -23,13 +23,16 @@ PrefsState& State() {
     return state;
 }
 
-std::filesystem::path PrefsFile(const std::filesystem::path& folder) { return folder / "prefs.json"; }
+std::filesystem::path PrefsFile(const std::filesystem::path& folder) {
+    return folder / "prefs.json";
+}
 
 void LoadFrom(PrefsState& state, const std::filesystem::path& folder) {
     state.values = nlohmann::ordered_json::object();
     state.loadedFrom = folder;
     std::filesystem::path file = PrefsFile(folder);
-    if (!Storage::Exists(file)) return;
+    if (!Storage::Exists(file))
+        return;
     std::string text;
     if (!Storage::ReadText(file, text)) {
         Log::Warning("Preferences unreadable, starting empty: " + file.string());
@@ -48,21 +51,24 @@ void LoadFrom(PrefsState& state, const std::filesystem::path& folder) {
             ++dropped;
         }
     }
-    if (dropped > 0) Log::Warning("Preferences: ignored " + std::to_string(dropped) + " non-text value(s)");
+    if (dropped > 0)
+        Log::Warning("Preferences: ignored " + std::to_string(dropped) + " non-text value(s)");
 }
 
 // Reads the current data folder's file when the folder changed since the last read.
 PrefsState& Current() {
     PrefsState& state = State();
     std::filesystem::path folder = Storage::DataFolder();
-    if (!state.loadedFrom || *state.loadedFrom != folder) LoadFrom(state, folder);
+    if (!state.loadedFrom || *state.loadedFrom != folder)
+        LoadFrom(state, folder);
     return state;
 }
 
 void Flush(PrefsState& state) {
     std::filesystem::path file = PrefsFile(*state.loadedFrom);
     state.lastWriteFailed = !Storage::WriteTextAtomic(file, state.values.dump(2) + "\n");
-    if (state.lastWriteFailed) Log::InfoOnce("prefs-write:" + file.string(), "Cannot write " + file.string());
+    if (state.lastWriteFailed)
+        Log::InfoOnce("prefs-write:" + file.string(), "Cannot write " + file.string());
 }
 
 }  // namespace
@@ -76,7 +82,8 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
     std::lock_guard lock(State().mutex);
     PrefsState& state = Current();
     auto it = state.values.find(key);
-    if (it == state.values.end()) return std::string(fallback);
+    if (it == state.values.end())
+        return std::string(fallback);
     return it->get<std::string>();
 }
 
@@ -90,7 +97,8 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
 void Prefs::DeleteKey(std::string_view key) {
     std::lock_guard lock(State().mutex);
     PrefsState& state = Current();
-    if (!state.values.contains(key)) return;
+    if (!state.values.contains(key))
+        return;
     state.values.erase(std::string(key));
     Flush(state);
 }

@@ -16,7 +16,8 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     /// Removes the key and rewrites prefs.json at once.
     static void DeleteKey(std::string_view key);
-    /// (Re)reads prefs.json; an unreadable or non-JSON file, or a non-text value, counts as absent (one log line).
+    /// (Re)reads prefs.json; an unreadable or non-JSON file, or a non-text value, counts as absent (one log
+    /// line).
     static void Reload();
     /// Whether the last SetString or DeleteKey could not reach disk (the value is kept in memory).
     static bool LastWriteFailed();

@@ -13,14 +13,19 @@ std::mt19937_64& Engine() {
 }
 
 // Uniform double in [-1, 1) from 53 random bits.
-double Signed() { return static_cast<double>(Engine()() >> 11) * 0x1p-52 - 1.0; }
+double Signed() {
+    return static_cast<double>(Engine()() >> 11) * 0x1p-52 - 1.0;
+}
 
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { Engine().seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Engine().seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
     std::uniform_int_distribution<long long> dist(minInclusive, static_cast<long long>(maxExclusive) - 1);
     return static_cast<int>(dist(Engine()));
 }
@@ -34,7 +39,8 @@ float Random::Value() {
 
 float Random::Range(float minInclusive, float maxInclusive) {
     float t = Value();
-    if (t == 1.0f) return maxInclusive;
+    if (t == 1.0f)
+        return maxInclusive;
     float v = minInclusive + (maxInclusive - minInclusive) * t;
     // Rounding must not step past the far end.
     return std::clamp(v, std::min(minInclusive, maxInclusive), std::max(minInclusive, maxInclusive));

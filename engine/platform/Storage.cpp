@@ -28,9 +28,11 @@ StorageState& State() {
 
 std::filesystem::path DefaultFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && *xdg == '/') return std::filesystem::path(xdg) / "rushlane";
+    if (xdg != nullptr && *xdg == '/')
+        return std::filesystem::path(xdg) / "rushlane";
     const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') return std::filesystem::path(home) / ".local/share/rushlane";
+    if (home != nullptr && *home != '\0')
+        return std::filesystem::path(home) / ".local/share/rushlane";
     return std::filesystem::path(".local/share/rushlane");
 }
 
@@ -47,7 +49,8 @@ bool WriteAll(int fd, std::string_view text) {
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         p += n;
@@ -59,7 +62,8 @@ bool WriteAll(int fd, std::string_view text) {
 // Makes the rename itself durable; a folder that cannot be synced does not undo the write.
 void SyncFolder(const std::filesystem::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     ::fsync(fd);
     ::close(fd);
 }
@@ -81,7 +85,8 @@ std::filesystem::path Storage::DataFolder() {
 
 void Storage::SetDataFolder(const std::filesystem::path& dir) {
     std::filesystem::path clean = dir.lexically_normal();
-    if (clean.has_filename() == false && clean.has_parent_path()) clean = clean.parent_path();
+    if (clean.has_filename() == false && clean.has_parent_path())
+        clean = clean.parent_path();
     {
         StorageState& state = State();
         std::lock_guard lock(state.mutex);
@@ -98,7 +103,8 @@ std::string Storage::PersistentDataPath() {
 
 bool Storage::ReadText(const std::filesystem::path& file, std::string& out) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -110,11 +116,13 @@ bool Storage::ReadText(const std::filesystem::path& file, std::string& out) {
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ::close(fd);
             return false;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         text.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -124,15 +132,18 @@ bool Storage::ReadText(const std::filesystem::path& file, std::string& out) {
 
 bool Storage::WriteTextAtomic(const std::filesystem::path& file, std::string_view text) {
     static std::atomic<unsigned> counter{0};
-    if (file.empty() || !file.has_filename()) return false;
+    if (file.empty() || !file.has_filename())
+        return false;
     std::filesystem::path temp = file;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
+    if (ok)
+        ok = ::rename(temp.c_str(), file.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;

@@ -33,15 +33,17 @@ struct LanguageName {
 
 // ISO 639-1 codes of the languages the game can be told about, with their English names.
 constexpr LanguageName kLanguages[] = {
-    {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
-    {"ca", "Catalan"},   {"zh", "Chinese"},    {"cs", "Czech"},      {"da", "Danish"},     {"nl", "Dutch"},
-    {"en", "English"},   {"et", "Estonian"},   {"fo", "Faroese"},    {"fi", "Finnish"},    {"fr", "French"},
-    {"de", "German"},    {"el", "Greek"},      {"he", "Hebrew"},     {"hu", "Hungarian"},  {"is", "Icelandic"},
-    {"id", "Indonesian"}, {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},
-    {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"},  {"no", "Norwegian"},  {"pl", "Polish"},
-    {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},    {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"},
-    {"sk", "Slovak"},    {"sl", "Slovenian"},  {"es", "Spanish"},    {"sv", "Swedish"},    {"th", "Thai"},
-    {"tr", "Turkish"},   {"uk", "Ukrainian"},  {"vi", "Vietnamese"}, {"hi", "Hindi"},
+    {"af", "Afrikaans"},  {"ar", "Arabic"},        {"eu", "Basque"},        {"be", "Belarusian"},
+    {"bg", "Bulgarian"},  {"ca", "Catalan"},       {"zh", "Chinese"},       {"cs", "Czech"},
+    {"da", "Danish"},     {"nl", "Dutch"},         {"en", "English"},       {"et", "Estonian"},
+    {"fo", "Faroese"},    {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},
+    {"el", "Greek"},      {"he", "Hebrew"},        {"hu", "Hungarian"},     {"is", "Icelandic"},
+    {"id", "Indonesian"}, {"it", "Italian"},       {"ja", "Japanese"},      {"ko", "Korean"},
+    {"lv", "Latvian"},    {"lt", "Lithuanian"},    {"nb", "Norwegian"},     {"nn", "Norwegian"},
+    {"no", "Norwegian"},  {"pl", "Polish"},        {"pt", "Portuguese"},    {"ro", "Romanian"},
+    {"ru", "Russian"},    {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"sk", "Slovak"},
+    {"sl", "Slovenian"},  {"es", "Spanish"},       {"sv", "Swedish"},       {"th", "Thai"},
+    {"tr", "Turkish"},    {"uk", "Ukrainian"},     {"vi", "Vietnamese"},    {"hi", "Hindi"},
 };
 
 std::string_view Trim(std::string_view s) {
@@ -63,7 +65,8 @@ std::string LanguageOfLocale(std::string_view locale) {
     std::size_t end = locale.find_first_of("_.@");
     std::string_view code = locale.substr(0, end);
     for (const LanguageName& entry : kLanguages) {
-        if (entry.code == code) return std::string(entry.name);
+        if (entry.code == code)
+            return std::string(entry.name);
     }
     return {};
 }
@@ -74,12 +77,14 @@ std::string SystemInfo::SystemLanguage() {
     {
         Overrides& state = State();
         std::lock_guard lock(state.mutex);
-        if (state.language) return *state.language;
+        if (state.language)
+            return *state.language;
     }
     // POSIX precedence: the first of these that is set and not empty decides.
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value == nullptr || *value == '\0') continue;
+        if (value == nullptr || *value == '\0')
+            continue;
         std::string language = LanguageOfLocale(value);
         return language.empty() ? "Unknown" : language;
     }
@@ -90,18 +95,21 @@ int SystemInfo::SystemMemorySizeMb() {
     {
         Overrides& state = State();
         std::lock_guard lock(state.mutex);
-        if (state.memoryMb) return *state.memoryMb;
+        if (state.memoryMb)
+            return *state.memoryMb;
     }
     std::ifstream in("/proc/meminfo");
     std::string key;
     long long kb = 0;
     while (in >> key >> kb) {
-        if (key == "MemTotal:") return static_cast<int>(kb / 1024);
+        if (key == "MemTotal:")
+            return static_cast<int>(kb / 1024);
         in.ignore(256, '\n');
     }
     long long pages = sysconf(_SC_PHYS_PAGES);
     long long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && pageSize > 0) return static_cast<int>(pages * pageSize / (1024 * 1024));
+    if (pages > 0 && pageSize > 0)
+        return static_cast<int>(pages * pageSize / (1024 * 1024));
     return 0;
 }
 
@@ -124,14 +132,17 @@ std::string SystemInfo::OperatingSystem() {
     while (std::getline(in, line)) {
         if (line.rfind("PRETTY_NAME=", 0) == 0) {
             std::string_view pretty = Trim(std::string_view(line).substr(12));
-            if (!pretty.empty()) text += " " + std::string(pretty);
+            if (!pretty.empty())
+                text += " " + std::string(pretty);
             break;
         }
     }
     return text;
 }
 
-std::string SystemInfo::ApplicationVersion() { return RUSHLANE_VERSION; }
+std::string SystemInfo::ApplicationVersion() {
+    return RUSHLANE_VERSION;
+}
 
 void SystemInfo::OverrideLanguage(std::optional<std::string> name) {
     Overrides& state = State();

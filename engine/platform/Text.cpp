@@ -9,14 +9,16 @@ namespace engine::text {
 namespace {
 
 std::string NonFinite(double v) {
-    if (std::isnan(v)) return "NaN";
+    if (std::isnan(v))
+        return "NaN";
     return v < 0 ? "-Infinity" : "Infinity";
 }
 
 // Fixed-point text with `decimals` places, halfway rounded away from zero. The value is first taken to 15
 // significant digits, so that 0.15 or 2.675 round as written rather than as their binary neighbours.
 std::string FixedHalfAway(double v, int decimals) {
-    if (!std::isfinite(v)) return NonFinite(v);
+    if (!std::isfinite(v))
+        return NonFinite(v);
     bool negative = std::signbit(v);
     double magnitude = std::fabs(v);
 
@@ -35,7 +37,8 @@ std::string FixedHalfAway(double v, int decimals) {
         intLen = 1;
     }
     int keep = intLen + decimals;
-    if (static_cast<int>(digits.size()) < keep + 1) digits.append(keep + 1 - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < keep + 1)
+        digits.append(keep + 1 - digits.size(), '0');
     bool roundUp = digits[keep] >= '5';
     digits.resize(keep);
     if (roundUp) {
@@ -51,7 +54,8 @@ std::string FixedHalfAway(double v, int decimals) {
 
     std::string out;
     bool allZero = digits.find_first_not_of('0') == std::string::npos;
-    if (negative && !allZero) out += '-';
+    if (negative && !allZero)
+        out += '-';
     std::size_t firstNonZero = digits.find_first_not_of('0');
     std::size_t intStart = std::min<std::size_t>(firstNonZero, intLen - 1);
     out.append(digits, intStart, intLen - intStart);
@@ -70,21 +74,29 @@ std::string Int(long long v) {
     return std::string(buf, res.ptr);
 }
 
-std::string Pattern0(double v) { return FixedHalfAway(v, 0); }
+std::string Pattern0(double v) {
+    return FixedHalfAway(v, 0);
+}
 
-std::string Pattern0_0(double v) { return FixedHalfAway(v, 1); }
+std::string Pattern0_0(double v) {
+    return FixedHalfAway(v, 1);
+}
 
 std::string Default(float v) {
-    if (!std::isfinite(v)) return NonFinite(v);
+    if (!std::isfinite(v))
+        return NonFinite(v);
     char buf[64];
     float magnitude = std::fabs(v);
     // Plain digits for ordinary magnitudes, exponent form ("1E+15", "1E-05") outside them.
     bool plain = magnitude == 0.0f || (magnitude >= 1e-5f && magnitude < 1e15f);
-    auto res = std::to_chars(buf, buf + sizeof buf, v, plain ? std::chars_format::fixed : std::chars_format::scientific);
+    auto res = std::to_chars(buf, buf + sizeof buf, v,
+                             plain ? std::chars_format::fixed : std::chars_format::scientific);
     std::string out(buf, res.ptr);
-    if (out == "-0") return "0";
+    if (out == "-0")
+        return "0";
     for (char& c : out) {
-        if (c == 'e') c = 'E';
+        if (c == 'e')
+            c = 'E';
     }
     return out;
 }
@@ -116,6 +128,8 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string> 
     return out;
 }
 
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundHalfEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 }  // namespace engine::text

@@ -32,8 +32,12 @@ Table& table() {
 
 }  // namespace
 
-void LocalizationTable::SetAssetFolder(std::string folder) { table().folder = std::move(folder); }
-const std::string& LocalizationTable::assetFolder() { return table().folder; }
+void LocalizationTable::SetAssetFolder(std::string folder) {
+    table().folder = std::move(folder);
+}
+const std::string& LocalizationTable::assetFolder() {
+    return table().folder;
+}
 
 bool LocalizationTable::LoadResource(std::string_view name) {
     const std::string path = table().folder + "/" + std::string(name) + ".json";
@@ -69,7 +73,8 @@ bool LocalizationTable::LoadText(std::string_view json, std::string_view source)
             else
                 ++skipped;
         }
-        if (!entry.empty()) t.texts[key] = std::move(entry);
+        if (!entry.empty())
+            t.texts[key] = std::move(entry);
     }
     if (skipped > 0)
         Log::Warning("Localization: " + std::string(source) + ": " + std::to_string(skipped) +
@@ -83,13 +88,18 @@ void LocalizationTable::Clear() {
     table().language = "English";
 }
 
-const std::string& LocalizationTable::language() { return table().language; }
-void LocalizationTable::SetLanguage(std::string_view language) { table().language = std::string(language); }
+const std::string& LocalizationTable::language() {
+    return table().language;
+}
+void LocalizationTable::SetLanguage(std::string_view language) {
+    table().language = std::string(language);
+}
 
 std::string LocalizationTable::Get(std::string_view key) {
     Table& t = table();
     if (const auto entry = t.texts.find(key); entry != t.texts.end())
-        if (const auto text = entry->second.find(t.language); text != entry->second.end()) return text->second;
+        if (const auto text = entry->second.find(t.language); text != entry->second.end())
+            return text->second;
     if (t.loggedMissing.insert(std::string(key)).second)
         Log::Warning("Localization: no " + t.language + " text for key " + std::string(key));
     return std::string(key);
@@ -101,6 +111,8 @@ bool LocalizationTable::Has(std::string_view key) {
     return entry != t.texts.end() && entry->second.count(t.language) > 0;
 }
 
-size_t LocalizationTable::keyCount() { return table().texts.size(); }
+size_t LocalizationTable::keyCount() {
+    return table().texts.size();
+}
 
 }  // namespace engine

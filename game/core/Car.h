@@ -10,8 +10,8 @@ struct Car {
 
     int id = 0;
     int price = 0;
-    int priceColor = 0;    ///< price of each repaint
-    int priceUpgrade = 0;  ///< price of the first upgrade level of any stat
+    int priceColor = 0;                        ///< price of each repaint
+    int priceUpgrade = 0;                      ///< price of the first upgrade level of any stat
     std::array<float, kStatCount> stats{};     ///< base plus 4 per upgrade level bought
     std::array<int, kStatCount> addUpgrade{};  ///< levels bought per stat, 0..4
     float metallic = 0.0f;

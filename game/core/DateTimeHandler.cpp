@@ -5,8 +5,10 @@
 namespace game {
 
 engine::DateTime DateTimeHandler::ToDateTime(std::string_view stringDataTime) {
-    if (stringDataTime.empty()) return engine::Clock::Now();
-    if (const auto parsed = engine::DateTime::Parse(stringDataTime)) return *parsed;
+    if (stringDataTime.empty())
+        return engine::Clock::Now();
+    if (const auto parsed = engine::DateTime::Parse(stringDataTime))
+        return *parsed;
     return engine::Clock::Now();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-/// Timer texts of the record ("7/3/2024 9:05:00 PM", en-US general form) read from and made on the clock service.
+/// Timer texts of the record ("7/3/2024 9:05:00 PM", en-US general form) read from and made on the clock
+/// service.
 
 #include <string>
 #include <string_view>

@@ -6,9 +6,9 @@
 ///     slot.Unbind<&CrashCollision::Crash>(this);       // removes the last equal binding, if any
 ///     slot.RaiseIfBound();                             // the raisers' pattern: raise only when bound
 ///
-/// A raise calls the list as it stood when the raise began, so handlers may bind or unbind (themselves or others)
-/// and change only later raises. The list is shared copy-on-write: a raise only copies a shared pointer and never
-/// allocates; a change made while no raise holds the list edits it in place.
+/// A raise calls the list as it stood when the raise began, so handlers may bind or unbind (themselves or
+/// others) and change only later raises. The list is shared copy-on-write: a raise only copies a shared
+/// pointer and never allocates; a change made while no raise holds the list edits it in place.
 
 #include <cstddef>
 #include <memory>
@@ -61,12 +61,14 @@ public:
     /// Calls every binding of the list as it is now, in binding order.
     void Raise(Args... args) const {
         const std::shared_ptr<const List> snapshot = list_;  // keeps this list alive whatever handlers change
-        if (!snapshot) return;
+        if (!snapshot)
+            return;
         for (const Binding& b : *snapshot) b.call(b.object, args...);
     }
     /// The raisers' pattern: `if (HasBindings()) Raise(args...)`.
     void RaiseIfBound(Args... args) const {
-        if (HasBindings()) Raise(args...);
+        if (HasBindings())
+            Raise(args...);
     }
 
 private:
@@ -92,7 +94,8 @@ private:
     }
     void Add(const Binding& binding) { Writable().push_back(binding); }
     void Remove(const Binding& binding) {
-        if (!list_) return;
+        if (!list_)
+            return;
         for (size_t i = list_->size(); i-- > 0;) {
             if ((*list_)[i] == binding) {
                 List& list = Writable();

@@ -18,47 +18,63 @@ using Json = nlohmann::json;
 
 bool ReadInt(const Json& entry, const char* key, int& out) {
     const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_number()) return false;
+    if (it == entry.end() || !it->is_number())
+        return false;
     const double d = it->get<double>();
-    if (!std::isfinite(d) || d < 0.0 || d > 2147483647.0 || d != std::floor(d)) return false;
+    if (!std::isfinite(d) || d < 0.0 || d > 2147483647.0 || d != std::floor(d))
+        return false;
     out = static_cast<int>(d);
     return true;
 }
 
 bool ReadFloat(const Json& entry, const char* key, float lo, float hi, float& out) {
     const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_number()) return false;
+    if (it == entry.end() || !it->is_number())
+        return false;
     const double d = it->get<double>();
-    if (!(d >= lo && d <= hi)) return false;
+    if (!(d >= lo && d <= hi))
+        return false;
     out = static_cast<float>(d);
     return true;
 }
 
 bool ReadText(const Json& entry, const char* key, std::string& out) {
     const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string()) return false;
+    if (it == entry.end() || !it->is_string())
+        return false;
     out = it->get<std::string>();
     return !out.empty();
 }
 
 // One entry, or the name of the first field that is wrong.
 const char* ReadEntry(const Json& entry, int position, CarInfo& car) {
-    if (!entry.is_object()) return "entry";
-    if (!ReadInt(entry, "id", car.id) || car.id != position) return "id";
-    if (!ReadInt(entry, "price", car.price)) return "price";
-    if (!ReadInt(entry, "priceColor", car.priceColor)) return "priceColor";
-    if (!ReadInt(entry, "priceUpgrade", car.priceUpgrade)) return "priceUpgrade";
+    if (!entry.is_object())
+        return "entry";
+    if (!ReadInt(entry, "id", car.id) || car.id != position)
+        return "id";
+    if (!ReadInt(entry, "price", car.price))
+        return "price";
+    if (!ReadInt(entry, "priceColor", car.priceColor))
+        return "priceColor";
+    if (!ReadInt(entry, "priceUpgrade", car.priceUpgrade))
+        return "priceUpgrade";
     const auto stats = entry.find("stats");
-    if (stats == entry.end() || !stats->is_array() || stats->size() != car.stats.size()) return "stats";
+    if (stats == entry.end() || !stats->is_array() || stats->size() != car.stats.size())
+        return "stats";
     for (size_t i = 0; i < car.stats.size(); ++i) {
         const Json& s = (*stats)[i];
-        if (!s.is_number() || !(s.get<double>() >= 0.0 && s.get<double>() <= 100.0)) return "stats";
+        if (!s.is_number() || !(s.get<double>() >= 0.0 && s.get<double>() <= 100.0))
+            return "stats";
         car.stats[i] = s.get<float>();
     }
-    if (!ReadFloat(entry, "metallic", 0.0f, 1.0f, car.metallic)) return "metallic";
-    if (!ReadFloat(entry, "colorH", 0.0f, 1.0f, car.colorH)) return "colorH";
-    if (!ReadText(entry, "model", car.model)) return "model";
-    if (!ReadText(entry, "name", car.name)) return "name";
+    if (!ReadFloat(entry, "metallic", 0.0f, 1.0f, car.metallic))
+        return "metallic";
+    if (!ReadFloat(entry, "colorH", 0.0f, 1.0f, car.colorH))
+        return "colorH";
+    if (!ReadText(entry, "model", car.model))
+        return "model";
+    if (!ReadText(entry, "name", car.name))
+        return "name";
     return nullptr;
 }
 
@@ -74,7 +90,9 @@ const CarInfo& UnknownCar() {
 
 }  // namespace
 
-void GlobalCarHandler::Awake() { carList = carList_slot; }
+void GlobalCarHandler::Awake() {
+    carList = carList_slot;
+}
 
 bool GlobalCarHandler::ReadCatalogue(const std::string& path, std::vector<CarInfo>& out) {
     out.clear();
@@ -95,15 +113,15 @@ bool GlobalCarHandler::ReadCatalogue(const std::string& path, std::vector<CarInf
         CarInfo car;
         if (const char* bad = ReadEntry((*cars)[i], static_cast<int>(i), car)) {
             // Ids are positions, so nothing after a bad entry can be placed: the catalogue ends here.
-            engine::Log::Error("Car catalogue " + path + ": entry " + std::to_string(i) + " has a bad " + bad +
-                               "; the catalogue ends before it");
+            engine::Log::Error("Car catalogue " + path + ": entry " + std::to_string(i) + " has a bad " +
+                               bad + "; the catalogue ends before it");
             break;
         }
         out.push_back(std::move(car));
     }
     if (out.size() < static_cast<size_t>(kGarageCars)) {
-        engine::Log::Error("Car catalogue " + path + ": " + std::to_string(out.size()) + " usable cars, the garage needs " +
-                           std::to_string(kGarageCars));
+        engine::Log::Error("Car catalogue " + path + ": " + std::to_string(out.size()) +
+                           " usable cars, the garage needs " + std::to_string(kGarageCars));
         return false;
     }
     return true;
@@ -117,13 +135,16 @@ bool GlobalCarHandler::LoadCatalogue(const std::string& path) {
 }
 
 const CarInfo& GlobalCarHandler::ShowCarInfo(int id) {
-    if (id >= 0 && static_cast<size_t>(id) < carList.size()) return carList[static_cast<size_t>(id)];
+    if (id >= 0 && static_cast<size_t>(id) < carList.size())
+        return carList[static_cast<size_t>(id)];
     engine::Log::InfoOnce("CarInfo:" + std::to_string(id),
                           "Car catalogue: no car " + std::to_string(id) + ", a blank one stands in");
     return UnknownCar();
 }
 
-int GlobalCarHandler::CarCount() { return static_cast<int>(carList.size()); }
+int GlobalCarHandler::CarCount() {
+    return static_cast<int>(carList.size());
+}
 
 Car GlobalCarHandler::NewCar(int id) {
     const CarInfo& info = ShowCarInfo(id);
@@ -145,7 +166,8 @@ void GlobalCarHandler::AddCar(int id) {
 
 Car* GlobalCarHandler::FindCar(int id) {
     for (Car& car : Save::save.cars)
-        if (car.id == id) return &car;
+        if (car.id == id)
+            return &car;
     return nullptr;
 }
 

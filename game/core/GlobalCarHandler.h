@@ -21,8 +21,8 @@ public:
 
     void Awake() override;  ///< publishes carList_slot
 
-    /// Reads a catalogue file: entries in id order from 0; reading stops at the first bad entry. Logs a line naming
-    /// the file on any trouble. True when at least the 13 garage cars were read.
+    /// Reads a catalogue file: entries in id order from 0; reading stops at the first bad entry. Logs a line
+    /// naming the file on any trouble. True when at least the 13 garage cars were read.
     static bool ReadCatalogue(const std::string& path, std::vector<CarInfo>& out);
     /// Reads a catalogue file and publishes what it holds. Same result as ReadCatalogue.
     static bool LoadCatalogue(const std::string& path);

@@ -1,6 +1,6 @@
 #pragma once
-/// The game's event bus: one static slot per event, in declaration order. Components bind in OnEnable and unbind
-/// in OnDisable; raisers call `GlobalEvent::x.RaiseIfBound(...)`.
+/// The game's event bus: one static slot per event, in declaration order. Components bind in OnEnable and
+/// unbind in OnDisable; raisers call `GlobalEvent::x.RaiseIfBound(...)`.
 ///
 ///     GlobalEvent::crash.Bind<&CrashCollision::Crash>(this);
 ///     GlobalEvent::loadScene.RaiseIfBound(Scene::mainMenu);
@@ -12,47 +12,47 @@
 #include "game/core/TypeReward.h"
 
 // Every event as X(name, argument types...), in declaration order. Tests and tools walk the bus through it.
-#define RUSHLANE_GLOBAL_EVENTS(X)            \
-    X(crash)                                 \
-    X(openLoadScene)                         \
-    X(openDailyRewards)                      \
-    X(openMainScene)                         \
-    X(openGameScene)                         \
-    X(openPauseMenu)                         \
-    X(closePauseMenu)                        \
-    X(addRewardGame)                         \
-    X(buyColor)                              \
-    X(buyUpgrade)                            \
-    X(dangerCollision)                       \
-    X(overtaking)                            \
-    X(newCoint)                              \
-    X(openGarage)                            \
-    X(openGarageColor)                       \
-    X(openGarageUpgrade)                     \
-    X(openSetting)                           \
-    X(newLanguage)                           \
-    X(acceptRules)                           \
-    X(buttonClick)                           \
-    X(addRawardX2)                           \
-    X(clickAddRawardX2)                      \
-    X(backPanel)                             \
-    X(openAds)                               \
-    X(closeAds)                              \
-    X(openChoseMap)                          \
-    X(addCar)                                \
-    X(newTaskProgress)                       \
-    X(openPass)                              \
-    X(switchCamera)                          \
-    X(choseCamera)                           \
-    X(newGraphics)                           \
-    X(loadScene, ::game::Scene)              \
-    X(endRoadPoint, int)                     \
-    X(choseControl, int)                     \
-    X(buyCar, int)                           \
-    X(buyMap, int)                           \
-    X(countRawardTask, int)                  \
-    X(countRawardPass, int)                  \
-    X(addTaskReward, int)                    \
+#define RUSHLANE_GLOBAL_EVENTS(X)                        \
+    X(crash)                                             \
+    X(openLoadScene)                                     \
+    X(openDailyRewards)                                  \
+    X(openMainScene)                                     \
+    X(openGameScene)                                     \
+    X(openPauseMenu)                                     \
+    X(closePauseMenu)                                    \
+    X(addRewardGame)                                     \
+    X(buyColor)                                          \
+    X(buyUpgrade)                                        \
+    X(dangerCollision)                                   \
+    X(overtaking)                                        \
+    X(newCoint)                                          \
+    X(openGarage)                                        \
+    X(openGarageColor)                                   \
+    X(openGarageUpgrade)                                 \
+    X(openSetting)                                       \
+    X(newLanguage)                                       \
+    X(acceptRules)                                       \
+    X(buttonClick)                                       \
+    X(addRawardX2)                                       \
+    X(clickAddRawardX2)                                  \
+    X(backPanel)                                         \
+    X(openAds)                                           \
+    X(closeAds)                                          \
+    X(openChoseMap)                                      \
+    X(addCar)                                            \
+    X(newTaskProgress)                                   \
+    X(openPass)                                          \
+    X(switchCamera)                                      \
+    X(choseCamera)                                       \
+    X(newGraphics)                                       \
+    X(loadScene, ::game::Scene)                          \
+    X(endRoadPoint, int)                                 \
+    X(choseControl, int)                                 \
+    X(buyCar, int)                                       \
+    X(buyMap, int)                                       \
+    X(countRawardTask, int)                              \
+    X(countRawardPass, int)                              \
+    X(addTaskReward, int)                                \
     X(addPassReward, bool, int, ::game::TypeReward, int) \
     X(addDailyReward, int, int)
 

@@ -1,6 +1,6 @@
 #pragma once
-/// Launch settings in force before anything else runs, and on the very first launch the defaults that depend on
-/// the device (language, graphics level) plus the touch controls and the near camera.
+/// Launch settings in force before anything else runs, and on the very first launch the defaults that depend
+/// on the device (language, graphics level) plus the touch controls and the near camera.
 
 #include <string>
 

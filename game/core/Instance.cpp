@@ -14,7 +14,8 @@ void Instance::Awake() {
 }
 
 void Instance::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
 }  // namespace game

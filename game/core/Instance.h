@@ -1,6 +1,6 @@
 #pragma once
-/// Marks the one object that survives every scene load. A later copy destroys itself in Awake, before any of its
-/// other components wake; so Instance must be the first component of its object.
+/// Marks the one object that survives every scene load. A later copy destroys itself in Awake, before any of
+/// its other components wake; so Instance must be the first component of its object.
 
 #include "engine/core/Component.h"
 

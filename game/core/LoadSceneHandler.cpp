@@ -1,23 +1,41 @@
 #include "game/core/LoadSceneHandler.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/SliderImage.h"
 
 namespace game {
 
-void LoadSceneHandler::Init() { StartLoad(Scene::mainMenu); }
+void LoadSceneHandler::Init() {
+    StartLoad(Scene::mainMenu);
+}
 
-void LoadSceneHandler::OnEnable() { GlobalEvent::loadScene.Bind<&LoadSceneHandler::StartLoad>(this); }
+void LoadSceneHandler::OnEnable() {
+    GlobalEvent::loadScene.Bind<&LoadSceneHandler::StartLoad>(this);
+}
 
-void LoadSceneHandler::OnDisable() { GlobalEvent::loadScene.Unbind<&LoadSceneHandler::StartLoad>(this); }
+void LoadSceneHandler::OnDisable() {
+    GlobalEvent::loadScene.Unbind<&LoadSceneHandler::StartLoad>(this);
+}
 
 void LoadSceneHandler::StartLoad(Scene scene) {
+    // One load at a time: a second routine would queue a second pair of loads that nothing ends, leaving the
+    // game in a scene the bus was never told about.
+    if (IsRunning("ILoad")) {
+        engine::Log::Info("LoadSceneHandler: " + std::string(SceneName(scene)) +
+                          " asked for during a load, ignored");
+        return;
+    }
     loadScene = scene;
-    if (loadPanel) loadPanel->SetActive(true);
-    if (slider) slider->NewValue(0.0f, 1.0f);
+    if (loadPanel)
+        loadPanel->SetActive(true);
+    if (slider)
+        slider->NewValue(0.0f, 1.0f);
     if (!background.empty())
         backgroundIndex = engine::Random::Range(0, static_cast<int>(background.size()));
     StartCoroutine("ILoad", ILoad());
@@ -30,7 +48,8 @@ engine::Routine LoadSceneHandler::ILoad() {
     co_await engine::WaitForSeconds{kStepSeconds};
     const std::shared_ptr<engine::AsyncOperation> target = sceneOperation_;
     for (;;) {
-        if (slider) slider->NewValue(target->progress, 1.0f);
+        if (slider)
+            slider->NewValue(target->progress, 1.0f);
         if (target->isDone) {
             EndLoad();
             co_return;
@@ -41,8 +60,10 @@ engine::Routine LoadSceneHandler::ILoad() {
 
 void LoadSceneHandler::EndLoad() {
     StopCoroutine("ILoad");
-    if (loadPanel) loadPanel->SetActive(false);
-    if (anim) anim->SetActive(true);
+    if (loadPanel)
+        loadPanel->SetActive(false);
+    if (anim)
+        anim->SetActive(true);
     animState = "EndLoad";
     Invoke("CloseAnima", kCloseAnimaSeconds, [this] { CloseAnima(); });
     if (loadScene == Scene::mainMenu)
@@ -52,7 +73,8 @@ void LoadSceneHandler::EndLoad() {
 }
 
 void LoadSceneHandler::CloseAnima() {
-    if (anim) anim->SetActive(false);
+    if (anim)
+        anim->SetActive(false);
 }
 
 }  // namespace game

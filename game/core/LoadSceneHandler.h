@@ -1,7 +1,7 @@
 #pragma once
-/// Every scene change: covers the screen with the loading panel on a random background, passes through "load" to
-/// the target scene while the bar fills, then uncovers with the closing animation and raises `openMainScene` or
-/// `openGameScene`. Sits on the persistent object so its routine crosses the change.
+/// Every scene change: covers the screen with the loading panel on a random background, passes through "load"
+/// to the target scene while the bar fills, then uncovers with the closing animation and raises
+/// `openMainScene` or `openGameScene`. Sits on the persistent object so its routine crosses the change.
 
 #include <memory>
 #include <string>
@@ -44,9 +44,10 @@ public:
     void OnEnable() override;   ///< binds StartLoad to `loadScene`
     void OnDisable() override;  ///< unbinds it
 
-    /// Covers the screen and starts the routine "ILoad" towards `scene`.
+    /// Covers the screen and starts the routine "ILoad" towards `scene`; ignored while a load is under way.
     void StartLoad(Scene scene);
-    /// Stops "ILoad", hides the panel, plays the closing animation and tells the bus which kind of scene opened.
+    /// Stops "ILoad", hides the panel, plays the closing animation and tells the bus which kind of scene
+    /// opened.
     void EndLoad();
 
     /// Seconds the overlay stays up after the panel hides.

@@ -7,8 +7,10 @@ namespace game {
 
 void NewGame::Init() {
     Save_json& save = Save::save;
-    if (save.task.empty()) save.task.resize(kTaskCount);
-    if (save.newGame) return;
+    if (save.task.empty())
+        save.task.resize(kTaskCount);
+    if (save.newGame)
+        return;
 
     save.newGame = true;
     save.sound = 0.0f;

@@ -16,33 +16,41 @@ namespace {
 std::optional<Save_json> ReadCopy(const std::string& text, const char* store) {
     Save_json record;
     const SaveReadResult result = SaveText::Read(text, record);
-    if (!result.ok) return std::nullopt;
+    if (!result.ok)
+        return std::nullopt;
     if (!result.repairs.empty())
         engine::Log::Info(std::string("Save: ") + store + " copy repaired: " + result.repairs);
     return record;
 }
 
 std::optional<Save_json> ReadPreference() {
-    if (!engine::Prefs::HasKey(Save::kPrefKey)) return std::nullopt;
+    if (!engine::Prefs::HasKey(Save::kPrefKey))
+        return std::nullopt;
     auto record = ReadCopy(engine::Prefs::GetString(Save::kPrefKey), "preference");
     // The file copy is guarded by "Error Load File"; an unreadable preference simply counts as absent.
-    if (!record) engine::Log::Info("Save: preference copy unreadable, ignored");
+    if (!record)
+        engine::Log::Info("Save: preference copy unreadable, ignored");
     return record;
 }
 
 std::optional<Save_json> ReadFile() {
     const std::string path = Save::FilePath();
-    if (!engine::Storage::Exists(path)) return std::nullopt;
+    if (!engine::Storage::Exists(path))
+        return std::nullopt;
     std::string text;
     std::optional<Save_json> record;
-    if (engine::Storage::ReadText(path, text)) record = ReadCopy(text, "file");
-    if (!record) engine::Log::Info("Error Load File");
+    if (engine::Storage::ReadText(path, text))
+        record = ReadCopy(text, "file");
+    if (!record)
+        engine::Log::Info("Error Load File");
     return record;
 }
 
 }  // namespace
 
-std::string Save::FilePath() { return engine::Storage::PersistentDataPath() + "/Save.json"; }
+std::string Save::FilePath() {
+    return engine::Storage::PersistentDataPath() + "/Save.json";
+}
 
 void Save::Load() {
     std::optional<Save_json> pref = ReadPreference();
@@ -56,15 +64,28 @@ void Save::Load() {
 void Save::Write() {
     const std::string text = SaveText::Write(save);
     engine::Prefs::SetString(kPrefKey, text);
-    if (!engine::Storage::WriteTextAtomic(FilePath(), text)) engine::Log::Info("Error Save File");
+    if (engine::Prefs::LastWriteFailed())
+        engine::Log::Info("Save: the preference store could not be written");
+    if (!engine::Storage::WriteTextAtomic(FilePath(), text))
+        engine::Log::Info("Error Save File");
 }
 
-void Save::Init() { Load(); }
+void Save::Init() {
+    Load();
+}
 
-void Save::SaveGame() { Write(); }
-void Save::SaveGame(int) { Write(); }
-void Save::SaveGame(int, int) { Write(); }
-void Save::SaveGame(bool, int, TypeReward, int) { Write(); }
+void Save::SaveGame() {
+    Write();
+}
+void Save::SaveGame(int) {
+    Write();
+}
+void Save::SaveGame(int, int) {
+    Write();
+}
+void Save::SaveGame(bool, int, TypeReward, int) {
+    Write();
+}
 
 void Save::OnEnable() {
     using E = GlobalEvent;

@@ -1,7 +1,7 @@
 #pragma once
-/// Keeps the record `Save::save` in its two stores: the preference "Save" and the file <data folder>/Save.json.
-/// Loads once at launch (the copy with more distance driven wins, ties to the preference) and writes both on each
-/// of twelve bus events while enabled. Sits on the persistent object.
+/// Keeps the record `Save::save` in its two stores: the preference "Save" and the file <data
+/// folder>/Save.json. Loads once at launch (the copy with more distance driven wins, ties to the preference)
+/// and writes both on each of twelve bus events while enabled. Sits on the persistent object.
 
 #include <string>
 

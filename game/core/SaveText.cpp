@@ -16,7 +16,8 @@ using Json = nlohmann::ordered_json;
 
 // A float written as the shortest decimal that reads back to it (0.6f as 0.6, not 0.6000000238418579).
 double FloatAsDouble(float value) {
-    if (!std::isfinite(value)) return 0.0;
+    if (!std::isfinite(value))
+        return 0.0;
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     double result = 0.0;
@@ -54,39 +55,46 @@ public:
     explicit Reader(std::string& repairs) : repairs_(repairs) {}
 
     void Note(const std::string& path, const char* why) {
-        if (!repairs_.empty()) repairs_ += ", ";
+        if (!repairs_.empty())
+            repairs_ += ", ";
         repairs_ += path + " (" + why + ")";
     }
 
     static std::optional<int> AsInt(const Json& v) {
         if (v.is_number_integer() && !v.is_number_unsigned()) {
             const auto n = v.get<std::int64_t>();
-            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                return std::nullopt;
             return static_cast<int>(n);
         }
         if (v.is_number_unsigned()) {
             const auto n = v.get<std::uint64_t>();
-            if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+            if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+                return std::nullopt;
             return static_cast<int>(n);
         }
         if (v.is_number_float()) {
             const double d = v.get<double>();
             // Any finite number inside int's range, truncated toward zero.
-            if (!std::isfinite(d) || d <= -2147483649.0 || d >= 2147483648.0) return std::nullopt;
+            if (!std::isfinite(d) || d <= -2147483649.0 || d >= 2147483648.0)
+                return std::nullopt;
             return static_cast<int>(d);
         }
         return std::nullopt;
     }
     static std::optional<float> AsFloat(const Json& v) {
-        if (!v.is_number()) return std::nullopt;
+        if (!v.is_number())
+            return std::nullopt;
         const double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+            return std::nullopt;
         return static_cast<float>(d);
     }
 
     void Bool(const Json& obj, const char* key, bool& field, const std::string& prefix = {}) {
         const auto it = obj.find(key);
-        if (it == obj.end()) return;
+        if (it == obj.end())
+            return;
         if (it->is_boolean())
             field = it->get<bool>();
         else
@@ -94,7 +102,8 @@ public:
     }
     void Int(const Json& obj, const char* key, int& field, const std::string& prefix = {}) {
         const auto it = obj.find(key);
-        if (it == obj.end()) return;
+        if (it == obj.end())
+            return;
         if (auto v = AsInt(*it))
             field = *v;
         else
@@ -102,7 +111,8 @@ public:
     }
     void Float(const Json& obj, const char* key, float& field, const std::string& prefix = {}) {
         const auto it = obj.find(key);
-        if (it == obj.end()) return;
+        if (it == obj.end())
+            return;
         if (auto v = AsFloat(*it))
             field = *v;
         else
@@ -110,7 +120,8 @@ public:
     }
     void String(const Json& obj, const char* key, std::string& field) {
         const auto it = obj.find(key);
-        if (it == obj.end()) return;
+        if (it == obj.end())
+            return;
         if (it->is_string())
             field = it->get<std::string>();
         else
@@ -122,12 +133,14 @@ public:
     void Array(const Json& obj, const char* key, std::array<T, N>& field, Convert convert,
                const std::string& prefix = {}) {
         const auto it = obj.find(key);
-        if (it == obj.end()) return;
+        if (it == obj.end())
+            return;
         if (!it->is_array()) {
             Note(prefix + key, "not an array");
             return;
         }
-        if (it->size() != N) Note(prefix + key, it->size() < N ? "too short" : "too long");
+        if (it->size() != N)
+            Note(prefix + key, it->size() < N ? "too short" : "too long");
         bool badElement = false;
         for (size_t i = 0; i < N && i < it->size(); ++i) {
             if (auto v = convert((*it)[i]))
@@ -135,11 +148,13 @@ public:
             else
                 badElement = true;
         }
-        if (badElement) Note(prefix + key, "bad element");
+        if (badElement)
+            Note(prefix + key, "bad element");
     }
 
     static std::optional<bool> AsBool(const Json& v) {
-        if (v.is_boolean()) return v.get<bool>();
+        if (v.is_boolean())
+            return v.get<bool>();
         return std::nullopt;
     }
 
@@ -206,7 +221,8 @@ std::string SaveText::Write(const Save_json& s) {
 SaveReadResult SaveText::Read(std::string_view text, Save_json& out) {
     SaveReadResult result;
     const Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) return result;
+    if (j.is_discarded() || !j.is_object())
+        return result;
 
     Save_json s;
     Reader r(result.repairs);

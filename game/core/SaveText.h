@@ -17,9 +17,10 @@ class SaveText {
 public:
     /// The record as indented JSON, one member per line, keys in declaration order.
     static std::string Write(const Save_json& save);
-    /// Reads `text` over a fresh record. Not JSON, truncated, or not an object: `ok` false and `out` untouched.
-    /// Otherwise each present key of the right kind overwrites its field; unknown keys are ignored; a wrong kind
-    /// keeps the fresh value; fixed-length arrays come back to their fresh length keeping stored elements.
+    /// Reads `text` over a fresh record. Not JSON, truncated, or not an object: `ok` false and `out`
+    /// untouched. Otherwise each present key of the right kind overwrites its field; unknown keys are
+    /// ignored; a wrong kind keeps the fresh value; fixed-length arrays come back to their fresh length
+    /// keeping stored elements.
     static SaveReadResult Read(std::string_view text, Save_json& out);
 };
 

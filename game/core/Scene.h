@@ -1,6 +1,6 @@
 #pragma once
-/// The game's scenes. An enumerator's text is the name the scene is registered and loaded by; map m's level is
-/// value m + 4.
+/// The game's scenes. An enumerator's text is the name the scene is registered and loaded by; map m's level
+/// is value m + 4.
 
 #include <optional>
 #include <string_view>
@@ -25,6 +25,8 @@ std::optional<Scene> SceneFromName(std::string_view name);
 /// The scene with that value, if it is one of the enumeration.
 std::optional<Scene> SceneFromValue(int value);
 /// The level scene of map 0..3.
-inline Scene LevelOfMap(int map) { return static_cast<Scene>(map + 4); }
+inline Scene LevelOfMap(int map) {
+    return static_cast<Scene>(map + 4);
+}
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-/// A fill bar showing value over maximum (loading bar, garage and pass bars). Until the UI image exists the fill
-/// amount is kept here.
+/// A fill bar showing value over maximum (loading bar, garage and pass bars). Until the UI image exists the
+/// fill amount is kept here.
 
 #include "engine/core/Component.h"
 

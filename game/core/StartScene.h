@@ -1,6 +1,6 @@
 #pragma once
-/// One per scene: when the scene starts, calls Init() on each listed object's Initialization component, in list
-/// order, within one frame.
+/// One per scene: when the scene starts, calls Init() on each listed object's Initialization component, in
+/// list order, within one frame.
 
 #include <vector>
 

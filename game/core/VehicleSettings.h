@@ -1,6 +1,6 @@
 #pragma once
-/// Stand-in for the global settings of the vehicle package until it exists: the mobile control type, whether the
-/// on-screen controls are on, and the mixer group of its sounds. The vehicle module takes these over.
+/// Stand-in for the global settings of the vehicle package until it exists: the mobile control type, whether
+/// the on-screen controls are on, and the mixer group of its sounds. The vehicle module takes these over.
 
 #include <string>
 

@@ -15,12 +15,16 @@ void Wallet::Add(int value) {
     GlobalEvent::newCoint.RaiseIfBound();
 }
 
-bool Wallet::CheckCoint(int price) { return Save::save.coint >= price; }
+bool Wallet::CheckCoint(int price) {
+    return Save::save.coint >= price;
+}
 
 void Wallet::Buy(int price) {
-    if (!CheckCoint(price)) return;
+    if (!CheckCoint(price))
+        return;
     int& coint = Save::save.coint;
-    if (__builtin_sub_overflow(coint, price, &coint)) coint = std::numeric_limits<int>::max();
+    if (__builtin_sub_overflow(coint, price, &coint))
+        coint = std::numeric_limits<int>::max();
     GlobalEvent::newCoint.RaiseIfBound();
 }
 

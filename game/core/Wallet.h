@@ -1,5 +1,6 @@
 #pragma once
-/// The only way coins change: adds, checks and spends `Save::save.coint`, announcing each change with `newCoint`.
+/// The only way coins change: adds, checks and spends `Save::save.coint`, announcing each change with
+/// `newCoint`.
 
 namespace game {
 

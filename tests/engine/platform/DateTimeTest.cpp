@@ -43,12 +43,29 @@ TEST(DateTime, ParsesIsoAndLooseCase) {
 }
 
 TEST(DateTime, RejectsBadTexts) {
-    for (const char* text :
-         {"", "   ", "13/40/2024 9:05:00 PM", "13/1/2024 9:05:00 PM", "2/29/2023 9:05:00 PM", "2/30/2024 1:00:00 AM",
-          "7/3/2024 13:05:00 PM", "7/3/2024 0:05:00 AM", "7/3/2024 9:60:00 PM", "7/3/2024 9:05:60 PM",
-          "7/3/2024 9:05:00", "7/3/2024 9:05:00 PMx", "7/3/2024 9:05:00 PM garbage", "7/3/24 9:05:00 PM",
-          "2024-07-03T25:00:00", "2024-13-03T10:00:00", "2024-07-03T21:05:00Z", "2024-07-03", "0/1/2024 1:00:00 AM",
-          "1/1/0000 1:00:00 AM", "now", "7/3/2024 9:5:00 PM", "-7/3/2024 9:05:00 PM"}) {
+    for (const char* text : {"",
+                             "   ",
+                             "13/40/2024 9:05:00 PM",
+                             "13/1/2024 9:05:00 PM",
+                             "2/29/2023 9:05:00 PM",
+                             "2/30/2024 1:00:00 AM",
+                             "7/3/2024 13:05:00 PM",
+                             "7/3/2024 0:05:00 AM",
+                             "7/3/2024 9:60:00 PM",
+                             "7/3/2024 9:05:60 PM",
+                             "7/3/2024 9:05:00",
+                             "7/3/2024 9:05:00 PMx",
+                             "7/3/2024 9:05:00 PM garbage",
+                             "7/3/24 9:05:00 PM",
+                             "2024-07-03T25:00:00",
+                             "2024-13-03T10:00:00",
+                             "2024-07-03T21:05:00Z",
+                             "2024-07-03",
+                             "0/1/2024 1:00:00 AM",
+                             "1/1/0000 1:00:00 AM",
+                             "now",
+                             "7/3/2024 9:5:00 PM",
+                             "-7/3/2024 9:05:00 PM"}) {
         EXPECT_FALSE(DateTime::Parse(text).has_value()) << '"' << text << '"';
     }
 }
@@ -73,7 +90,8 @@ TEST(DateTime, CalendarArithmeticCrossesMonthAndYearEnds) {
         {DateTime::FromCivil(2100, 2, 28), DateTime::FromCivil(2100, 2, 28).AddDays(1),
          DateTime::FromCivil(2100, 3, 1)},  // 2100 is not a leap year
     };
-    for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.from.ToString() << " -> " << c.result.ToString();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.from.ToString() << " -> " << c.result.ToString();
 
     const DateTime t = DateTime::FromCivil(2024, 7, 3, 21, 5, 7);
     EXPECT_EQ(t.Year(), 2024);
@@ -94,8 +112,8 @@ TEST(TimeSpan, DifferenceAndHmsText) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "00:00:00"},          {59.999, "00:00:59"},        {3661, "01:01:01"},   {86399, "23:59:59"},
-        {86400, "00:00:00"},      {86400 + 7322, "02:02:02"},  {-3661, "01:01:01"},  {0.3, "00:00:00"},
+        {0, "00:00:00"},     {59.999, "00:00:59"},       {3661, "01:01:01"},  {86399, "23:59:59"},
+        {86400, "00:00:00"}, {86400 + 7322, "02:02:02"}, {-3661, "01:01:01"}, {0.3, "00:00:00"},
     };
     for (const Case& c : cases) EXPECT_EQ(TimeSpan{c.seconds}.ToHms(), c.text) << c.seconds;
     EXPECT_EQ((a.AddHours(23).AddMinutes(59).AddSeconds(30) - a).ToHms(), "23:59:30");

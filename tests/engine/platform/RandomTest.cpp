@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 namespace {
 
@@ -64,9 +64,11 @@ TEST(Random, InsideUnitSphereFillsTheVolume) {
     for (int i = 0; i < n; ++i) {
         float r = glm::length(Random::InsideUnitSphere());
         ASSERT_LE(r, 1.0f + 1e-6f);
-        if (r < 0.5f) ++inner;
+        if (r < 0.5f)
+            ++inner;
     }
-    // Uniform over the volume puts an eighth of the points inside radius 0.5 (a surface or radial bias would not).
+    // Uniform over the volume puts an eighth of the points inside radius 0.5 (a surface or radial bias would
+    // not).
     EXPECT_NEAR(static_cast<double>(inner) / n, 0.125, 0.015);
 }
 

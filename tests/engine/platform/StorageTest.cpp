@@ -1,6 +1,8 @@
 #include "engine/platform/Storage.h"
 
-#include <fstream>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,8 @@ TEST(Storage, FailedWriteLeavesOldFileAndNoTemporary) {
     const fs::path file = tmp.path / "Save.json";
     ASSERT_TRUE(Storage::WriteTextAtomic(file, "old"));
 
-    // A target that is a folder cannot be replaced; root passes permission checks, so use that instead of chmod.
+    // A target that is a folder cannot be replaced; root passes permission checks, so use that instead of
+    // chmod.
     const fs::path blocked = tmp.path / "blocked";
     fs::create_directory(blocked);
     EXPECT_FALSE(Storage::WriteTextAtomic(blocked, "new"));
@@ -54,6 +57,29 @@ TEST(Storage, FailedWriteLeavesOldFileAndNoTemporary) {
     EXPECT_EQ(text, "old");
     EXPECT_EQ(EntriesIn(tmp.path), 2u);  // Save.json and blocked/, nothing else
     EXPECT_EQ(EntriesIn(blocked), 0u);
+}
+
+TEST(Storage, WriteCutShortKeepsOldFile) {
+    TempFolder tmp;
+    const fs::path file = tmp.path / "Save.json";
+    ASSERT_TRUE(Storage::WriteTextAtomic(file, "old"));
+
+    // A file size limit makes the write fail part-way, as a full disk would.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = Storage::WriteTextAtomic(file, std::string(4096, 'n'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    std::string text;
+    ASSERT_TRUE(Storage::ReadText(file, text));
+    EXPECT_EQ(text, "old");
+    EXPECT_EQ(EntriesIn(tmp.path), 1u);
 }
 
 TEST(Storage, ReadFailsOnMissingOrFolder) {

@@ -32,8 +32,9 @@ protected:
 
 TEST_F(LocalizationTableTest, ShippedTableHasEveryKeyTheGameNamesInBothLanguages) {
     ASSERT_TRUE(LocalizationTable::LoadResource("Localization"));
-    std::vector<std::string> keys = {"UI_Received",     "UI_Get",          "UI_NotAvailable", "UI_AddTaskReward",
-                                     "UI_OkTaskReward", "Push_CloseGame",  "Push_DailyReward", "Push_Evening"};
+    std::vector<std::string> keys = {"UI_Received",      "UI_Get",          "UI_NotAvailable",
+                                     "UI_AddTaskReward", "UI_OkTaskReward", "Push_CloseGame",
+                                     "Push_DailyReward", "Push_Evening"};
     for (int i = 0; i < 8; ++i) keys.push_back("Quest_" + std::to_string(i));
     for (const char* language : {"English", "Russian"}) {
         LocalizationTable::SetLanguage(language);
@@ -60,7 +61,8 @@ TEST_F(LocalizationTableTest, ShippedTableKeepsItsKeysSorted) {
 }
 
 TEST_F(LocalizationTableTest, MissingTextShowsTheKeyAndLogsOncePerKey) {
-    ASSERT_TRUE(LocalizationTable::LoadText(R"({"keys": {"A": {"English": "a"}, "B": {"Russian": "б"}}})", "test"));
+    ASSERT_TRUE(
+        LocalizationTable::LoadText(R"({"keys": {"A": {"English": "a"}, "B": {"Russian": "б"}}})", "test"));
     EXPECT_EQ(LocalizationTable::Get("A"), "a");
     EXPECT_EQ(LocalizationTable::Get("B"), "B");  // no English text
     EXPECT_EQ(LocalizationTable::Get("C"), "C");
@@ -82,10 +84,10 @@ TEST_F(LocalizationTableTest, UnusableResourcesKeepTheGameGoing) {
     EXPECT_EQ(LocalizationTable::Get("A"), "a") << "a failed load keeps the table it had";
 
     lines.clear();
-    EXPECT_TRUE(LocalizationTable::LoadText(R"({"keys": {"A": {"English": 5}, "B": "x", "C": {"English": "c"}}})",
-                                            "mixed"));
+    EXPECT_TRUE(LocalizationTable::LoadText(
+        R"({"keys": {"A": {"English": 5}, "B": "x", "C": {"English": "c"}}})", "mixed"));
     EXPECT_EQ(LocalizationTable::Get("C"), "c");
-    EXPECT_EQ(LocalizationTable::keyCount(), 2u);
+    EXPECT_EQ(LocalizationTable::keyCount(), 1u);  // only C has a text
     EXPECT_EQ(lines.size(), 1u);
 
     LocalizationTable::SetAssetFolder("/nonexistent-folder");

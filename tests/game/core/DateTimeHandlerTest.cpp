@@ -21,7 +21,8 @@ TEST_F(DateTimeHandlerTest, NewTimerTextsAddDaysHoursMinutes) {
     };
     const std::vector<Row> table = {
         {DateTime::FromCivil(2024, 7, 3, 21, 5, 0), 0, 0, 0, "7/3/2024 9:05:00 PM"},
-        {DateTime::FromCivil(2024, 7, 3, 21, 5, 0), 0, 0, 1, "7/4/2024 9:05:00 PM"},  // the daily reward's timer
+        {DateTime::FromCivil(2024, 7, 3, 21, 5, 0), 0, 0, 1,
+         "7/4/2024 9:05:00 PM"},  // the daily reward's timer
         {DateTime::FromCivil(2024, 7, 3, 21, 5, 0), 30, 2, 0, "7/3/2024 11:35:00 PM"},
         {DateTime::FromCivil(2024, 7, 3, 21, 5, 0), 0, 3, 0, "7/4/2024 12:05:00 AM"},
         {DateTime::FromCivil(2024, 12, 31, 23, 30, 0), 45, 0, 0, "1/1/2025 12:15:00 AM"},
@@ -30,7 +31,8 @@ TEST_F(DateTimeHandlerTest, NewTimerTextsAddDaysHoursMinutes) {
     };
     for (const Row& row : table) {
         engine::Clock::SetFixed(row.now);
-        EXPECT_EQ(DateTimeHandler::NewTimerDateTimeString(row.addMinute, row.addHouse, row.addDays), row.expected);
+        EXPECT_EQ(DateTimeHandler::NewTimerDateTimeString(row.addMinute, row.addHouse, row.addDays),
+                  row.expected);
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 struct Listener {
     std::vector<std::string>* journal;
     std::string name;
-    EventSlot<>* slot = nullptr;   // for handlers that change the slot while it raises
+    EventSlot<>* slot = nullptr;  // for handlers that change the slot while it raises
     Listener* other = nullptr;
 
     void Hit() { journal->push_back(name); }
@@ -153,16 +153,17 @@ TEST(GlobalEventTest, HasAllEventsWithTheirArgumentTypes) {
     EXPECT_EQ(names[32], "loadScene");
     EXPECT_EQ(names.back(), "addDailyReward");
     static_assert(std::is_same_v<decltype(GlobalEvent::loadScene), EventSlot<Scene>>);
-    static_assert(std::is_same_v<decltype(GlobalEvent::addPassReward), EventSlot<bool, int, TypeReward, int>>);
+    static_assert(
+        std::is_same_v<decltype(GlobalEvent::addPassReward), EventSlot<bool, int, TypeReward, int>>);
     static_assert(std::is_same_v<decltype(GlobalEvent::addDailyReward), EventSlot<int, int>>);
     static_assert(std::is_same_v<decltype(GlobalEvent::crash), EventSlot<>>);
 }
 
 TEST(SceneTest, TextsAndValues) {
     const std::vector<std::tuple<Scene, int, std::string>> table = {
-        {Scene::not_, 0, "not"},      {Scene::start, 1, "start"}, {Scene::load, 2, "load"},
-        {Scene::mainMenu, 3, "mainMenu"}, {Scene::lv_0, 4, "lv_0"},  {Scene::lv_1, 5, "lv_1"},
-        {Scene::lv_2, 6, "lv_2"},     {Scene::lv_3, 7, "lv_3"},
+        {Scene::not_, 0, "not"},          {Scene::start, 1, "start"}, {Scene::load, 2, "load"},
+        {Scene::mainMenu, 3, "mainMenu"}, {Scene::lv_0, 4, "lv_0"},   {Scene::lv_1, 5, "lv_1"},
+        {Scene::lv_2, 6, "lv_2"},         {Scene::lv_3, 7, "lv_3"},
     };
     for (const auto& [scene, value, text] : table) {
         EXPECT_EQ(static_cast<int>(scene), value);
@@ -183,7 +184,8 @@ TEST(TypeRewardTest, ExactCaseSensitiveTexts) {
     EXPECT_EQ(TypeRewardFromName("car"), TypeReward::car);
     EXPECT_EQ(TypeRewardFromName("skin"), TypeReward::skin);
     EXPECT_EQ(static_cast<int>(TypeReward::skin), 3);
-    for (const char* bad : {"Coint", "coin", "car ", ""}) EXPECT_EQ(TypeRewardFromName(bad), std::nullopt) << bad;
+    for (const char* bad : {"Coint", "coin", "car ", ""})
+        EXPECT_EQ(TypeRewardFromName(bad), std::nullopt) << bad;
     EXPECT_EQ(TypeRewardName(TypeReward::map), "map");
 }
 

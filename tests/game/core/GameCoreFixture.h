@@ -1,6 +1,6 @@
 #pragma once
-// A clean world per test: no scenes, a fresh record and catalogue, an empty data folder of its own, the clock and
-// system answers back to normal, and every log line kept for checks.
+// A clean world per test: no scenes, a fresh record and catalogue, an empty data folder of its own, the clock
+// and system answers back to normal, and every log line kept for checks.
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,9 @@ protected:
         engine::Storage::SetDataFolder(dataDir);
         engine::Prefs::Reload();
         engine::Log::SetQuiet(true);
-        hook = engine::Log::AddHook(
-            [this](std::string_view message, std::string_view, engine::LogType) { logLines.emplace_back(message); });
+        hook = engine::Log::AddHook([this](std::string_view message, std::string_view, engine::LogType) {
+            logLines.emplace_back(message);
+        });
         ResetStatics();
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Random.h"
@@ -73,7 +74,8 @@ protected:
     int RunUntilOpened(int limit = 60) {
         for (int frame = 1; frame <= limit; ++frame) {
             engine::Loop::Run(1, kFrame);
-            if (!journal.empty() && journal.back().rfind("open", 0) == 0) return frame;
+            if (!journal.empty() && journal.back().rfind("open", 0) == 0)
+                return frame;
         }
         return -1;
     }
@@ -108,9 +110,8 @@ TEST_F(LoadSceneHandlerTest, LevelLoadsThroughTheBusAndRaisesOpenGameScene) {
         EXPECT_EQ(slider->fillAmount(), 0.0f);
         EXPECT_GE(RunUntilOpened(), 1);
         const std::string name(SceneName(level));
-        EXPECT_EQ(journal,
-                  (std::vector<std::string>{"built load", "init load", "built " + name, "init " + name,
-                                            "openGameScene"}));
+        EXPECT_EQ(journal, (std::vector<std::string>{"built load", "init load", "built " + name,
+                                                     "init " + name, "openGameScene"}));
         EXPECT_EQ(LoadSceneHandler::loadScene, level);
     }
     journal.clear();
@@ -142,6 +143,23 @@ TEST_F(LoadSceneHandlerTest, BackgroundIsPickedAfreshAmongTheFive) {
         RunUntilOpened();
     }
     EXPECT_GT(seen.size(), 2u);
+}
+
+TEST_F(LoadSceneHandlerTest, AskingAgainDuringALoadIsIgnored) {
+    GlobalEvent::loadScene.Raise(Scene::lv_0);
+    engine::Loop::Run(1, kFrame);
+    GlobalEvent::loadScene.Raise(Scene::lv_2);
+    EXPECT_EQ(LoadSceneHandler::loadScene, Scene::lv_0);
+    RunUntilOpened();
+    engine::Loop::Run(30, kFrame);
+    EXPECT_EQ(journal, (std::vector<std::string>{"built load", "init load", "built lv_0", "init lv_0",
+                                                 "openGameScene"}));
+    EXPECT_EQ(engine::SceneManager::ActiveScene()->name(), "lv_0");
+    // Once that load is over, the next request is served.
+    journal.clear();
+    GlobalEvent::loadScene.Raise(Scene::lv_2);
+    RunUntilOpened();
+    EXPECT_EQ(engine::SceneManager::ActiveScene()->name(), "lv_2");
 }
 
 TEST_F(LoadSceneHandlerTest, DisabledHandlerIgnoresTheBus) {

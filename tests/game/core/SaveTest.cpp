@@ -47,7 +47,8 @@ TEST_F(SaveTest, LoadChoosesTheMoreAdvancedCopy) {
         {"tie goes to pref", Copy(kFromPref, 500), Copy(kFromFile, 500), kFromPref, false},
         {"file one metre ahead", Copy(kFromPref, 500), Copy(kFromFile, 501), kFromFile, false},
         {"pref ahead", Copy(kFromPref, 502), Copy(kFromFile, 501), kFromPref, false},
-        {"corrupt file, good pref", Copy(kFromPref, 5), std::string("{\"coint\": 2, \"totalDis"), kFromPref, true},
+        {"corrupt file, good pref", Copy(kFromPref, 5), std::string("{\"coint\": 2, \"totalDis"), kFromPref,
+         true},
         {"corrupt file alone", std::nullopt, std::string("\x01garbage"), kFresh, true},
         {"file not an object", std::nullopt, std::string("[]"), kFresh, true},
         {"unreadable pref counts as absent", std::string("{{"), Copy(kFromFile, 0), kFromFile, false},
@@ -59,8 +60,11 @@ TEST_F(SaveTest, LoadChoosesTheMoreAdvancedCopy) {
         engine::Prefs::Reload();
         logLines.clear();
         Save::save = Save_json{};
-        if (row.pref) engine::Prefs::SetString("Save", *row.pref);
-        if (row.file) ASSERT_TRUE(engine::Storage::WriteTextAtomic(Save::FilePath(), *row.file));
+        if (row.pref)
+            engine::Prefs::SetString("Save", *row.pref);
+        if (row.file) {
+            ASSERT_TRUE(engine::Storage::WriteTextAtomic(Save::FilePath(), *row.file));
+        }
         engine::Prefs::Reload();  // as a new launch reads it
 
         Save::Load();
@@ -109,7 +113,8 @@ TEST_F(SaveTest, UnwritableFileLogsAndStillWritesThePreference) {
     EXPECT_EQ(engine::Prefs::GetString("Save"), SaveText::Write(Save::save));
     EXPECT_TRUE(std::filesystem::is_directory(Save::FilePath()));
 
-    // And the next launch loads the preference copy (the folder is no file, so no "Error Load File" either way).
+    // And the next launch loads the preference copy (the folder is no file, so no "Error Load File" either
+    // way).
     Save::save = Save_json{};
     Save::Load();
     EXPECT_EQ(Save::save.coint, 99);
@@ -139,13 +144,14 @@ TEST_F(SaveTest, ExactlyTheTwelveTriggersWrite) {
         return engine::Storage::Exists(Save::FilePath());
     };
     std::set<std::string> writers;
-#define RUSHLANE_CHECK(name, ...) \
-    if (writtenBy([] { RaiseWithDefaults(GlobalEvent::name); })) writers.insert(#name);
+#define RUSHLANE_CHECK(name, ...)                                \
+    if (writtenBy([] { RaiseWithDefaults(GlobalEvent::name); })) \
+        writers.insert(#name);
     RUSHLANE_GLOBAL_EVENTS(RUSHLANE_CHECK)
 
     EXPECT_EQ(writers, (std::set<std::string>{"newCoint", "buyCar", "buyColor", "buyUpgrade", "buyMap",
-                                              "addDailyReward", "addPassReward", "addTaskReward", "choseControl",
-                                              "choseCamera", "newLanguage", "acceptRules"}));
+                                              "addDailyReward", "addPassReward", "addTaskReward",
+                                              "choseControl", "choseCamera", "newLanguage", "acceptRules"}));
 
     // Disabled, it is bound to nothing and nothing writes.
     save.SetEnabled(false);

@@ -28,8 +28,12 @@ TEST(SaveTextTest, FreshRecordKeysInDeclarationOrder) {
         R"("addDailyReward":[false,false,false,false,false,false,false],)"
         R"("takeDailyReward":[false,false,false,false,false,false,false],)"
         R"("buyMap":[false,false,false,false],)"
-        R"("passRewardFree":[)" + Falses(50) + R"(],)"
-        R"("passRewardPass":[)" + Falses(50) + R"(],)"
+        R"("passRewardFree":[)" +
+        Falses(50) +
+        R"(],)"
+        R"("passRewardPass":[)" +
+        Falses(50) +
+        R"(],)"
         R"("coint":0,"choseCar":0,"language":0,"controlCar":0,"camera":0,"choseMap":0,"graphics":0,)"
         R"("totalDisnace":0,"dangerCollision":0,"overtaking":0,"lvPass":0,"sound":0.0,"music":0.0,)"
         R"("dateTimeReward":"","scene":0,"cars":[],"task":[]})";
@@ -46,9 +50,10 @@ TEST(SaveTextTest, CarAndTaskKeysInFieldOrderAndFloatsShort) {
     s.task.push_back(TaskSave{2, 1234});
     s.music = -10.0f;
     const auto j = nlohmann::ordered_json::parse(SaveText::Write(s));
-    EXPECT_EQ(j["cars"][0].dump(),
-              R"({"id":3,"price":1500,"priceColor":200,"priceUpgrade":400,"stats":[10.0,20.5,30.0,40.0,50.0],)"
-              R"("addUpgrade":[0,1,0,0,4],"metallic":0.6,"colorH":0.35})");
+    EXPECT_EQ(
+        j["cars"][0].dump(),
+        R"({"id":3,"price":1500,"priceColor":200,"priceUpgrade":400,"stats":[10.0,20.5,30.0,40.0,50.0],)"
+        R"("addUpgrade":[0,1,0,0,4],"metallic":0.6,"colorH":0.35})");
     EXPECT_EQ(j["task"][0].dump(), R"({"lv":2,"progress":1234})");
     EXPECT_EQ(j["music"].dump(), "-10.0");
 }
@@ -92,9 +97,9 @@ TEST(SaveTextTest, RoundTripKeepsEveryField) {
 
 TEST(SaveTextTest, UnreadableTextLeavesTheRecordAlone) {
     const std::string good = SaveText::Write(Save_json{});
-    for (const std::string& bad : {std::string(), std::string("not json"), good.substr(0, good.size() / 2),
-                                   std::string("[1, 2]"), std::string("42"), std::string("null"),
-                                   std::string("{\"coint\": 5,}")}) {
+    for (const std::string& bad :
+         {std::string(), std::string("not json"), good.substr(0, good.size() / 2), std::string("[1, 2]"),
+          std::string("42"), std::string("null"), std::string("{\"coint\": 5,}")}) {
         Save_json out;
         out.coint = 77;
         const auto result = SaveText::Read(bad, out);

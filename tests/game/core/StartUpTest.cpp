@@ -5,7 +5,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Storage.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/services/LocalizationTable.h"
 #include "game/core/GlobalCarHandler.h"
@@ -72,8 +75,9 @@ TEST_F(StartUpTest, FirstLaunchDefaultsFollowTheDevice) {
         int expectedGraphics;
     };
     const std::vector<Row> table = {
-        {"Russian", 3000, 0, "Russian", 2}, {"English", 2999, 1, "English", 1}, {"German", 2000, 1, "English", 1},
-        {"Unknown", 1999, 1, "English", 0}, {"russian", 8000, 1, "English", 2},
+        {"Russian", 3000, 0, "Russian", 2}, {"English", 2999, 1, "English", 1},
+        {"German", 2000, 1, "English", 1},  {"Unknown", 1999, 1, "English", 0},
+        {"russian", 8000, 1, "English", 2},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.memoryMb));
@@ -128,10 +132,54 @@ TEST_F(StartUpTest, LanguageOutsideTheTwoLeavesTheTable) {
     EXPECT_EQ(engine::LocalizationTable::language(), "Russian");
 }
 
+TEST_F(StartUpTest, LaunchListSetsUpWithoutWritingAndHandsOverToTheMenu) {
+    engine::SystemInfo::OverrideLanguage("English");
+    engine::SystemInfo::OverrideMemoryMb(2500);
+    engine::SceneManager::Register("start", [](engine::Scene&) {
+        auto& global = engine::GameObject::Create("Global");
+        global.AddComponent<Instance>();
+        auto& save = engine::GameObject::Create("Save", &global.transform());
+        save.AddComponent<Save>();
+        auto& loader = engine::GameObject::Create("LoadSceneHandler", &global.transform());
+        loader.AddComponent<LoadSceneHandler>();
+        auto& setting = engine::GameObject::Create("GlobalSetting");
+        setting.AddComponent<GlobalSetting>();
+        auto& newGame = engine::GameObject::Create("NewGame");
+        newGame.AddComponent<NewGame>();
+        engine::GameObject::Create("StartScene").AddComponent<StartScene>().list_init = {&save, &setting,
+                                                                                         &newGame, &loader};
+    });
+    engine::SceneManager::Register("load", [](engine::Scene&) {});
+    engine::SceneManager::Register("mainMenu", [](engine::Scene&) {});
+    int opened = 0;
+    struct Opened {
+        int* count;
+        void OpenMainScene() { ++*count; }
+    } listener{&opened};
+    GlobalEvent::openMainScene.Bind<&Opened::OpenMainScene>(&listener);
+
+    ASSERT_TRUE(engine::SceneManager::LoadScene("start"));
+    for (int frame = 0; frame < 30 && opened == 0; ++frame) engine::Loop::Run(1, 1.0f / 60.0f);
+    GlobalEvent::openMainScene.Unbind<&Opened::OpenMainScene>(&listener);
+
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(engine::SceneManager::ActiveScene()->name(), "mainMenu");
+    EXPECT_TRUE(Save::save.newGame);
+    EXPECT_EQ(Save::save.language, 1);
+    EXPECT_EQ(Save::save.graphics, 1);
+    EXPECT_EQ(Save::save.cars.size(), 1u);
+    // Nothing of the start-up writes: the first trigger in the menu does.
+    EXPECT_FALSE(engine::Storage::Exists(Save::FilePath()));
+    EXPECT_FALSE(engine::Prefs::HasKey("Save"));
+    ASSERT_NE(engine::GameObject::Find("Global"), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("Global")->scene(), &engine::SceneManager::PersistentScene());
+}
+
 // Journals its Init into a shared list.
 class InitProbe : public engine::Component, public Initialization {
 public:
-    InitProbe(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    InitProbe(std::vector<std::string>& journal, std::string name)
+        : journal_(journal), name_(std::move(name)) {}
     void Init() override { journal_.push_back(name_); }
 
 private:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
@@ -74,7 +75,8 @@ TEST_F(CatalogueTest, ShippedCatalogueHoldsTheGarageCarsInIdOrder) {
         models.insert(car.model);
         // Four upgrade levels of 4 points each must stay on the 0..100 scale.
         for (float stat : car.stats) EXPECT_LE(stat + 16.0f, 100.0f);
-        if (id == 0) continue;
+        if (id == 0)
+            continue;
         const CarInfo& prev = GlobalCarHandler::ShowCarInfo(id - 1);
         EXPECT_GT(car.price, prev.price);
         EXPECT_GE(car.priceColor, prev.priceColor);
@@ -130,7 +132,8 @@ TEST_F(CatalogueTest, HandlerPublishesItsListWhenCreated) {
     auto& object = engine::GameObject::Create("cars");
     object.SetActive(false);  // created asleep, so the list can be set first
     auto& handler = object.AddComponent<GlobalCarHandler>();
-    ASSERT_TRUE(GlobalCarHandler::ReadCatalogue(std::string(RUSHLANE_ASSET_DIR) + "/cars.json", handler.carList_slot));
+    ASSERT_TRUE(GlobalCarHandler::ReadCatalogue(std::string(RUSHLANE_ASSET_DIR) + "/cars.json",
+                                                handler.carList_slot));
     EXPECT_EQ(GlobalCarHandler::CarCount(), 0);
     object.SetActive(true);
     EXPECT_EQ(GlobalCarHandler::CarCount(), 13);
@@ -147,8 +150,10 @@ protected:
 };
 
 std::string Entry(int id, const std::string& stats = "[1, 2, 3, 4, 5]") {
-    return R"({"id": )" + std::to_string(id) + R"(, "name": "N", "model": "m", "price": 10, "priceColor": 1,)"
-           R"( "priceUpgrade": 2, "stats": )" + stats + R"(, "metallic": 0.5, "colorH": 0.5})";
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "name": "N", "model": "m", "price": 10, "priceColor": 1,)"
+           R"( "priceUpgrade": 2, "stats": )" +
+           stats + R"(, "metallic": 0.5, "colorH": 0.5})";
 }
 
 std::string Cars(int count, int badAt = -1, const std::string& bad = "") {
