@@ -3,8 +3,8 @@
 #include "engine/app/Application.h"
 #include "game/scenes/GameSetup.h"
 
-#if RUSHLANE_HAS_ENGINE_RENDER
-#include "game/scenes/Presenter.h"
+#if RUSHLANE_HAS_ENGINE_PRESENTER
+#include "engine/app/Presenters.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     hooks.setup = [&hooks](const engine::CommandLine& commandLine, std::string& error) {
         return game::SetupGame(commandLine, hooks.assetDir, error);
     };
-#if RUSHLANE_HAS_ENGINE_RENDER
-    hooks.openPresenter = game::OpenPresenter;
+#if RUSHLANE_HAS_ENGINE_PRESENTER
+    hooks.openPresenter = engine::OpenPresenter;
 #endif
     return engine::Application::Run(argc, argv, hooks);
 }

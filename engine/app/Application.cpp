@@ -82,17 +82,13 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
     Config::Load(cl.configFile ? std::optional<std::filesystem::path>(*cl.configFile) : std::nullopt,
                  hooks.assetDir);
 
+    // Headless the presenter only stands in for the window (visibility, injected input); none is fine too.
     std::unique_ptr<Presenter> presenter;
-    if (!cl.headless) {
-        if (!hooks.openPresenter) {
-            std::fprintf(stderr, "rushlane: this build cannot open a window; run with --headless\n");
-            return 1;
-        }
-        presenter = hooks.openPresenter(cl, error);
-        if (!presenter) {
-            std::fprintf(stderr, "rushlane: %s\n", error.c_str());
-            return 1;
-        }
+    if (hooks.openPresenter) presenter = hooks.openPresenter(cl, error);
+    if (!presenter && !cl.headless) {
+        std::fprintf(stderr, "rushlane: %s\n",
+                     error.empty() ? "this build cannot open a window; run with --headless" : error.c_str());
+        return 1;
     }
 
     if (hooks.setup && !hooks.setup(cl, error)) {
@@ -119,14 +115,15 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
     auto last = clock::now();
     int exitCode = 0;
     while (!quitRequested) {
+        // Window events first, then the script, whose injected input must survive into this frame.
+        if (presenter && !presenter->PumpEvents()) break;
         if (Automation::active() && Automation::BeforeFrame() == Automation::Tick::Finished) {
             exitCode = Automation::exitCode();
             if (exitCode != 0) std::fprintf(stderr, "rushlane: script failed at %s\n", Automation::failure().c_str());
             break;
         }
         float dt = kHeadlessFrameSeconds;
-        if (presenter) {
-            if (!presenter->PumpEvents()) break;
+        if (!cl.headless) {
             // Offscreen frames under a script step a fixed time too, so runs repeat.
             if (!(cl.offscreen && Automation::active())) {
                 const auto now = clock::now();
@@ -135,8 +132,8 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
             }
         }
         Loop::Frame(dt);
-        if (presenter) {
-            presenter->Present();
+        if (presenter) presenter->Present();
+        if (!cl.headless) {
             if (!cl.offscreen) {
                 const auto next = last + kFrame;
                 if (clock::now() < next) std::this_thread::sleep_until(next);

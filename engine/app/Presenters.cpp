@@ -1,0 +1,161 @@
+#include "engine/app/Presenters.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/app/Automation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/UiDrawContext.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiAutomation.h"
+#include "engine/ui/UiFonts.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+
+void NotifyPause(bool paused) {
+    std::vector<Scene*> scenes;
+    SceneManager::GetOpenScenes(scenes);
+    std::vector<GameObject*> objects;
+    for (Scene* s : scenes) s->GetObjects(objects);
+    for (GameObject* o : objects)
+        for (size_t i = 0; i < o->components().size(); ++i)
+            if (!o->components()[i]->destroyed()) o->components()[i]->OnApplicationPause(paused);
+}
+
+// The UI draws into the renderer's ImGui frame; screenshots come from the renderer's last finished frame.
+class RenderUiBackend : public UiBackend {
+public:
+    explicit RenderUiBackend(RenderSystem& render) : render_(render) {}
+    ImDrawList* BeginUi() override { return nullptr; }  // drawn from the renderer's UI pass instead
+    void EndUi() override {}
+    bool Screenshot(const std::string& file, std::string& error) override { return render_.Screenshot(file, error); }
+
+private:
+    RenderSystem& render_;
+};
+
+class HeadlessBackend : public UiBackend {
+public:
+    ImDrawList* BeginUi() override { return nullptr; }
+    void EndUi() override {}
+    bool Screenshot(const std::string&, std::string& error) override {
+        error = "no picture to take headless (run with --offscreen)";
+        return false;
+    }
+};
+
+class HeadlessPresenter : public Presenter {
+public:
+    HeadlessPresenter() : render_(RenderSystem::CreateHeadless({1280, 720})) {
+        ui_.SetBackend(&backend_);
+        Loop::AddSubsystem(&ui_);
+        Input::SetWindowSize(1280, 720);
+    }
+    ~HeadlessPresenter() override { Loop::RemoveSubsystem(&ui_); }
+    bool PumpEvents() override {
+        Input::BeginFrame();
+        return true;
+    }
+    void Present() override {}
+
+private:
+    std::unique_ptr<RenderSystem> render_;
+    UiSystem ui_;
+    HeadlessBackend backend_;
+};
+
+class WindowPresenter : public Presenter {
+public:
+    static std::unique_ptr<WindowPresenter> Open(const CommandLine& cl, std::string& error) {
+        WindowOptions options;
+        options.mode = cl.offscreen ? WindowOptions::Mode::Offscreen : WindowOptions::Mode::Windowed;
+        options.width = cl.width;
+        options.height = cl.height;
+        std::unique_ptr<RenderSystem> render = RenderSystem::Create(options, error);
+        if (!render) return nullptr;
+        return std::unique_ptr<WindowPresenter>(new WindowPresenter(std::move(render)));
+    }
+
+    ~WindowPresenter() override {
+        render_->RemoveUiDrawer(drawer_);
+        Loop::RemoveSubsystem(&ui_);
+    }
+
+    bool PumpEvents() override {
+        Input::BeginFrame();
+        Window& window = *render_->window();
+        const glm::ivec2 size = window.WindowSize();
+        Input::SetWindowSize(size.x, size.y);
+        SDL_Event e;
+        bool open = true;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: open = false; break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) window.ToggleFullscreen();
+                    break;
+                case SDL_WINDOWEVENT:
+                    // Minimised, hidden or out of focus: the game counts as sent to the background.
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                        e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        SetPaused(true);
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                        SetPaused(false);
+                    break;
+                default: break;
+            }
+            Input::HandleSdlEvent(e);
+        }
+        return open;
+    }
+
+    void Present() override { render_->Present(); }
+
+private:
+    explicit WindowPresenter(std::unique_ptr<RenderSystem> render) : render_(std::move(render)), backend_(*render_) {
+        ui_.SetBackend(&backend_);
+        // The UI lays out before drawing; the render system's UI pass then draws it over the 3-D frame.
+        Loop::RemoveSubsystem(render_.get());
+        Loop::AddSubsystem(&ui_);
+        Loop::AddSubsystem(render_.get());
+        drawer_ = render_->AddUiDrawer([this](UiDrawContext& ctx) {
+            // Text is drawn with the fonts of the atlas the renderer uploads (they change when it re-rasterises).
+            UiFonts::Use(ctx.Font(44.0f, FontWeight::Regular), ctx.Font(44.0f, FontWeight::Bold));
+            ui_.Draw(ctx.List());
+        });
+        Input::OpenDevices();
+    }
+
+    void SetPaused(bool paused) {
+        if (paused == paused_) return;
+        paused_ = paused;
+        NotifyPause(paused);
+    }
+
+    std::unique_ptr<RenderSystem> render_;
+    UiSystem ui_;
+    RenderUiBackend backend_;
+    int drawer_ = 0;
+    bool paused_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> OpenPresenter(const CommandLine& commandLine, std::string& error) {
+    RegisterUiAutomation();
+    if (commandLine.headless) return std::make_unique<HeadlessPresenter>();
+    return WindowPresenter::Open(commandLine, error);
+}
+
+}  // namespace engine
