@@ -2,26 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/common/AllocationCounter.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Scheduler.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -51,13 +36,13 @@ void BM_SchedulerFrame(benchmark::State& state) {
     }
     engine::Loop::Run(10, 1.0f / 60.0f);  // settle
     long frames = 0;
-    const long before = allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         engine::Loop::Frame(1.0f / 60.0f);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames));
     state.counters["invokes"] = static_cast<double>(engine::Scheduler::Get().pendingInvokes());
     state.counters["routines"] = static_cast<double>(engine::Scheduler::Get().runningRoutines());
     benchmark::DoNotOptimize(routineSteps);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <LinearMath/btTransform.h>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -81,6 +83,10 @@ public:
     int partCount() const { return static_cast<int>(partUsers_.size()); }
     void* partUser(int part) const;
     bool inWorld() const { return inWorld_; }
+    /// A trigger carried by a moving body: it senses static bodies too, but never its carrier or the carrier's
+    /// other triggers.
+    void SetCarrier(const PhysicsBody* carrier) { carrier_ = carrier; }
+    const PhysicsBody* carrier() const { return carrier_; }
 
     /// Pose of the body's own frame in game world coordinates.
     glm::dvec3 Position() const;
@@ -100,7 +106,8 @@ public:
     float mass() const { return mass_; }
     void SetMass(float mass);
     glm::vec3 centerOfMass() const { return centerOfMass_; }  ///< in the body's own frame
-    void SetCenterOfMass(const glm::vec3& local);
+    /// Moves the centre of mass keeping the pose; false when the shape cannot (a lone box: rebuild the body).
+    bool SetCenterOfMass(const glm::vec3& local);
     std::uint8_t freeze() const { return freeze_; }
     void SetFreeze(std::uint8_t freeze);
 
@@ -123,6 +130,9 @@ private:
     glm::vec3 centerOfMass_{0.0f};
     std::uint8_t freeze_;
     bool inWorld_ = false;
+    bool compound_ = false;
+    const PhysicsBody* carrier_ = nullptr;  // compared, never dereferenced
+    btTransform frame_;  // body frame -> Bullet object frame (centre of mass, or the single box's pose)
     std::vector<void*> partUsers_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;  // children first, the root shape last
     std::unique_ptr<btTriangleIndexVertexArray> meshData_;

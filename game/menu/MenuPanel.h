@@ -105,6 +105,7 @@ private:
     Panel close_panel = Panel::rules;     // return of the daily rewards and the three overlays
     Panel addClose_panel = Panel::rules;  // return of the reward pop-up
     bool firstLanguageBound_ = false;
+    int backListener_ = -1;  // the device back action's listener while enabled
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/scenes/content/MapTheme.h"
+#include "game/scenes/content/Content.h"
 
 #include <cmath>
 #include <fstream>
@@ -8,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
-#include "game/scenes/content/Content.h"
+
 
 namespace game {
 

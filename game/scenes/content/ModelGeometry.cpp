@@ -180,7 +180,7 @@ void ModelGeometry::Cylinder(const glm::vec3& centre, const glm::vec3& axis, flo
 }
 
 void ModelGeometry::Cone(const glm::vec3& base, float radius, float height, int sides, const glm::vec4& color,
-                         float topRadius) {
+                         float topRadius, bool closeEnds) {
     std::vector<glm::vec3> r0(static_cast<size_t>(sides)), r1(static_cast<size_t>(sides));
     const glm::vec3 apex = base + glm::vec3(0, height, 0);
     const glm::vec3 inside = base + glm::vec3(0, height * 0.3f, 0);
@@ -201,8 +201,18 @@ void ModelGeometry::Cone(const glm::vec3& base, float radius, float height, int 
             Polygon(*this, t, 3, inside, color);
         }
     }
-    Polygon(*this, r0.data(), sides, inside, color);
-    if (topRadius > 0.0f) Polygon(*this, r1.data(), sides, inside, color);
+    if (closeEnds) Polygon(*this, r0.data(), sides, inside, color);
+    if (closeEnds && topRadius > 0.0f) Polygon(*this, r1.data(), sides, inside, color);
+}
+
+void ModelGeometry::Panel(const glm::vec3& centre, const glm::vec3& normal, float halfWidth, float halfHeight,
+                          const glm::vec4& color) {
+    // Across: horizontal and perpendicular to the normal (or x for a panel facing up or down); up: the third axis.
+    const glm::vec3 across = std::abs(normal.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::normalize(glm::cross(glm::vec3(0, 1, 0), normal));
+    const glm::vec3 up = glm::cross(normal, across);
+    const glm::vec3 q[4] = {centre - across * halfWidth - up * halfHeight, centre + across * halfWidth - up * halfHeight,
+                            centre + across * halfWidth + up * halfHeight, centre - across * halfWidth + up * halfHeight};
+    Polygon(*this, q, 4, centre - normal, color);
 }
 
 void ModelGeometry::Sphere(const glm::vec3& centre, float radius, const glm::vec4& color, int rings,
@@ -236,7 +246,6 @@ void ModelGeometry::Disc(const glm::vec3& centre, float radius, int sides, const
 
 void ModelGeometry::Ring(const glm::vec3& centre, float innerRadius, float outerRadius, int sides,
                          const glm::vec4& inner, const glm::vec4& outer, float y0, float y1) {
-    const glm::vec3 n(0, 1, 0);
     for (int i = 0; i < sides; ++i) {
         const float t0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(sides);
         const float t1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(sides);
@@ -246,22 +255,22 @@ void ModelGeometry::Ring(const glm::vec3& centre, float innerRadius, float outer
         const glm::vec3 o0 = centre + d0 * outerRadius + glm::vec3(0, y1, 0);
         const glm::vec3 o1 = centre + d1 * outerRadius + glm::vec3(0, y1, 0);
         // Winding for an upward normal: cross(o1 - i0, o0 - i0) has +y for this order.
-        auto push = [&](const glm::vec3& a, const glm::vec3& ca, const glm::vec3& b, const glm::vec4& cb,
+        auto push = [&](const glm::vec3& a, const glm::vec4& ca, const glm::vec3& b, const glm::vec4& cb,
                         const glm::vec3& c, const glm::vec4& cc) {
             glm::vec3 fn = glm::cross(b - a, c - a);
             if (glm::length(fn) < 1e-12f) return;
             fn = glm::normalize(fn);
             if (fn.y < 0.0f) {
-                vertices_.push_back({a, -fn, ca});
-                vertices_.push_back({c, -fn, cc});
-                vertices_.push_back({b, -fn, cb});
+                const glm::vec3 up = -fn;
+                vertices_.push_back({a, up, ca});
+                vertices_.push_back({c, up, cc});
+                vertices_.push_back({b, up, cb});
             } else {
                 vertices_.push_back({a, fn, ca});
                 vertices_.push_back({b, fn, cb});
                 vertices_.push_back({c, fn, cc});
             }
         };
-        (void)n;
         push(i0, inner, o0, outer, o1, outer);
         if (innerRadius > 0.0f) push(i0, inner, o1, outer, i1, inner);
     }

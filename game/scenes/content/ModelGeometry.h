@@ -46,9 +46,12 @@ public:
     /// A closed cylinder along `axis` (unit) centred at `centre`; `sides` around.
     void Cylinder(const glm::vec3& centre, const glm::vec3& axis, float radius, float length, int sides,
                   const glm::vec4& color, float rotationDegrees = 0.0f);
-    /// A cone (or frustum when topRadius > 0) standing on `base` pointing up +y.
+    /// A cone (or frustum when topRadius > 0) standing on `base` pointing up +y; open ends when !closeEnds.
     void Cone(const glm::vec3& base, float radius, float height, int sides, const glm::vec4& color,
-              float topRadius = 0.0f);
+              float topRadius = 0.0f, bool closeEnds = true);
+    /// A flat rectangle centred at `centre` facing along `normal` (unit, one of the axes), half sizes across.
+    void Panel(const glm::vec3& centre, const glm::vec3& normal, float halfWidth, float halfHeight,
+               const glm::vec4& color);
     /// A low sphere (flat faces), squashed by `scale`.
     void Sphere(const glm::vec3& centre, float radius, const glm::vec4& color, int rings = 4,
                 const glm::vec3& scale = glm::vec3(1.0f));

@@ -152,8 +152,8 @@ TEST_F(MenuPanelTest, FullPanelsShowOnlyTheirObjectsAndRaiseTheirEvents) {
     EXPECT_EQ(Visible(), (Strings{"block_task", "pass_button", "pass_panel", "top_panel"}));
     menu->OpenTask();
     EXPECT_EQ(Visible(), (Strings{"block_pass", "pass_button", "task_panel", "top_panel"}));
-    menu->OpenLanguage();
-    EXPECT_EQ(Visible(), (Strings{"language_panel", "top_panel"}));
+    menu->OpenLanguage();  // the covers stay as they were; they sit on the hidden tab strip
+    EXPECT_EQ(Visible(), (Strings{"block_pass", "language_panel", "top_panel"}));
     EXPECT_EQ(events.openSetting, 1);
     EXPECT_EQ(events.openGarage, 1);
     EXPECT_EQ(events.openGarageUpgrade, 1);

@@ -1,0 +1,320 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kStickDeadZone = 0.15f;
+constexpr int kMaxTouches = 10;
+constexpr int kMaxControllers = 4;
+
+enum HoldAction { kThrottle, kBrake, kLeft, kRight, kHoldCount };
+
+struct BackListener {
+    int id;
+    std::function<void()> fn;
+};
+
+struct State {
+    std::array<bool, SDL_NUM_SCANCODES> held{};
+    std::array<std::int64_t, SDL_NUM_SCANCODES> downFrame{};
+    glm::vec2 mouse{0.0f};
+    std::uint32_t mouseButtons = 0;
+    glm::ivec2 window{1280, 720};
+    std::array<SDL_FingerID, kMaxTouches> touches{};
+    int touchCount = 0;
+    std::array<PointerInput, Input::kMaxPointerEvents> pointer{};
+    int pointerCount = 0;
+    float wheel = 0.0f;
+    std::int64_t backFrame = -1;
+    std::int64_t backDispatched = -1;
+    std::vector<BackListener> backListeners;
+    int nextListenerId = 1;
+    std::array<SDL_GameController*, kMaxControllers> controllers{};
+    float stickX = 0.0f, triggerRight = 0.0f, triggerLeft = 0.0f;
+    SDL_Sensor* accelerometer = nullptr;
+    float accelX = 0.0f;
+    std::array<double, kHoldCount> holdUntil{};
+
+    State() { downFrame.fill(-1); }
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// Events are pumped between frames, so whatever arrives now belongs to the frame about to begin.
+std::int64_t NextFrame() { return Time::frameCount() + 1; }
+
+void PushPointer(PointerInput::Type type, std::int64_t id, glm::vec2 position) {
+    State& s = S();
+    if (s.pointerCount == Input::kMaxPointerEvents) {
+        // Keep the newest changes: a burst of moves between two frames must not lose the final up.
+        std::move(s.pointer.begin() + 1, s.pointer.end(), s.pointer.begin());
+        --s.pointerCount;
+    }
+    s.pointer[s.pointerCount++] = PointerInput{type, id, position};
+}
+
+float AxisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
+
+bool Holding(HoldAction a) { return Time::timeAsDouble() < S().holdUntil[a]; }
+
+void OpenController(int deviceIndex) {
+    State& s = S();
+    if (!SDL_IsGameController(deviceIndex)) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* c : s.controllers)
+        if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
+    for (SDL_GameController*& slot : s.controllers)
+        if (!slot) {
+            slot = SDL_GameControllerOpen(deviceIndex);
+            return;
+        }
+}
+
+void CloseController(SDL_JoystickID id) {
+    for (SDL_GameController*& c : S().controllers)
+        if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) {
+            SDL_GameControllerClose(c);
+            c = nullptr;
+        }
+    S().stickX = S().triggerLeft = S().triggerRight = 0.0f;
+}
+
+void MarkBack() { S().backFrame = NextFrame(); }
+
+}  // namespace
+
+void Input::HandleSdlEvent(const SDL_Event& e) {
+    State& s = S();
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+                if (!e.key.repeat) s.downFrame[e.key.keysym.scancode] = NextFrame();
+                s.held[e.key.keysym.scancode] = true;
+            }
+            if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                  e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                MarkBack();
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.scancode < SDL_NUM_SCANCODES) s.held[e.key.keysym.scancode] = false;
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers come as finger events
+            s.mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            if (s.mouseButtons & SDL_BUTTON_LMASK) PushPointer(PointerInput::Type::Move, kMouseId, s.mouse);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            s.mouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            const std::uint32_t mask = SDL_BUTTON(e.button.button);
+            if (down) s.mouseButtons |= mask;
+            else s.mouseButtons &= ~mask;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                PushPointer(down ? PointerInput::Type::Down : PointerInput::Type::Up, kMouseId, s.mouse);
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            s.wheel += e.wheel.preciseY;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const glm::vec2 p{e.tfinger.x * static_cast<float>(s.window.x), e.tfinger.y * static_cast<float>(s.window.y)};
+            const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
+            auto* end = s.touches.begin() + s.touchCount;
+            auto* it = std::find(s.touches.begin(), end, e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) {
+                if (it == end && s.touchCount < kMaxTouches) s.touches[s.touchCount++] = e.tfinger.fingerId;
+                PushPointer(PointerInput::Type::Down, id, p);
+            } else if (e.type == SDL_FINGERMOTION) {
+                PushPointer(PointerInput::Type::Move, id, p);
+            } else {
+                if (it != end) {
+                    std::move(it + 1, end, it);
+                    --s.touchCount;
+                }
+                PushPointer(PointerInput::Type::Up, id, p);
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.stickX = AxisValue(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) s.triggerRight = AxisValue(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) s.triggerLeft = AxisValue(e.caxis.value);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) MarkBack();
+            break;
+        case SDL_SENSORUPDATE:
+            if (s.accelerometer && e.sensor.which == SDL_SensorGetInstanceID(s.accelerometer))
+                s.accelX = e.sensor.data[0];
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                SetWindowSize(e.window.data1, e.window.data2);
+            break;
+        default: break;
+    }
+}
+
+void Input::BeginFrame() { S().pointerCount = 0; }
+
+void Input::SetWindowSize(int width, int height) {
+    if (width > 0 && height > 0) S().window = {width, height};
+}
+glm::ivec2 Input::windowSize() { return S().window; }
+
+void Input::OpenDevices() {
+    State& s = S();
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+    if (SDL_WasInit(SDL_INIT_SENSOR) && !s.accelerometer)
+        for (int i = 0; i < SDL_NumSensors(); ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+                s.accelerometer = SDL_SensorOpen(i);
+                if (s.accelerometer) break;
+            }
+}
+
+void Input::Reset() {
+    State& s = S();
+    for (SDL_GameController*& c : s.controllers)
+        if (c) {
+            SDL_GameControllerClose(c);
+            c = nullptr;
+        }
+    if (s.accelerometer) SDL_SensorClose(s.accelerometer);
+    s.accelerometer = nullptr;
+    std::vector<BackListener> keep;  // released outside the state, in case a listener's destructor re-enters
+    keep.swap(s.backListeners);
+    s.held.fill(false);
+    s.downFrame.fill(-1);
+    s.mouse = {0.0f, 0.0f};
+    s.mouseButtons = 0;
+    s.window = {1280, 720};
+    s.touchCount = 0;
+    s.pointerCount = 0;
+    s.wheel = 0.0f;
+    s.backFrame = s.backDispatched = -1;
+    s.stickX = s.triggerLeft = s.triggerRight = s.accelX = 0.0f;
+    s.holdUntil.fill(0.0);
+}
+
+bool Input::GetKey(SDL_Scancode key) { return key >= 0 && key < SDL_NUM_SCANCODES && S().held[key]; }
+bool Input::GetKeyDown(SDL_Scancode key) {
+    return key >= 0 && key < SDL_NUM_SCANCODES && S().downFrame[key] == Time::frameCount();
+}
+
+glm::vec2 Input::mousePosition() { return S().mouse; }
+bool Input::GetMouseButton(int button) { return (S().mouseButtons & SDL_BUTTON(button)) != 0; }
+int Input::touchCount() { return S().touchCount; }
+int Input::pointerEventCount() { return S().pointerCount; }
+const PointerInput& Input::pointerEvent(int index) { return S().pointer[static_cast<size_t>(index)]; }
+void Input::ClearPointerEvents() { S().pointerCount = 0; }
+float Input::TakeWheel() {
+    const float w = S().wheel;
+    S().wheel = 0.0f;
+    return w;
+}
+void Input::InjectPointer(const PointerInput& event) { PushPointer(event.type, event.id, event.position); }
+
+bool Input::BackPressed() { return S().backFrame == Time::frameCount(); }
+void Input::InjectBack() { MarkBack(); }
+
+int Input::AddBackListener(std::function<void()> listener) {
+    State& s = S();
+    s.backListeners.push_back({s.nextListenerId, std::move(listener)});
+    return s.nextListenerId++;
+}
+
+void Input::RemoveBackListener(int id) {
+    auto& l = S().backListeners;
+    for (auto it = l.begin(); it != l.end(); ++it)
+        if (it->id == id) {
+            l.erase(it);
+            return;
+        }
+}
+
+void Input::DispatchBack() {
+    State& s = S();
+    if (!BackPressed() || s.backDispatched == Time::frameCount()) return;
+    s.backDispatched = Time::frameCount();
+    // By id, so a listener may add or remove listeners while the action is delivered.
+    const int lastId = s.nextListenerId;
+    int after = 0;
+    for (;;) {
+        const BackListener* next = nullptr;
+        for (const BackListener& l : s.backListeners)
+            if (l.id > after && l.id < lastId && (!next || l.id < next->id)) next = &l;
+        if (!next) break;
+        after = next->id;
+        std::function<void()> fn = next->fn;
+        fn();
+    }
+}
+
+float Input::Axis(std::string_view name) {
+    if (name == "steer") {
+        const State& s = S();
+        float v = 0.0f;
+        if (GetKey(SDL_SCANCODE_LEFT) || GetKey(SDL_SCANCODE_A) || Holding(kLeft)) v -= 1.0f;
+        if (GetKey(SDL_SCANCODE_RIGHT) || GetKey(SDL_SCANCODE_D) || Holding(kRight)) v += 1.0f;
+        if (std::fabs(s.stickX) > kStickDeadZone) v += s.stickX;
+        return std::clamp(v, -1.0f, 1.0f);
+    }
+    if (name == "throttle") return Throttle();
+    if (name == "brake") return Brake();
+    if (name == "tilt") return Tilt();
+    return 0.0f;
+}
+
+float Input::Throttle() {
+    if (GetKey(SDL_SCANCODE_UP) || GetKey(SDL_SCANCODE_W) || Holding(kThrottle)) return 1.0f;
+    return std::clamp(S().triggerRight, 0.0f, 1.0f);
+}
+
+float Input::Brake() {
+    if (GetKey(SDL_SCANCODE_DOWN) || GetKey(SDL_SCANCODE_S) || Holding(kBrake)) return 1.0f;
+    return std::clamp(S().triggerLeft, 0.0f, 1.0f);
+}
+
+float Input::Tilt() {
+    const State& s = S();
+    if (s.accelerometer) return std::clamp(s.accelX / SDL_STANDARD_GRAVITY, -1.0f, 1.0f);
+    return std::clamp(s.mouse.x / static_cast<float>(s.window.x) * 2.0f - 1.0f, -1.0f, 1.0f);
+}
+
+bool Input::hasAccelerometer() { return S().accelerometer != nullptr; }
+
+bool Input::Hold(std::string_view action, float seconds) {
+    HoldAction a;
+    if (action == "throttle") a = kThrottle;
+    else if (action == "brake") a = kBrake;
+    else if (action == "left") a = kLeft;
+    else if (action == "right") a = kRight;
+    else return false;
+    S().holdUntil[a] = Time::timeAsDouble() + std::max(0.0f, seconds);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsSystem.h"
+
+namespace engine {
+
+Collider::~Collider() {
+    if (registered_) PhysicsSystem::Get().Unregister(*this);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    if (isTrigger_ == trigger) return;
+    isTrigger_ = trigger;
+    ShapeChanged();
+}
+
+int Collider::layer() const { return gameObject().layer(); }
+
+void Collider::OnEnable() { PhysicsSystem::Get().Register(*this); }
+
+void Collider::OnDisable() { PhysicsSystem::Get().Unregister(*this); }
+
+void Collider::ShapeChanged() {
+    if (!registered_) return;
+    // Re-registering ends the old shape's contacts and builds the new one before the next step.
+    PhysicsSystem& physics = PhysicsSystem::Get();
+    physics.Unregister(*this);
+    physics.Register(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/platform/Assert.h"
+
+namespace engine {
+
+namespace {
+
+const PhysicsBody* BodyOf(const btCollisionObject* object) {
+    return static_cast<const PhysicsBody*>(object->getUserPointer());
+}
+
+// Broadphase and narrowphase both ask the layer matrix, so a change of the matrix takes effect at the next step.
+bool LayersCollide(const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix, const btCollisionObject* a,
+                   const btCollisionObject* b) {
+    const PhysicsBody* ba = BodyOf(a);
+    const PhysicsBody* bb = BodyOf(b);
+    if (!ba || !bb) return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+    // Two bodies that never move by simulation do not meet; a carried trigger counts as moving.
+    auto fixed = [](const PhysicsBody* p) {
+        return p->type() == BodyType::Static || p->type() == BodyType::Kinematic ||
+               (p->type() == BodyType::Trigger && !p->carrier());
+    };
+    if (fixed(ba) && fixed(bb)) return false;
+    if (ba->carrier() && (ba->carrier() == bb || ba->carrier() == bb->carrier())) return false;
+    if (bb->carrier() && bb->carrier() == ba) return false;
+    return (matrix[static_cast<size_t>(ba->layer())] >> bb->layer()) & 1u;
+}
+
+class LayerFilter : public btOverlapFilterCallback {
+public:
+    explicit LayerFilter(const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix) : matrix_(matrix) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return LayersCollide(matrix_, static_cast<const btCollisionObject*>(p0->m_clientObject),
+                             static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+
+private:
+    const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix_;
+};
+
+class LayerDispatcher : public btCollisionDispatcher {
+public:
+    LayerDispatcher(btCollisionConfiguration* config, const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& m)
+        : btCollisionDispatcher(config), matrix_(m) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsCollision(a, b) && LayersCollide(matrix_, a, b);
+    }
+
+private:
+    const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix_;
+};
+
+auto PairKey(const PhysicsBody* a, int partA, const PhysicsBody* b, int partB) {
+    return std::make_tuple(a->id(), partA, b->id(), partB);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+    explicit Bullet(const std::array<std::uint32_t, kLayerCount>& matrix)
+        : dispatcher(&config, matrix), filter(matrix), world(&dispatcher, &broadphase, &solver, &config) {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(btVector3(0, kGravity, 0));
+    }
+    btDefaultCollisionConfiguration config;
+    LayerDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    LayerFilter filter;
+    btDiscreteDynamicsWorld world;
+};
+
+PhysicsWorld::PhysicsWorld() {
+    layerMatrix_.fill(0xffffffffu);
+    bullet_ = std::make_unique<Bullet>(layerMatrix_);
+    touching_.reserve(256);
+    current_.reserve(256);
+    events_.reserve(256);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Bodies still alive after the world are a programming error; detach what is left so Bullet can shut down.
+    btCollisionObjectArray& objects = bullet_->world.getCollisionObjectArray();
+    for (int i = objects.size() - 1; i >= 0; --i) {
+        auto* body = static_cast<PhysicsBody*>(objects[i]->getUserPointer());
+        bullet_->world.removeCollisionObject(objects[i]);
+        if (body) body->inWorld_ = false;
+    }
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::dynamicsWorld() const { return bullet_->world; }
+
+std::unique_ptr<PhysicsBody> PhysicsWorld::CreateBody(const BodyDesc& desc) {
+    std::unique_ptr<PhysicsBody> body(new PhysicsBody(*this, nextId_++, desc));
+    AddBody(*body);
+    return body;
+}
+
+void PhysicsWorld::AddBody(PhysicsBody& body) {
+    if (body.inWorld_) return;
+    if (btRigidBody* rb = body.rigidBody()) {
+        bullet_->world.addRigidBody(rb);
+        body.ApplyMassProperties();  // adding resets gravity and flags on the Bullet side
+    } else {
+        bullet_->world.addCollisionObject(body.collisionObject());
+    }
+    body.inWorld_ = true;
+}
+
+void PhysicsWorld::RemoveBody(PhysicsBody& body, std::vector<ContactEvent>& exits) {
+    if (!body.inWorld_) return;
+    for (const Pair& p : touching_) {
+        if (p.a != &body && p.b != &body) continue;
+        ContactEvent e;
+        e.kind = p.trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit;
+        e.a = p.a;
+        e.partA = p.partA;
+        e.b = p.b;
+        e.partB = p.partB;
+        e.relativeVelocity = p.b->Velocity() - p.a->Velocity();
+        exits.push_back(e);
+    }
+    std::erase_if(touching_, [&body](const Pair& p) { return p.a == &body || p.b == &body; });
+    // Reports of this step not yet delivered no longer concern a body that has left.
+    for (ContactEvent& e : events_)
+        if (e.a == &body || e.b == &body) e.a = e.b = nullptr;
+    if (btRigidBody* rb = body.rigidBody())
+        bullet_->world.removeRigidBody(rb);
+    else
+        bullet_->world.removeCollisionObject(body.collisionObject());
+    body.inWorld_ = false;
+}
+
+void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
+    RL_ASSERT(layerA >= 0 && layerA < kLayerCount && layerB >= 0 && layerB < kLayerCount, "layer out of range");
+    const std::uint32_t a = static_cast<std::uint32_t>(layerA & 31), b = static_cast<std::uint32_t>(layerB & 31);
+    if (collide) {
+        layerMatrix_[a] |= 1u << b;
+        layerMatrix_[b] |= 1u << a;
+    } else {
+        layerMatrix_[a] &= ~(1u << b);
+        layerMatrix_[b] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::GetLayerCollision(int layerA, int layerB) const {
+    return (layerMatrix_[static_cast<size_t>(layerA & 31)] >> (layerB & 31)) & 1u;
+}
+
+void PhysicsWorld::RecenterOn(const glm::dvec3& near) {
+    const glm::dvec3 target = glm::floor(near / kOriginStep + 0.5) * kOriginStep;
+    if (target != origin_) ShiftOrigin(target - origin_);
+}
+
+void PhysicsWorld::ShiftOrigin(const glm::dvec3& delta) {
+    const btVector3 d = bt::Vec(glm::vec3(delta));
+    btCollisionObjectArray& objects = bullet_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        btTransform t = o->getWorldTransform();
+        t.setOrigin(t.getOrigin() - d);
+        if (btRigidBody* rb = btRigidBody::upcast(o)) {
+            rb->setCenterOfMassTransform(t);
+        } else {
+            o->setWorldTransform(t);
+        }
+        btTransform it = o->getInterpolationWorldTransform();
+        it.setOrigin(it.getOrigin() - d);
+        o->setInterpolationWorldTransform(it);
+    }
+    origin_ += delta;
+    bullet_->world.updateAabbs();
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (tracked_ && tracked_->inWorld()) {
+        const glm::vec3 local = ToLocal(tracked_->Position());
+        if (std::abs(local.x) > kOriginRange || std::abs(local.y) > kOriginRange ||
+            std::abs(local.z) > kOriginRange)
+            RecenterOn(tracked_->Position());
+    }
+    // One internal step of exactly dt: the frame loop already runs the fixed-step accumulator.
+    bullet_->world.stepSimulation(dt, 0, dt);
+    CollectTouching();
+    Diff();
+}
+
+void PhysicsWorld::CollectTouching() {
+    current_.clear();
+    btDispatcher& dispatcher = bullet_->dispatcher;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        auto* a = static_cast<PhysicsBody*>(m->getBody0()->getUserPointer());
+        auto* b = static_cast<PhysicsBody*>(m->getBody1()->getUserPointer());
+        if (!a || !b || a == b) continue;
+        // A compound's child algorithms keep one manifold per child, tagged with the child index.
+        const btManifoldPoint& point = m->getContactPoint(0);
+        int partA = a->compound_ ? std::max(point.m_index0, 0) : 0;
+        int partB = b->compound_ ? std::max(point.m_index1, 0) : 0;
+        if (a->id() > b->id()) {
+            std::swap(a, b);
+            std::swap(partA, partB);
+        }
+        const bool trigger = a->type() == BodyType::Trigger || b->type() == BodyType::Trigger;
+        current_.push_back(Pair{a, partA, b, partB, trigger});
+    }
+    auto less = [](const Pair& x, const Pair& y) {
+        return PairKey(x.a, x.partA, x.b, x.partB) < PairKey(y.a, y.partA, y.b, y.partB);
+    };
+    std::sort(current_.begin(), current_.end(), less);
+    current_.erase(std::unique(current_.begin(), current_.end(),
+                               [](const Pair& x, const Pair& y) {
+                                   return x.a == y.a && x.partA == y.partA && x.b == y.b && x.partB == y.partB;
+                               }),
+                   current_.end());
+}
+
+void PhysicsWorld::Diff() {
+    events_.clear();
+    auto emit = [this](const Pair& p, ContactKind kind) {
+        ContactEvent e;
+        e.kind = kind;
+        e.a = p.a;
+        e.partA = p.partA;
+        e.b = p.b;
+        e.partB = p.partB;
+        e.relativeVelocity = p.b->Velocity() - p.a->Velocity();
+        events_.push_back(e);
+    };
+    size_t i = 0, j = 0;
+    while (i < touching_.size() || j < current_.size()) {
+        if (j == current_.size() ||
+            (i < touching_.size() && PairKey(touching_[i].a, touching_[i].partA, touching_[i].b, touching_[i].partB) <
+                                         PairKey(current_[j].a, current_[j].partA, current_[j].b, current_[j].partB))) {
+            emit(touching_[i], touching_[i].trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit);
+            ++i;
+        } else if (i == touching_.size() ||
+                   PairKey(current_[j].a, current_[j].partA, current_[j].b, current_[j].partB) <
+                       PairKey(touching_[i].a, touching_[i].partA, touching_[i].b, touching_[i].partB)) {
+            emit(current_[j], current_[j].trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter);
+            ++j;
+        } else {
+            if (!current_[j].trigger) emit(current_[j], ContactKind::CollisionStay);
+            ++i;
+            ++j;
+        }
+    }
+    touching_.swap(current_);
+}
+
+}  // namespace engine

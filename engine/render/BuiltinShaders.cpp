@@ -1,0 +1,208 @@
+#include "engine/render/BuiltinShaders.h"
+
+namespace engine::shaders {
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;        // model matrix with the camera position taken out of its translation
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vRelative;         // world position minus camera position
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vec4 rel = uModel * vec4(aPosition, 1.0);
+    vRelative = rel.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProjection * rel;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vRelative;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+uniform vec3 uLightDirection;   // the way the light travels, normalised
+uniform vec3 uLightColor;       // colour times intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;        // start, end, on (0 or 1)
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec4 _Color;
+uniform float _Glossiness;
+uniform float _Metallic;
+uniform float _ClearCoat;
+uniform float _Emission;
+uniform float _Transparency;
+uniform float _BlurLevel;
+uniform sampler2D _MainTex;
+uniform bool _Has_MainTex;
+uniform samplerCube _Cube;
+uniform bool _Has_Cube;
+
+vec3 SkyColour(vec3 dir) {
+    float up = dir.y;
+    if (up >= 0.0) return mix(uSkyHorizon, uSkyTop, 1.0 - pow(1.0 - up, 3.0));
+    return mix(uSkyHorizon, uAmbientGround, clamp(-up * 4.0, 0.0, 1.0));
+}
+
+void main() {
+    vec4 base = vColor * _Color;
+    if (_Has_MainTex) base *= texture(_MainTex, vUv);
+    float dist = length(vRelative);
+    vec3 V = vRelative / max(dist, 1e-4) * -1.0;
+    vec3 N = normalize(vNormal);
+    if (!gl_FrontFacing) N = -N;
+    vec3 colour;
+#ifdef UNLIT
+    colour = base.rgb;
+#else
+    vec3 L = -uLightDirection;
+    float ndl = dot(N, L);
+    // Wrapped diffuse keeps the shadowed sides of low-poly shapes readable.
+    float diffuse = clamp((ndl + 0.2) / 1.2, 0.0, 1.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
+    vec3 albedo = base.rgb * (1.0 - _Metallic * 0.6);
+    colour = albedo * (ambient + uLightColor * diffuse);
+    vec3 H = normalize(L + V);
+    float ndh = max(dot(N, H), 0.0);
+    float shininess = exp2(_Glossiness * 9.0 + 2.0);
+    vec3 specColour = mix(vec3(0.05), base.rgb, _Metallic);
+    float lit = step(0.0, ndl);
+    colour += specColour * uLightColor * pow(ndh, shininess) * (shininess + 8.0) / 25.0 * _Glossiness * lit;
+    float nv = clamp(dot(N, V), 0.0, 1.0);
+#ifdef CLEARCOAT
+    // Clear coat: a sharp sun highlight over the paint...
+    colour += uLightColor * pow(ndh, 600.0) * 3.0 * _ClearCoat * lit;
+#endif
+#ifdef REFLECTION
+    // ...and the sky mirrored in it, strongest at grazing angles.
+    float fresnel = 0.04 + 0.96 * pow(1.0 - nv, 5.0);
+    vec3 R = reflect(-V, N);
+    vec3 env = _Has_Cube ? texture(_Cube, R).rgb : SkyColour(R);
+    float amount = clamp(fresnel * _ClearCoat + _Metallic * 0.5, 0.0, 1.0);
+    colour = mix(colour, env * (0.6 + 0.4 * diffuse), amount * 0.85);
+#endif
+    colour = mix(colour, vec3(dot(colour, vec3(0.299, 0.587, 0.114))), _BlurLevel * 0.5);
+#endif
+    colour += base.rgb * _Emission;
+    float fog = uFogParams.z > 0.5 ? clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0)
+                                   : 1.0;
+    colour = mix(uFogColor, colour, fog);
+    fragColor = vec4(colour, base.a * _Transparency);
+}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uFogColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w);
+    float up = dir.y;
+    vec3 colour = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, 1.0 - pow(1.0 - up, 3.0))
+                            : mix(uSkyHorizon, uFogColor, clamp(-up * 6.0, 0.0, 1.0));
+    fragColor = vec4(colour, 1.0);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+out vec3 vRelative;
+void main() {
+    vLocal = aUv * 2.0 - 1.0;
+    vec4 rel = uModel * vec4(aPosition, 1.0);
+    vRelative = rel.xyz;
+    gl_Position = uViewProjection * rel;
+}
+)";
+
+const char* const kShadowFragment = R"(
+in vec2 vLocal;
+in vec3 vRelative;
+out vec4 fragColor;
+uniform float uStrength;
+uniform vec2 uAspect;      // half size of the blob, for rounding its corners evenly
+uniform vec3 uFogParams;
+void main() {
+    // A soft rounded rectangle: dark in the middle, fading out towards the edges.
+    vec2 q = abs(vLocal) * uAspect;
+    float r = min(uAspect.x, uAspect.y) * 0.7;
+    vec2 d = max(q - (uAspect - vec2(r)), 0.0);
+    float edge = length(d) / r;
+    float inside = max(q.x / uAspect.x, q.y / uAspect.y);
+    float a = (1.0 - smoothstep(0.35, 1.0, max(edge, inside * inside))) * uStrength;
+    float dist = length(vRelative);
+    if (uFogParams.z > 0.5) a *= clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0);
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+const char* const kPostVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kPostFragment = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform float uAberration;
+uniform float uSaturation;
+uniform float uContrast;
+uniform float uExposure;
+uniform float uVignette;
+void main() {
+    vec3 c;
+    vec2 fromCentre = vUv - 0.5;
+    if (uAberration > 0.0) {
+        // Red and blue drift apart towards the edges, more with intensity (bounded so it stays legible).
+        vec2 shift = fromCentre * min(uAberration, 3.0) * 0.012;
+        c.r = texture(uScene, vUv - shift).r;
+        c.g = texture(uScene, vUv).g;
+        c.b = texture(uScene, vUv + shift).b;
+    } else {
+        c = texture(uScene, vUv).rgb;
+    }
+    c *= uExposure;
+    c = (c - 0.5) * uContrast + 0.5;
+    float luma = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(luma), c, uSaturation);
+    c *= 1.0 - uVignette * smoothstep(0.3, 0.8, length(fromCentre));
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+}  // namespace engine::shaders

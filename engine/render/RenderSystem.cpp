@@ -1,0 +1,181 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/UiDrawContext.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem() {
+    items_.reserve(1024);
+    owners_.reserve(1024);
+    visible_.reserve(1024);
+    cameras_.reserve(8);
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::Create(const WindowOptions& options, std::string& error) {
+    if (instance_) {
+        error = "the renderer is already running";
+        return nullptr;
+    }
+    std::unique_ptr<RenderSystem> system(new RenderSystem());
+    system->window_ = Window::Create(options, error);
+    if (!system->window_)
+        return nullptr;
+    system->renderer_ = Renderer::Create(*system->window_, error);
+    if (!system->renderer_)
+        return nullptr;
+    system->ui_ = UiDrawContext::Create(*system->window_, error);
+    if (!system->ui_)
+        return nullptr;
+    instance_ = system.get();
+    Loop::AddSubsystem(system.get());
+    return system;
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless(glm::ivec2 screenSize) {
+    if (instance_)
+        return nullptr;
+    std::unique_ptr<RenderSystem> system(new RenderSystem());
+    system->headlessSize_ = glm::max(screenSize, glm::ivec2(1));
+    instance_ = system.get();
+    Loop::AddSubsystem(system.get());
+    return system;
+}
+
+RenderSystem::~RenderSystem() {
+    if (instance_ == this) {
+        Loop::RemoveSubsystem(this);
+        instance_ = nullptr;
+    }
+    ui_.reset();
+    renderer_.reset();
+    window_.reset();
+}
+
+glm::ivec2 RenderSystem::screenSize() const {
+    return window_ ? window_->DrawableSize() : headlessSize_;
+}
+
+int RenderSystem::AddUiDrawer(UiDrawer drawer) {
+    const int id = nextDrawerId_++;
+    drawers_.emplace_back(id, std::make_shared<UiDrawer>(std::move(drawer)));
+    return id;
+}
+
+void RenderSystem::RemoveUiDrawer(int id) {
+    auto it = std::find_if(drawers_.begin(), drawers_.end(), [&](const auto& d) { return d.first == id; });
+    if (it != drawers_.end())
+        drawers_.erase(it);
+}
+
+void RenderSystem::Render() {
+    // Gather one draw item per renderer and material.
+    items_.clear();
+    owners_.clear();
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        if (!r->mesh)
+            continue;
+        const glm::mat4 model = r->transform().localToWorldMatrix();
+        const std::uint32_t layer = 1u << (static_cast<unsigned>(r->gameObject().layer()) & 31u);
+        bool first = true;
+        for (const auto& material : r->sharedMaterials) {
+            if (!material)
+                continue;
+            items_.push_back({r->mesh.get(), material.get(), model, layer, true, r->castShadows && first});
+            owners_.push_back(r);
+            first = false;
+        }
+    }
+    visible_.assign(items_.size(), 0);
+
+    cameras_.assign(Camera::all().begin(), Camera::all().end());
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    if (renderer_) {
+        Environment& env = renderer_->environment;
+        env.fog = RenderSettings::fog;
+        env.fogColor = RenderSettings::fogColor;
+        env.fogStart = RenderSettings::fogStartDistance;
+        env.fogEnd = RenderSettings::fogEndDistance;
+        env.skyTop = RenderSettings::skyTopColor;
+        env.skyHorizon = RenderSettings::skyHorizonColor;
+        env.ambientSky = RenderSettings::ambientSkyColor;
+        env.ambientGround = RenderSettings::ambientGroundColor;
+        env.shadowPlaneY = RenderSettings::shadowPlaneY;
+        env.shadowStrength = RenderSettings::shadowStrength;
+        if (Light* light = Light::main()) {
+            env.lightDirection = light->transform().forward();
+            env.lightColor = light->color;
+            env.lightIntensity = light->intensity;
+        } else {
+            env.lightIntensity = 0.0f;
+        }
+        renderer_->post = PostSettings{};
+        renderer_->BeginFrame();
+    }
+    const glm::ivec2 size = screenSize();
+    for (Camera* camera : cameras_) {
+        if (!camera->isActiveAndEnabled())
+            continue;  // an earlier camera's callback turned it off
+        const CameraView view = camera->View();
+        if (renderer_) {
+            if (camera->postProcessing)
+                renderer_->post = camera->post;
+            renderer_->RenderCamera(view, items_, visible_);
+        } else {
+            const float aspect = (view.viewport.z * static_cast<float>(size.x)) /
+                                 std::max(1.0f, view.viewport.w * static_cast<float>(size.y));
+            Frustum(view, aspect).Mark(items_, visible_);
+        }
+        camera->RunPostRender();
+    }
+    if (renderer_) {
+        renderer_->EndScene();
+        if (ui_) {
+            ui_->BeginFrame();
+            for (size_t i = 0; i < drawers_.size(); ++i) {
+                const std::shared_ptr<UiDrawer> drawer = drawers_[i].second;
+                if (*drawer)
+                    (*drawer)(*ui_);
+            }
+            ui_->EndFrame();
+        }
+    }
+
+    // A renderer is visible when any of its items was seen; notices go out after all cameras.
+    for (size_t i = 0; i < owners_.size();) {
+        MeshRenderer* owner = owners_[i];
+        bool seen = false;
+        for (; i < owners_.size() && owners_[i] == owner; ++i) seen = seen || visible_[i] != 0;
+        if (!owner->destroyed() && owner->isActiveAndEnabled())
+            owner->SetVisible(seen);
+    }
+}
+
+void RenderSystem::Present() {
+    if (renderer_)
+        renderer_->Present();
+}
+
+bool RenderSystem::Screenshot(const std::filesystem::path& file, std::string& error) {
+    if (!renderer_) {
+        error = "screenshots need a window or --offscreen";
+        return false;
+    }
+    return renderer_->Screenshot(file, error);
+}
+
+}  // namespace engine

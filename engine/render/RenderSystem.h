@@ -1,0 +1,72 @@
+#pragma once
+/// The frame loop's drawing step: gathers the enabled MeshRenderers of the open scenes, renders every enabled
+/// Camera in depth order, sends visibility notices, runs post-processing and then the UI drawers.
+/// Headless there is no window: visibility is still worked out (for a 1280x720 screen) so the game behaves
+/// the same; nothing is drawn.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Loop.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Window;
+class UiDrawContext;
+class Camera;
+class MeshRenderer;
+struct WindowOptions;
+
+class RenderSystem : public Subsystem {
+public:
+    /// Opens the window, renderer and UI drawing and registers with the frame loop; nullptr with `error`.
+    static std::unique_ptr<RenderSystem> Create(const WindowOptions& options, std::string& error);
+    /// No window: visibility only. Registers with the frame loop.
+    static std::unique_ptr<RenderSystem> CreateHeadless(glm::ivec2 screenSize = {1280, 720});
+    ~RenderSystem() override;
+
+    /// The live system, nullptr when none exists.
+    static RenderSystem* instance() { return instance_; }
+
+    void Render() override;
+    /// Shows the frame on the window (the presenter calls it after the loop's frame).
+    void Present();
+    /// Writes the last frame to a PNG; false with `error` headless or on failure.
+    bool Screenshot(const std::filesystem::path& file, std::string& error);
+
+    using UiDrawer = std::function<void(UiDrawContext&)>;
+    /// Called every drawn frame between the UI's BeginFrame and EndFrame; returns an id for RemoveUiDrawer.
+    int AddUiDrawer(UiDrawer drawer);
+    void RemoveUiDrawer(int id);
+
+    Window* window() const { return window_.get(); }
+    Renderer* renderer() const { return renderer_.get(); }
+    UiDrawContext* ui() const { return ui_.get(); }
+    /// Drawable size in pixels (the headless size without a window).
+    glm::ivec2 screenSize() const;
+    /// Items drawn in the last frame (after gathering, before culling).
+    int itemCount() const { return static_cast<int>(items_.size()); }
+
+private:
+    RenderSystem();
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<UiDrawContext> ui_;
+    glm::ivec2 headlessSize_{1280, 720};
+    std::vector<DrawItem> items_;
+    std::vector<MeshRenderer*> owners_;
+    std::vector<std::uint8_t> visible_;
+    std::vector<Camera*> cameras_;
+    std::vector<std::pair<int, std::shared_ptr<UiDrawer>>> drawers_;  // shared: a drawer may remove itself
+    int nextDrawerId_ = 1;
+    static inline RenderSystem* instance_ = nullptr;
+};
+
+}  // namespace engine

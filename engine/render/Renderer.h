@@ -1,0 +1,123 @@
+#pragma once
+/// Draws frames: for each camera, the sky gradient, then the visible items lit by one directional light with
+/// hemisphere ambient and linear fog, blob shadows under items that cast one, blended items last; then one
+/// post-processing pass (chromatic aberration, colour grade, vignette) into the final image that the UI is
+/// drawn onto and that is presented and read by screenshots.
+///
+/// Frame: BeginFrame, RenderCamera per camera (in depth order), EndScene, [UI], Present.
+/// Geometry is drawn relative to the camera (positions are subtracted in double precision first), so objects
+/// 100 000 units down the road do not jitter. The per-frame path allocates nothing once buffers have grown.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace engine {
+
+class Window;
+class Mesh;
+class Material;
+
+/// One thing to draw this frame.
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    glm::mat4 model{1.0f};
+    std::uint32_t layerMask = 1;  ///< drawn by cameras whose culling mask shares a bit
+    bool visible = true;
+    bool castShadow = false;
+};
+
+enum class ClearFlags { Sky, SolidColor, DepthOnly, Nothing };
+
+struct CameraView {
+    glm::dvec3 position{0.0};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  ///< identity looks down +z with +y up
+    float fieldOfView = 60.0f;                   ///< vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};  ///< x, y, width, height as fractions of the screen (y up)
+    ClearFlags clear = ClearFlags::Sky;
+    glm::vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+    std::uint32_t cullingMask = ~0u;
+};
+
+/// Light, fog, sky and shadows of the scene.
+struct Environment {
+    glm::vec3 lightDirection{-0.4f, -0.8f, 0.45f};  ///< the way the light travels
+    glm::vec3 lightColor{1.0f, 0.93f, 0.8f};
+    float lightIntensity = 0.75f;
+    glm::vec3 ambientSky{0.42f, 0.46f, 0.54f};
+    glm::vec3 ambientGround{0.24f, 0.22f, 0.2f};
+    bool fog = true;
+    glm::vec3 fogColor{0.81f, 0.905f, 0.968f};
+    float fogStart = 80.0f;
+    float fogEnd = 300.0f;
+    glm::vec3 skyTop{0.369f, 0.659f, 0.910f};
+    glm::vec3 skyHorizon{0.812f, 0.906f, 0.969f};
+    float shadowPlaneY = 0.0f;     ///< blob shadows lie on this ground height
+    float shadowStrength = 0.55f;  ///< darkness at the blob's centre, 0 to 1
+};
+
+struct PostSettings {
+    float chromaticAberration = 0.0f;  ///< 0 off; 1 a clear colour fringe at the edges
+    float saturation = 1.0f;
+    float contrast = 1.0f;
+    float exposure = 1.0f;
+    float vignette = 0.0f;  ///< 0 off, 1 strong darkening of the corners
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int culled = 0;
+    int shadows = 0;
+};
+
+class Renderer {
+public:
+    /// Compiles the built-in shaders on the window's context; nullptr with `error` on failure.
+    static std::unique_ptr<Renderer> Create(Window& window, std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    Environment environment;
+    PostSettings post;
+
+    /// Sizes the targets to the window's drawable and starts a frame.
+    void BeginFrame();
+    /// Draws the items one camera sees; sets visible[i] = 1 for each item inside its frustum (visible may be
+    /// empty). Call between BeginFrame and EndScene.
+    void RenderCamera(const CameraView& camera, std::span<const DrawItem> items,
+                      std::span<std::uint8_t> visible);
+    /// Resolves the scene and runs post-processing into the final image, which stays bound for UI drawing.
+    void EndScene();
+    /// Copies the final image to the window's back buffer and swaps.
+    void Present();
+
+    /// Writes the last finished frame (drawable size) to a PNG file, replacing it whole.
+    bool Screenshot(const std::filesystem::path& file, std::string& error);
+    /// Reads the last finished frame as RGBA8 rows, top row first.
+    void ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+    const RenderStats& stats() const { return stats_; }
+    int samples() const;
+    Window& window() const { return *window_; }
+
+private:
+    struct Impl;
+    Renderer() = default;
+    Window* window_ = nullptr;
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+/// Dear ImGui on the game window, used only as a drawing library: the UI module draws its retained widgets
+/// into List() between BeginFrame() and EndFrame(), which renders them over the 3-D scene. Coordinates are
+/// window units (the same as mouse positions, y down); fonts are rasterised for the screen's pixel density,
+/// so pass sizes in window units to ImDrawList::AddText.
+///
+/// Fonts: DejaVu Sans regular and bold at 20, 28 and 44 px times the UI scale, with Basic Latin, Latin-1,
+/// Cyrillic, General Punctuation (the em dash) and a few symbols (arrows, check, cross, play, euro, rouble).
+
+#include <memory>
+#include <string>
+
+struct ImDrawList;
+struct ImFont;
+union SDL_Event;
+
+namespace engine {
+
+class Window;
+
+enum class FontWeight { Regular, Bold };
+
+class UiDrawContext {
+public:
+    /// Sets up ImGui on the window's context; nullptr with `error` when the fonts cannot be loaded.
+    static std::unique_ptr<UiDrawContext> Create(Window& window, std::string& error, float uiScale = 1.0f);
+    ~UiDrawContext();
+    UiDrawContext(const UiDrawContext&) = delete;
+    UiDrawContext& operator=(const UiDrawContext&) = delete;
+
+    /// The three designed sizes, in reference pixels (scaled by the UI scale).
+    static constexpr float kSizes[3] = {20.0f, 28.0f, 44.0f};
+
+    /// Re-rasterises the fonts when the scale (e.g. the canvas scale factor) changes by more than 5 %.
+    void SetUiScale(float scale);
+    float uiScale() const { return uiScale_; }
+
+    void BeginFrame();
+    /// The full-screen list drawn behind any ImGui window (the retained UI draws here).
+    ImDrawList* List() const;
+    /// A full-screen list drawn over everything else.
+    ImDrawList* ForegroundList() const;
+    /// The loaded font closest to `sizePx` (reference pixels, before the UI scale) of that weight.
+    ImFont* Font(float sizePx, FontWeight weight = FontWeight::Regular) const;
+    /// Draw size in window units for a font of `sizePx` reference pixels.
+    float FontSize(float sizePx) const { return sizePx * uiScale_; }
+    /// Renders the frame's lists onto the currently bound target (the renderer's final image).
+    void EndFrame();
+
+    /// Passes an SDL event to ImGui (only for callers that want ImGui's own input handling).
+    bool ProcessEvent(const SDL_Event& event);
+    bool inFrame() const { return inFrame_; }
+
+private:
+    UiDrawContext() = default;
+    bool LoadFonts(std::string& error);
+
+    Window* window_ = nullptr;
+    float uiScale_ = 1.0f;
+    float pixelRatio_ = 1.0f;
+    ImFont* fonts_[2][3] = {};
+    bool inFrame_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+/// The root of a UI hierarchy. Laid out at a reference resolution of 1920x1080 and scaled to the screen:
+/// by default the scale is the log-average of the width and height factors (match 0.5), which keeps a landscape
+/// layout whole on 16:9 and close to it on wider or squarer screens; ScaleMode::Shrink takes the smaller factor
+/// so the whole reference area always fits. Canvas units: origin at the bottom-left, x right, y up.
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Canvas : public Component {
+public:
+    enum class ScaleMode { MatchWidthOrHeight, Shrink };
+
+    glm::vec2 referenceResolution{1920.0f, 1080.0f};
+    ScaleMode scaleMode = ScaleMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0.5f;  ///< 0 follows the width, 1 the height, between them log-averaged
+    int sortOrder = 0;                ///< canvases with a higher order are drawn over and hit before the others
+
+    /// Screen pixels per canvas unit.
+    float scaleFactor() const;
+    /// The canvas area in canvas units (the screen divided by the scale factor).
+    glm::vec2 size() const;
+    /// Window pixels (y down) to canvas units (y up) and back.
+    glm::vec2 ScreenToCanvas(glm::vec2 screen) const;
+    glm::vec2 CanvasToScreen(glm::vec2 canvas) const;
+
+    /// The screen size in pixels, set by the frame from the window (headless 1280x720).
+    static void SetScreenSize(int width, int height);
+    static glm::ivec2 screenSize();
+};
+
+}  // namespace engine

@@ -1,0 +1,253 @@
+#include "engine/ui/UiAutomation.h"
+
+#include <charconv>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/app/Automation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Storage.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::int64_t kScriptPointer = -2;  // the automation's own finger, apart from the mouse
+
+using Poll = Automation::Poll;
+
+Poll Fail(std::string why) {
+    return [why = std::move(why)] { return StepResult::Fail(why); };
+}
+
+bool ToFloat(const std::string& s, float& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Finds a visible object or says why not.
+GameObject* FindVisible(const std::string& path, std::string& why) {
+    GameObject* o = GameObject::Find(path);
+    if (!o) {
+        why = "no object " + path;
+        return nullptr;
+    }
+    if (!o->activeInHierarchy()) {
+        why = o->name() + " is hidden";
+        return nullptr;
+    }
+    return o;
+}
+
+// The window point at the middle of a laid-out object.
+bool CentreOf(UiSystem& ui, GameObject& o, glm::vec2& screen, std::string& why) {
+    ui.Layout();
+    const int i = ui.layout().Find(&o);
+    if (i < 0) {
+        why = o.name() + " is not on a canvas";
+        return false;
+    }
+    const UiNode& n = ui.layout().nodes()[static_cast<size_t>(i)];
+    screen = n.canvas->CanvasToScreen(n.toCanvas.Apply(n.rect.center()));
+    return true;
+}
+
+std::string CoverName(const UiHit& hit) { return hit ? hit.object->path() : std::string("nothing that takes touches"); }
+
+StepResult Click(const std::string& path) {
+    UiSystem* ui = UiSystem::Get();
+    if (!ui) return StepResult::Fail("no UI system");
+    std::string why;
+    GameObject* o = FindVisible(path, why);
+    if (!o) return StepResult::Fail(why);
+    Component* handler = EventSystem::FindHandler(o, PointerHandler::kClick);
+    if (!handler) return StepResult::Fail(o->name() + " is not a control");
+    if (auto* b = dynamic_cast<Button*>(handler); b && !b->IsInteractable())
+        return StepResult::Fail(o->name() + " is not interactable");
+    glm::vec2 at;
+    if (!CentreOf(*ui, *o, at, why)) return StepResult::Fail(why);
+    const UiHit hit = ui->layout().Raycast(at);
+    if (!hit || EventSystem::FindHandler(hit.object, PointerHandler::kClick) != handler)
+        return StepResult::Fail(o->name() + " is covered by " + CoverName(hit));
+    ui->events().Process({PointerInput::Type::Down, kScriptPointer, at});
+    ui->events().Process({PointerInput::Type::Up, kScriptPointer, at});
+    return StepResult::Done();
+}
+
+StepResult Slide(const std::string& path, float value) {
+    std::string why;
+    GameObject* o = FindVisible(path, why);
+    if (!o) return StepResult::Fail(why);
+    if (auto* s = o->GetComponent<Slider>()) {
+        if (!s->IsInteractable()) return StepResult::Fail(o->name() + " is not interactable");
+        s->SetValue(value);
+        return StepResult::Done();
+    }
+    if (auto* s = o->GetComponent<Scrollbar>()) {
+        if (!s->IsInteractable()) return StepResult::Fail(o->name() + " is not interactable");
+        s->SetValue(value);
+        return StepResult::Done();
+    }
+    return StepResult::Fail(o->name() + " is neither a slider nor a scroll bar");
+}
+
+StepResult Drag(const std::string& path, glm::vec2 canvasDelta) {
+    UiSystem* ui = UiSystem::Get();
+    if (!ui) return StepResult::Fail("no UI system");
+    std::string why;
+    GameObject* o = FindVisible(path, why);
+    if (!o) return StepResult::Fail(why);
+    Component* handler = EventSystem::FindHandler(o, PointerHandler::kDrag);
+    if (!handler) return StepResult::Fail(o->name() + " has nothing to drag");
+    glm::vec2 at;
+    if (!CentreOf(*ui, *o, at, why)) return StepResult::Fail(why);
+    const UiHit hit = ui->layout().Raycast(at);
+    if (!hit || EventSystem::FindHandler(hit.object, PointerHandler::kDrag) != handler)
+        return StepResult::Fail(o->name() + " is covered by " + CoverName(hit));
+    // Canvas units (y up) to window pixels (y down), in a few steps as a finger would move.
+    const float k = hit.canvas->scaleFactor();
+    const glm::vec2 step = glm::vec2(canvasDelta.x * k, -canvasDelta.y * k) / 5.0f;
+    ui->events().Process({PointerInput::Type::Down, kScriptPointer, at});
+    for (int i = 1; i <= 5; ++i)
+        ui->events().Process({PointerInput::Type::Move, kScriptPointer, at + step * static_cast<float>(i)});
+    ui->events().Process({PointerInput::Type::Up, kScriptPointer, at + step * 5.0f});
+    return StepResult::Done();
+}
+
+nlohmann::ordered_json Describe(GameObject& o) {
+    nlohmann::ordered_json j;
+    j["path"] = o.path();
+    j["active"] = o.activeSelf();
+    j["visible"] = o.activeInHierarchy();
+    if (auto* t = o.GetComponent<Text>()) j["text"] = t->text();
+    if (auto* s = o.GetComponent<Slider>())
+        j["slider"] = {{"value", s->value()}, {"min", s->minValue}, {"max", s->maxValue}};
+    if (auto* s = o.GetComponent<Scrollbar>()) j["scrollbar"] = {{"value", s->value()}, {"size", s->size()}};
+    if (auto* b = o.GetComponent<Button>()) j["button"] = {{"interactable", b->IsInteractable()}};
+    if (auto* i = o.GetComponent<Image>(); i && i->fillMethod != Image::FillMethod::None)
+        j["fillAmount"] = i->fillAmount();
+    return j;
+}
+
+void DescribeTree(GameObject& o, nlohmann::ordered_json& out) {
+    if (o.destroyed()) return;
+    out.push_back(Describe(o));
+    for (Transform* child : o.transform().children()) DescribeTree(child->gameObject(), out);
+}
+
+StepResult Dump(const std::string& file) {
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+    std::vector<Scene*> scenes;
+    SceneManager::GetOpenScenes(scenes);
+    for (Scene* s : scenes)
+        for (GameObject* root : s->roots()) DescribeTree(*root, objects);
+    nlohmann::ordered_json doc;
+    doc["scene"] = SceneManager::ActiveScene() ? SceneManager::ActiveScene()->name() : std::string();
+    doc["objects"] = std::move(objects);
+    if (!Storage::WriteTextAtomic(file, doc.dump(2) + "\n")) return StepResult::Fail("cannot write " + file);
+    return StepResult::Done();
+}
+
+}  // namespace
+
+void RegisterUiAutomation() {
+    Automation::Register("click", [](const ScriptLine& line) -> Poll {
+        if (line.args.size() != 1) return Fail("click needs a path");
+        return [path = line.args[0]] { return Click(path); };
+    });
+    Automation::Register("slide", [](const ScriptLine& line) -> Poll {
+        float value = 0.0f;
+        if (line.args.size() != 2 || !ToFloat(line.args[1], value)) return Fail("slide needs a path and a value");
+        return [path = line.args[0], value] { return Slide(path, value); };
+    });
+    Automation::Register("drag", [](const ScriptLine& line) -> Poll {
+        float dx = 0.0f, dy = 0.0f;
+        if (line.args.size() != 3 || !ToFloat(line.args[1], dx) || !ToFloat(line.args[2], dy))
+            return Fail("drag needs a path, DX and DY");
+        return [path = line.args[0], dx, dy] { return Drag(path, {dx, dy}); };
+    });
+    Automation::Register("back", [](const ScriptLine&) -> Poll {
+        return [] {
+            Input::InjectBack();
+            return StepResult::Done();
+        };
+    });
+    auto visibility = [](bool wanted) {
+        return [wanted](const ScriptLine& line) -> Poll {
+            if (line.args.size() != 1) return Fail("needs a path");
+            return [path = line.args[0], wanted] {
+                GameObject* o = GameObject::Find(path);
+                if (!o) return StepResult::Fail("no object " + path);
+                if (o->activeInHierarchy() == wanted) return StepResult::Done();
+                return StepResult::Fail(o->name() + (wanted ? " is hidden" : " is visible"));
+            };
+        };
+    };
+    Automation::Register("expect-visible", visibility(true));
+    Automation::Register("expect-hidden", visibility(false));
+    Automation::Register("wait-visible", [](const ScriptLine& line) -> Poll {
+        float timeout = 10.0f;
+        if (line.args.empty() || line.args.size() > 2 || (line.args.size() == 2 && !ToFloat(line.args[1], timeout)))
+            return Fail("wait-visible needs a path and an optional timeout");
+        auto start = std::make_shared<double>(-1.0);
+        return [path = line.args[0], timeout, start] {
+            if (*start < 0.0) *start = Time::unscaledTime();
+            GameObject* o = GameObject::Find(path);
+            if (o && o->activeInHierarchy()) return StepResult::Done();
+            if (Time::unscaledTime() - *start > timeout)
+                return StepResult::Fail((o ? o->name() + " is still hidden" : "no object " + path) + " after " +
+                                        std::to_string(timeout) + " s");
+            return StepResult::Running();
+        };
+    });
+    Automation::Register("expect-text", [](const ScriptLine& line) -> Poll {
+        if (line.args.empty()) return Fail("expect-text needs a path and a text");
+        return [path = line.args[0], wanted = line.Rest(1)] {
+            GameObject* o = GameObject::Find(path);
+            if (!o) return StepResult::Fail("no object " + path);
+            const Text* t = o->GetComponent<Text>();
+            if (!t) return StepResult::Fail(o->name() + " has no text");
+            if (t->text() == wanted) return StepResult::Done();
+            return StepResult::Fail(o->name() + " reads \"" + t->text() + "\"");
+        };
+    });
+    Automation::Register("hold", [](const ScriptLine& line) -> Poll {
+        float seconds = 0.0f;
+        if (line.args.size() != 2 || !ToFloat(line.args[1], seconds) || seconds < 0.0f)
+            return Fail("hold needs an action and seconds");
+        return [action = line.args[0], seconds] {
+            return Input::Hold(action, seconds)
+                       ? StepResult::Done()
+                       : StepResult::Fail("unknown action " + action + " (throttle, brake, left, right)");
+        };
+    });
+    Automation::Register("dump", [](const ScriptLine& line) -> Poll {
+        if (line.args.size() != 1) return Fail("dump needs a file");
+        return [file = line.args[0]] { return Dump(file); };
+    });
+    Automation::Register("screenshot", [](const ScriptLine& line) -> Poll {
+        if (line.args.size() != 1) return Fail("screenshot needs a file");
+        return [file = line.args[0]] {
+            UiSystem* ui = UiSystem::Get();
+            if (!ui || !ui->backend())
+                return StepResult::Fail("no window to take a screenshot of (headless); run with --offscreen");
+            std::string error;
+            if (!ui->backend()->Screenshot(file, error)) return StepResult::Fail(error);
+            return StepResult::Done();
+        };
+    });
+}
+
+}  // namespace engine

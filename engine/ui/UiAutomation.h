@@ -1,0 +1,10 @@
+#pragma once
+/// The UI's automation commands (see docs/automation.md): click, slide, drag, back, expect-visible, expect-hidden,
+/// wait-visible, expect-text, hold, dump, screenshot. They act on the current UiSystem.
+
+namespace engine {
+
+/// Registers the commands with engine::Automation (once is enough; again is harmless).
+void RegisterUiAutomation();
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+/// The laid-out UI of one frame: every visible object under every canvas, in drawing order (canvases by sort
+/// order, then hierarchy order, the last child in front), with its rect, map to canvas units, alpha and clip.
+/// Rebuilding reuses its storage, so a steady frame allocates nothing.
+
+#include <glm/vec2.hpp>
+#include <vector>
+
+#include "engine/ui/UiGeometry.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class GameObject;
+class Graphic;
+class Text;
+
+struct UiNode {
+    GameObject* object = nullptr;
+    Canvas* canvas = nullptr;
+    Graphic* graphic = nullptr;  ///< the enabled graphic on the object, if any
+    UiRect rect;                 ///< relative to the pivot
+    Affine2 toCanvas;
+    float alpha = 1.0f;           ///< groups and dimmed buttons above, multiplied
+    bool raycasts = true;         ///< no group above blocks touches
+    bool masks = false;           ///< clips what lies below it
+    int clip = -1;                ///< the nearest masking node above, or -1
+    int end = 0;                  ///< one past the last node of this object's subtree
+};
+
+struct UiHit {
+    int node = -1;
+    GameObject* object = nullptr;
+    Canvas* canvas = nullptr;
+    glm::vec2 position{0.0f};  ///< canvas units
+    explicit operator bool() const { return node >= 0; }
+};
+
+class UiLayout {
+public:
+    /// Lays out every canvas of the open scenes.
+    void Build();
+    const std::vector<UiNode>& nodes() const { return nodes_; }
+    /// The front-most touchable graphic at a screen point (window pixels, y down).
+    UiHit Raycast(glm::vec2 screen) const;
+    /// The node of an object, or -1 when it is not laid out (hidden, or under no canvas).
+    int Find(const GameObject* object) const;
+    /// Whether a canvas point is inside node `index` and every mask above it.
+    bool Inside(int index, glm::vec2 canvasPoint) const;
+    /// The canvas drawn on top (hits outside every graphic use it for their coordinates).
+    Canvas* topCanvas() const { return canvases_.empty() ? nullptr : canvases_.back(); }
+
+private:
+    void Visit(GameObject& object, Canvas& canvas, int parent, float alpha, bool raycasts, int clip);
+
+    std::vector<UiNode> nodes_;
+    std::vector<Canvas*> canvases_;
+};
+
+}  // namespace engine

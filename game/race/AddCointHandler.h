@@ -1,0 +1,56 @@
+#pragma once
+/// The run's coins: accrue with speed every frame, a random bonus per near miss, rounded and paid at the crash,
+/// and paid once more when the doubling is granted.
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+namespace standin {
+class Text;
+}
+
+class AddCointHandler : public engine::Component {
+public:
+    static constexpr int kBonusMin = 19;  ///< near-miss bonus, both ends included
+    static constexpr int kBonusMax = 30;
+
+    // Editor references.
+    standin::Text* countCoint = nullptr;
+    standin::Text* countCointEnd = nullptr;
+    standin::Text* addCointDangerCollision = nullptr;
+    standin::Text* rewardX2_t = nullptr;
+    engine::GameObject* rewardX2_panel = nullptr;
+    engine::GameObject* rewardX2_button = nullptr;
+    engine::GameObject* next_button = nullptr;
+    engine::Transform* next_transform = nullptr;
+
+    float coint = 0.0f;  ///< the run's coins so far
+    bool stop = false;   ///< true while paused
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+    /// The double-coins control: asks the adverts for a rewarded video.
+    void ClickAddRewardX2();
+    void CloseRewardX2();
+
+    void Crash();
+    void StopAdd() { stop = true; }
+    void StartAdd() { stop = false; }
+    void DangerCollision();
+    void RewardX2();
+
+private:
+    void HidenDangerCollision();
+
+    bool paid_ = false;  // the run's coins are paid once, whatever raises `crash` again
+};
+
+}  // namespace game

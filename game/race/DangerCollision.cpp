@@ -1,0 +1,19 @@
+#include "game/race/DangerCollision.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "game/core/GlobalEvent.h"
+#include "game/race/AICar.h"
+
+namespace game {
+
+void DangerCollision::OnEnable() { GlobalEvent::crash.Bind<&DangerCollision::Crash>(this); }
+
+void DangerCollision::OnDisable() { GlobalEvent::crash.Unbind<&DangerCollision::Crash>(this); }
+
+void DangerCollision::OnTriggerEnter(engine::Collider& other) {
+    if (crash) return;
+    if (other.gameObject().GetComponent<AICar>()) GlobalEvent::dangerCollision.RaiseIfBound();
+}
+
+}  // namespace game

@@ -1,0 +1,91 @@
+#include "game/race/GameStateHandler.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Text.h"
+#include "game/core/GlobalEvent.h"
+#include "game/core/LoadSceneHandler.h"
+#include "game/race/standin/Text.h"
+#include "game/race/standin/VehicleManager.h"
+
+namespace game {
+
+namespace {
+void Show(engine::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+}  // namespace
+
+void GameStateHandler::OnEnable() { GlobalEvent::crash.Bind<&GameStateHandler::Crash>(this); }
+
+void GameStateHandler::OnDisable() { GlobalEvent::crash.Unbind<&GameStateHandler::Crash>(this); }
+
+void GameStateHandler::Init() {
+    Show(start_panel, true);
+    Timer();
+}
+
+void GameStateHandler::Update() { engine::Time::timeScale = time; }
+
+void GameStateHandler::Timer() {
+    timer -= 1;
+    if (timer <= 0) {
+        Show(start_panel, false);
+        return;
+    }
+    if (timer_t) timer_t->SetText(engine::text::Int(timer));
+    Invoke("Timer", 1.0f, [this] { Timer(); });
+}
+
+void GameStateHandler::Crash() {
+    if (ended_) return;
+    ended_ = true;
+    Show(button, false);
+    Show(dashboard, false);
+    Show(coint, false);
+    standin::VehicleManager::DeregisterPlayer();
+    Invoke("ShowEndGame", 1.0f, [this] { ShowEndGame(); });
+}
+
+void GameStateHandler::ShowEndGame() {
+    Show(endGame_panel, true);
+    Show(next_button, false);
+    Show(home_button, false);
+    Invoke("CanExit", 1.0f, [this] { CanExit(); });
+}
+
+void GameStateHandler::CanExit() {
+    Show(next_button, true);
+    Show(home_button, true);
+}
+
+void GameStateHandler::Pause() {
+    time = 0.0f;
+    Show(pause_panel, true);
+    GlobalEvent::openPauseMenu.RaiseIfBound();
+}
+
+void GameStateHandler::UnPause() {
+    time = 1.0f;
+    Show(pause_panel, false);
+    GlobalEvent::closePauseMenu.RaiseIfBound();
+}
+
+void GameStateHandler::OpenRestart() { Show(restart_panel, true); }
+void GameStateHandler::CloseRestartPanel() { Show(restart_panel, false); }
+void GameStateHandler::OpenExitPanel() { Show(exit_panel, true); }
+void GameStateHandler::CloseExitPanel() { Show(exit_panel, false); }
+
+void GameStateHandler::Restart() {
+    time = 1.0f;
+    engine::Time::timeScale = time;  // the level may be gone before its next frame
+    GlobalEvent::loadScene.RaiseIfBound(LoadSceneHandler::GetScene());
+}
+
+void GameStateHandler::Exit() {
+    time = 1.0f;
+    engine::Time::timeScale = time;
+    GlobalEvent::loadScene.RaiseIfBound(Scene::mainMenu);
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#include "game/race/RecordHandler.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Text.h"
+#include "game/core/GlobalEvent.h"
+#include "game/race/standin/Text.h"
+#include "game/race/standin/VehicleController.h"
+#include "game/race/standin/VehicleManager.h"
+
+namespace game {
+
+void RecordHandler::OnEnable() {
+    GlobalEvent::dangerCollision.Bind<&RecordHandler::DangerCollision>(this);
+    GlobalEvent::crash.Bind<&RecordHandler::Crash>(this);
+    GlobalEvent::overtaking.Bind<&RecordHandler::Overtaking>(this);
+}
+
+void RecordHandler::OnDisable() {
+    GlobalEvent::dangerCollision.Unbind<&RecordHandler::DangerCollision>(this);
+    GlobalEvent::crash.Unbind<&RecordHandler::Crash>(this);
+    GlobalEvent::overtaking.Unbind<&RecordHandler::Overtaking>(this);
+}
+
+void RecordHandler::Init() {
+    if (standin::VehicleController* player = standin::VehicleManager::ActivePlayerVehicle())
+        playerCar = &player->transform();
+}
+
+void RecordHandler::Update() {
+    if (const standin::VehicleController* player = standin::VehicleManager::ActivePlayerVehicle())
+        if (player->SpeedKmh() > maxSpeed) maxSpeed = player->SpeedKmh();
+}
+
+void RecordHandler::Crash() {
+    if (written_) return;
+    written_ = true;
+    using engine::text::Format;
+    using engine::text::Int;
+    distance = playerCar ? static_cast<int>(playerCar->position().z) : 0;
+    if (dangerCollision_t) dangerCollision_t->SetText(Format("{0}", {Int(dangerCollision)}));
+    if (overtaking_t) overtaking_t->SetText(Format("{0}", {Int(overtaking)}));
+    if (distance_t) distance_t->SetText(Format("{0} m", {Int(distance)}));
+    const bool mph = standin::VehicleManager::speedUnit == standin::VehicleManager::SpeedUnit::MPH;
+    const int top = static_cast<int>(mph ? maxSpeed * kMphPerKmh : maxSpeed);
+    if (maxSpeed_t)
+        maxSpeed_t->SetText(Format("{0} {1}", {Int(top), std::string(standin::VehicleManager::SpeedUnitName())}));
+}
+
+}  // namespace game

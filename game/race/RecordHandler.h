@@ -1,0 +1,48 @@
+#pragma once
+/// The run's record: near misses, overtakes and top speed, written with the distance into the end panel at the
+/// crash.
+
+#include "engine/core/Component.h"
+#include "game/core/Initialization.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+namespace standin {
+class Text;
+}
+
+class RecordHandler : public engine::Component, public Initialization {
+public:
+    static constexpr float kMphPerKmh = 0.62f;
+
+    // Editor references (end panel labels).
+    standin::Text* dangerCollision_t = nullptr;
+    standin::Text* overtaking_t = nullptr;
+    standin::Text* distance_t = nullptr;
+    standin::Text* maxSpeed_t = nullptr;
+
+    int dangerCollision = 0;
+    int overtaking = 0;
+    int distance = 0;
+    float maxSpeed = 0.0f;  ///< km/h
+    engine::Transform* playerCar = nullptr;
+
+    /// Takes the player car (spawned before this runs).
+    void Init() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    void DangerCollision() { ++dangerCollision; }
+    void Overtaking() { ++overtaking; }
+    void Crash();
+
+private:
+    bool written_ = false;  // the record is of the first crash; later ones change nothing
+};
+
+}  // namespace game

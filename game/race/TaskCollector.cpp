@@ -1,0 +1,77 @@
+#include "game/race/TaskCollector.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "game/core/GlobalEvent.h"
+#include "game/core/LoadSceneHandler.h"
+#include "game/core/Save.h"
+#include "game/race/standin/PassRewardList_Excel.h"
+#include "game/race/standin/VehicleController.h"
+#include "game/race/standin/VehicleManager.h"
+
+namespace game {
+
+void TaskCollector::OnEnable() {
+    GlobalEvent::openGameScene.Bind<&TaskCollector::StartGame>(this);
+    GlobalEvent::dangerCollision.Bind<&TaskCollector::DangerCollision>(this);
+    GlobalEvent::overtaking.Bind<&TaskCollector::Overtaking>(this);
+    GlobalEvent::addCar.Bind<&TaskCollector::AddCar>(this);
+    GlobalEvent::crash.Bind<&TaskCollector::Crash>(this);
+}
+
+void TaskCollector::OnDisable() {
+    GlobalEvent::openGameScene.Unbind<&TaskCollector::StartGame>(this);
+    GlobalEvent::dangerCollision.Unbind<&TaskCollector::DangerCollision>(this);
+    GlobalEvent::overtaking.Unbind<&TaskCollector::Overtaking>(this);
+    GlobalEvent::addCar.Unbind<&TaskCollector::AddCar>(this);
+    GlobalEvent::crash.Unbind<&TaskCollector::Crash>(this);
+}
+
+void TaskCollector::StartGame() {
+    dangerCollision = 0;
+    overtaking = 0;
+    standin::VehicleController* player = standin::VehicleManager::ActivePlayerVehicle();
+    playerCar = player ? &player->transform() : nullptr;
+    runOpen_ = true;
+}
+
+void TaskCollector::Crash() {
+    if (!runOpen_) return;  // a second crash of the same run, or one outside a run
+    runOpen_ = false;
+    const int d = playerCar ? static_cast<int>(playerCar->position().z) : 0;
+    playerCar = nullptr;  // the car goes with its scene
+    Save::save.totalDisnace += d;
+    switch (LoadSceneHandler::GetScene()) {
+        case Scene::lv_0: AddProgress(0, d); break;
+        case Scene::lv_1: AddProgress(1, d); break;
+        case Scene::lv_2: AddProgress(2, d); break;
+        case Scene::lv_3: AddProgress(3, d); break;
+        default: break;
+    }
+    AddProgress(kOvertakeTask, overtaking);
+    AddProgress(kNearMissTask, dangerCollision);
+    LvPass();
+}
+
+void TaskCollector::AddProgress(int n, int count) {
+    if (n < 0 || n >= static_cast<int>(Save::save.task.size())) {
+        engine::Log::Info("Error Task " + std::to_string(n));
+        return;
+    }
+    Save::save.task[static_cast<size_t>(n)].progress += count;
+    GlobalEvent::newTaskProgress.RaiseIfBound();
+}
+
+void TaskCollector::LvPass() {
+    if (Save::save.task.size() <= static_cast<size_t>(kPassTask)) return;
+    int count = 0;
+    if (passReward_list)
+        for (const auto& row : passReward_list->passReward_list)
+            if (row.distance <= Save::save.totalDisnace) ++count;
+    Save::save.task[kPassTask].progress = count;
+}
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#pragma once
+/// A small drawn landscape of one map (the map cards, the loading screen's backgrounds): sky, sun or moon, ground,
+/// the four-lane road running to the horizon and the map's roadside shapes, tinted by the graphic's colour.
+
+#include "engine/ui/Graphic.h"
+
+namespace game {
+
+class MapArt : public engine::Graphic {
+public:
+    static constexpr int kPictureCount = 5;  ///< the four maps and a sunset highway
+    int picture = 0;                         ///< 0..3 the maps, 4 the sunset highway
+    float radius = 18.0f;                    ///< rounded corners (0 for a full-screen picture)
+
+    void Draw(engine::UiPainter& painter, const engine::UiRect& rect, float alpha) override;
+};
+
+}  // namespace game

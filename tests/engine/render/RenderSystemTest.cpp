@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+namespace {
+
+// Counts the visibility notices its object receives.
+class VisibilityProbe : public Component {
+public:
+    int shown = 0, hidden = 0;
+    void OnBecameVisible() override { ++shown; }
+    void OnBecameInvisible() override { ++hidden; }
+};
+
+class RenderSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Loop::Reset();
+        RenderSettings::Reset();
+        box_ = MeshBuilder().Box({2, 2, 2}, glm::vec4(1.0f)).Build();
+        material_ = Material::Create("Unlit");
+    }
+    void TearDown() override {
+        Loop::Reset();
+        system_.reset();
+    }
+    Camera& MakeCamera(const char* name, glm::vec3 position = {0, 0, 0}) {
+        GameObject& o = GameObject::Create(name);
+        o.transform().SetPosition(position);
+        return o.AddComponent<Camera>();
+    }
+    GameObject& MakeBox(const char* name, glm::vec3 position) {
+        GameObject& o = GameObject::Create(name);
+        o.transform().SetPosition(position);
+        o.AddComponent<MeshRenderer>(box_, material_);
+        return o;
+    }
+    std::unique_ptr<RenderSystem> system_;
+    std::shared_ptr<Mesh> box_;
+    std::shared_ptr<Material> material_;
+};
+
+TEST_F(RenderSystemTest, VisibilityNoticesFollowTheCamerasHeadless) {
+    system_ = RenderSystem::CreateHeadless();
+    ASSERT_NE(system_, nullptr);
+    Camera& cam = MakeCamera("cam");
+    cam.farClipPlane = 100.0f;
+    GameObject& car = MakeBox("car", {0, 0, 20});
+    auto& probe = car.AddComponent<VisibilityProbe>();
+
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(probe.shown, 1);
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(probe.shown, 1) << "one notice per change, not per frame";
+
+    car.transform().SetPosition({0, 0, 130});  // past the far clip
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(probe.hidden, 1);
+
+    // A second camera that sees it is enough.
+    Camera& rear = MakeCamera("rear", {0, 0, 200});
+    rear.transform().SetEulerAngles({0, 180, 0});
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(probe.shown, 2);
+
+    rear.SetEnabled(false);
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(probe.hidden, 2);
+
+    car.transform().SetPosition({0, 0, 20});
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(probe.shown, 3);
+    car.SetActive(false);  // no longer drawn: no longer seen
+    EXPECT_EQ(probe.hidden, 3);
+}
+
+class RenderSystemDrawTest : public RenderSystemTest {
+protected:
+    void SetUp() override {
+        RenderSystemTest::SetUp();
+        WindowOptions options;
+        options.mode = WindowOptions::Mode::Offscreen;
+        options.width = 160;
+        options.height = 90;
+        std::string error;
+        system_ = RenderSystem::Create(options, error);
+        if (!system_)
+            GTEST_SKIP() << "no offscreen GL context here: " << error;
+    }
+    glm::ivec3 Pixel(float fx, float fy) {
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        system_->renderer()->ReadPixels(rgba, w, h);
+        const size_t i = (static_cast<size_t>(fy * h) * w + static_cast<size_t>(fx * w)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+TEST_F(RenderSystemDrawTest, SharedMaterialRecoloursEveryRenderer) {
+    Camera& cam = MakeCamera("cam");
+    cam.clearFlags = ClearFlags::SolidColor;
+    MakeBox("left", {-3, 0, 10});
+    MakeBox("right", {3, 0, 10});
+    material_->SetColor("_Color", {1, 0, 0, 1});
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(Pixel(0.3f, 0.5f), glm::ivec3(255, 0, 0));
+    EXPECT_EQ(Pixel(0.7f, 0.5f), glm::ivec3(255, 0, 0));
+    material_->SetColor("_Color", {0, 1, 0, 1});  // as the garage paints a car body
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(Pixel(0.3f, 0.5f), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(Pixel(0.7f, 0.5f), glm::ivec3(0, 255, 0));
+    std::string error;
+    EXPECT_TRUE(system_->Screenshot("/tmp/rushlane_render_system.png", error)) << error;
+}
+
+TEST_F(RenderSystemDrawTest, CamerasRenderInDepthOrderAndMayTurnThemselvesOff) {
+    // The later (higher depth) camera draws over the earlier one's picture.
+    Camera& back = MakeCamera("back");
+    back.depth = 5;
+    back.clearFlags = ClearFlags::SolidColor;
+    back.backgroundColor = {0, 0, 1, 1};
+    Camera& front = MakeCamera("front");
+    front.depth = -1;
+    front.clearFlags = ClearFlags::SolidColor;
+    front.backgroundColor = {1, 1, 0, 1};
+    std::vector<std::string> order;
+    back.AddPostRender([&](Camera&) { order.push_back("back"); });
+    // A capped-rate camera: renders one frame, then switches itself off until enabled again.
+    front.AddPostRender([&](Camera& c) {
+        order.push_back("front");
+        c.SetEnabled(false);
+    });
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(order, (std::vector<std::string>{"front", "back"}));
+    EXPECT_EQ(Pixel(0.5f, 0.5f), glm::ivec3(0, 0, 255));
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(order.size(), 3u);
+    EXPECT_FALSE(front.enabled());
+}
+
+TEST_F(RenderSystemDrawTest, CameraFarClipHidesTheRoadBeyondIt) {
+    Camera& cam = MakeCamera("cam");
+    cam.clearFlags = ClearFlags::SolidColor;
+    cam.farClipPlane = 100.0f;  // graphics level 0
+    material_->SetColor("_Color", {1, 0, 0, 1});
+    RenderSettings::fog = false;
+    GameObject& box = MakeBox("box", {0, 0, 120});
+    box.transform().SetLocalScale({10, 10, 1});
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(Pixel(0.5f, 0.5f), glm::ivec3(0, 0, 0));
+    cam.farClipPlane = 150.0f;  // level 1
+    Loop::Frame(1.0f / 60.0f);
+    EXPECT_EQ(Pixel(0.5f, 0.5f), glm::ivec3(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace engine

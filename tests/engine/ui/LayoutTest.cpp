@@ -1,0 +1,156 @@
+#include <cmath>
+
+#include "UiFixture.h"
+
+namespace engine::testing {
+namespace {
+
+void ExpectVec(glm::vec2 actual, glm::vec2 expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 0.01f) << what << " x";
+    EXPECT_NEAR(actual.y, expected.y, 0.01f) << what << " y";
+}
+
+TEST_F(UiTest, AnchorsPivotPositionAndSizePlaceTheRectInItsParent) {
+    // Parent: 400 x 200 at the middle of the 1920 x 1080 canvas, so it spans (760, 440) to (1160, 640).
+    GameObject& parent = Make("parent", nullptr, {400, 200});
+    struct Case {
+        const char* name;
+        glm::vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
+        glm::vec2 min, max;
+    };
+    const Case cases[] = {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {910, 515}, {1010, 565}},
+        {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {770, 460}, {870, 510}},
+        {"top-right, pivot at its own corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 50}, {1105, 585}, {1155, 635}},
+        {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {770, 450}, {1150, 630}},
+        {"stretched across, pivot at the bottom", {0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 10}, {0, 40}, {760, 550},
+         {1160, 590}},
+        {"pivot moves the rect, not the anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}, {960, 490},
+         {1060, 540}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = Make("child", &parent);
+        auto* rt = o.GetComponent<RectTransform>();
+        rt->anchorMin = c.anchorMin;
+        rt->anchorMax = c.anchorMax;
+        rt->pivot = c.pivot;
+        rt->anchoredPosition = c.position;
+        rt->sizeDelta = c.sizeDelta;
+        Frame();
+        glm::vec2 corners[4];
+        rt->GetWorldCorners(corners);
+        ExpectVec(corners[0], c.min, "min");
+        ExpectVec(corners[2], c.max, "max");
+        GameObject::Destroy(o);
+        Frame();
+    }
+}
+
+TEST_F(UiTest, CanvasScalesTheReferenceLayoutToTheScreen) {
+    struct Case {
+        glm::ivec2 screen;
+        Canvas::ScaleMode mode;
+        float scale;
+        glm::vec2 size;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, Canvas::ScaleMode::MatchWidthOrHeight, 1.0f, {1920, 1080}},
+        {{1280, 720}, Canvas::ScaleMode::MatchWidthOrHeight, 2.0f / 3.0f, {1920, 1080}},
+        {{2560, 1080}, Canvas::ScaleMode::MatchWidthOrHeight, std::sqrt(2560.0f / 1920.0f), {2560.0f / 1.1547f, 935.3f}},
+        {{2560, 1080}, Canvas::ScaleMode::Shrink, 1.0f, {2560, 1080}},
+        {{1024, 768}, Canvas::ScaleMode::Shrink, 1024.0f / 1920.0f, {1920, 1440}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y);
+        Input::SetWindowSize(c.screen.x, c.screen.y);
+        canvas->scaleMode = c.mode;
+        Frame();
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
+        EXPECT_NEAR(canvas->size().x, c.size.x, 0.5f);
+        EXPECT_NEAR(canvas->size().y, c.size.y, 0.5f);
+    }
+}
+
+TEST_F(UiTest, AtHdAControlInTheTopRightCornerSitsInTheTopRightPixels) {
+    Input::SetWindowSize(1280, 720);
+    GameObject& pause = Make("pause_button", nullptr, {120, 120}, {-20, -20}, {1, 1});
+    Frame();
+    // 120 reference units at 2/3 scale are 80 pixels, 20 units of margin are 13.3 pixels; y runs down on screen.
+    const glm::vec2 centre = CentreOf(pause);
+    EXPECT_NEAR(centre.x, 1280.0f - 13.333f - 40.0f, 0.01f);
+    EXPECT_NEAR(centre.y, 13.333f + 40.0f, 0.01f);
+    ExpectVec(canvas->ScreenToCanvas({640, 360}), {960, 540}, "screen middle");
+}
+
+TEST_F(UiTest, TurnedNeedleHitsAlongItsNewDirection) {
+    // A needle 10 x 100 with its pivot at the bottom, at the middle of the dial; -90 degrees turns it clockwise to
+    // point right.
+    GameObject& dial = Make("dial", nullptr, {300, 300});
+    Image& needle = MakeImage("speedArrow", &dial, {10, 100});
+    auto* rt = needle.gameObject().GetComponent<RectTransform>();
+    rt->pivot = {0.5f, 0.0f};
+    needle.transform().SetLocalEulerAngles({0, 0, -90});
+    Frame();
+    EXPECT_EQ(HitAt({960 + 80, 540}), &needle.gameObject()) << "right of the pivot";
+    EXPECT_NE(HitAt({960, 540 + 80}), &needle.gameObject()) << "where it pointed before";
+    EXPECT_NE(HitAt({960 - 80, 540}), &needle.gameObject());
+    needle.transform().SetLocalEulerAngles({0, 0, 90});
+    Frame();
+    EXPECT_EQ(HitAt({960 - 80, 540}), &needle.gameObject()) << "a positive turn is counter-clockwise";
+}
+
+TEST_F(UiTest, TurnedNeedleIsDrawnAlongItsNewDirection) {
+    GameObject& dial = Make("dial", nullptr, {300, 300});
+    Image& needle = MakeImage("speedArrow", &dial, {10, 100});
+    needle.gameObject().GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
+    needle.transform().SetLocalEulerAngles({0, 0, -60});
+    Input::SetWindowSize(1280, 720);  // scale 2/3: the needle is 66.7 pixels long on screen
+    Frame();
+    OffscreenDrawList target;
+    ui.Draw(&target.list);
+    ASSERT_GT(target.list.VtxBuffer.Size, 0);
+    ImVec2 min, max;
+    target.Bounds(0, min, max);
+    // Turned 60 degrees clockwise from up: the tip is right of and above the pivot (screen y runs down).
+    const float length = 100.0f * 2.0f / 3.0f;
+    const ImVec2 pivot{640, 360};
+    const ImVec2 tip{pivot.x + length * std::sin(1.0472f), pivot.y - length * std::cos(1.0472f)};
+    EXPECT_NEAR(max.x, tip.x + 5.0f * 2.0f / 3.0f * 0.5f, 1.0f);
+    EXPECT_NEAR(min.y, tip.y - 5.0f * 2.0f / 3.0f * std::sin(1.0472f), 1.0f);
+    EXPECT_GT(max.y, pivot.y) << "the pivot end sits at the dial's middle";
+    EXPECT_LT(max.y, pivot.y + 4.0f);
+}
+
+TEST_F(UiTest, ScaledCardHitsOnlyItsShrunkenRect) {
+    Image& card = MakeImage("card", nullptr, {400, 200});
+    card.transform().SetLocalScale({0.5f, 0.5f, 1.0f});
+    Frame();
+    EXPECT_EQ(HitAt({960 + 90, 540}), &card.gameObject());
+    EXPECT_EQ(HitAt({960 + 110, 540}), nullptr) << "outside the card at half size";
+}
+
+TEST_F(UiTest, WorldPositionMovesAButtonOntoAnotherObject) {
+    GameObject& panel = Make("panel", nullptr, {600, 400}, {-300, 100});
+    GameObject& target = Make("target", &panel, {50, 50}, {120, -80}, {1, 1});
+    GameObject& other = Make("other_panel", nullptr, {300, 300}, {400, -200});
+    GameObject& button = Make("button", &other, {80, 40});
+    other.transform().SetLocalScale({2, 2, 1});  // a scaled parent: the position must still land exactly
+    auto* b = button.GetComponent<RectTransform>();
+    const glm::vec2 goal = target.GetComponent<RectTransform>()->GetWorldPosition();
+    b->SetWorldPosition(goal);
+    ExpectVec(b->GetWorldPosition(), goal, "moved button");
+    Frame();
+    ExpectVec(b->localToCanvas().t, goal, "after the frame's layout");
+}
+
+TEST_F(UiTest, ObjectWithoutRectTransformFillsItsParent) {
+    GameObject& panel = Make("panel", nullptr, {600, 400});
+    GameObject& group = GameObject::Create("group", &panel.transform());
+    Image& fill = group.AddComponent<Image>();
+    Frame();
+    EXPECT_EQ(HitAt({960 - 290, 540 + 190}), &fill.gameObject());
+}
+
+}  // namespace
+}  // namespace engine::testing

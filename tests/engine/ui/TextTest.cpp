@@ -1,0 +1,133 @@
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+
+namespace engine::testing {
+namespace {
+
+struct Piece {
+    std::string text;
+    float size;
+    glm::vec4 colour;
+};
+
+std::vector<Piece> Pieces(std::string_view text) {
+    std::vector<RichRun> runs;
+    RichText::Parse(text, 28.0f, glm::vec4(1.0f), runs);
+    std::vector<Piece> out;
+    for (const RichRun& r : runs) out.push_back({std::string(text.substr(r.begin, r.end - r.begin)), r.size, r.colour});
+    return out;
+}
+
+const glm::vec4 kWhite{1.0f};
+const glm::vec4 kRed{1, 0, 0, 1};
+const glm::vec4 kGreen{0, 0.5f, 0, 1};
+
+TEST(RichTextTest, TagsNestAndAnythingElseStaysPlainText) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Piece> expected;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "coins", {{"coins", 28, kWhite}}},
+        {"speed with a small unit", "142<size=20> KMH</size>", {{"142", 28, kWhite}, {" KMH", 20, kWhite}}},
+        {"green bonus", "44<color=green>+8</color>", {{"44", 28, kWhite}, {"+8", 28, kGreen}}},
+        {"nested", "<color=red>a<size=10>b</size>c</color>d",
+         {{"a", 28, kRed}, {"b", 10, kRed}, {"c", 28, kRed}, {"d", 28, kWhite}}},
+        {"hex colour", "<color=#FF8A00>x</color>", {{"x", 28, {1.0f, 138 / 255.0f, 0, 1}}}},
+        {"hex colour with alpha", "<color=#FFFFFF80>x</color>", {{"x", 28, {1, 1, 1, 128 / 255.0f}}}},
+        {"quoted value", "<color=\"red\">x</color>", {{"x", 28, kRed}}},
+        {"unknown tag", "<b>bold</b>", {{"<b>bold</b>", 28, kWhite}}},
+        {"unclosed tag", "<color=red>open", {{"<color=red>open", 28, kWhite}}},
+        {"close of another tag", "<size=20>x</color>", {{"<size=20>x</color>", 28, kWhite}}},
+        {"crossed tags keep the pair that closes properly", "<size=20><color=red>x</size></color>",
+         {{"<size=20>", 28, kWhite}, {"x</size>", 28, kRed}}},
+        {"unknown colour name", "<color=sparkly>x</color>", {{"<color=sparkly>x</color>", 28, kWhite}}},
+        {"bad hex", "<color=#12345>x</color>", {{"<color=#12345>x</color>", 28, kWhite}}},
+        {"bad size", "<size=big>x</size>", {{"<size=big>x</size>", 28, kWhite}}},
+        {"a lone angle bracket", "a < b", {{"a < b", 28, kWhite}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Piece> runs = Pieces(c.text);
+        ASSERT_EQ(runs.size(), c.expected.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].text, c.expected[i].text);
+            EXPECT_FLOAT_EQ(runs[i].size, c.expected[i].size);
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(runs[i].colour[k], c.expected[i].colour[k], 1e-6f);
+        }
+    }
+    EXPECT_EQ(RichText::Strip("142<size=20> KMH</size> <b>x</b>"), "142 KMH <b>x</b>");
+}
+
+TEST(RichTextTest, ColourNamesFollowTheGameTable) {
+    glm::vec4 c;
+    ASSERT_TRUE(RichText::ParseColour("green", c));
+    EXPECT_EQ(c, glm::vec4(0, 0.5f, 0, 1));
+    ASSERT_TRUE(RichText::ParseColour("black", c));
+    EXPECT_EQ(c, glm::vec4(0, 0, 0, 1));
+    EXPECT_TRUE(RichText::ParseColour("yellow", c));
+    EXPECT_TRUE(RichText::ParseColour("orange", c));
+    EXPECT_FALSE(RichText::ParseColour("Green", c)) << "names are lower case";
+    EXPECT_FALSE(RichText::ParseColour("#GG0000", c));
+}
+
+TEST_F(UiTest, BestFitShrinksALongRussianLabelIntoItsBox) {
+    GameObject& o = Make("title_t", nullptr, {300, 44});
+    Text& label = o.AddComponent<Text>();
+    label.SetText("Ежедневные награды за каждый день игры");
+    label.bestFit = true;
+    label.minSize = 10;
+    label.maxSize = 44;
+    label.wrap = false;
+    Frame();
+    EXPECT_LT(label.fittedSize(), 44.0f) << "the full size would not fit";
+    EXPECT_GE(label.fittedSize(), 10.0f);
+    EXPECT_LE(label.textWidth(), 300.0f);
+    EXPECT_EQ(label.lineCount(), 1);
+    // One size larger would overflow: the fit is the largest that fits.
+    Text& probe = Make("probe", nullptr, {300, 44}).AddComponent<Text>();
+    probe.SetText(label.text());
+    probe.wrap = false;
+    probe.fontSize = label.fittedSize() + 1.0f;
+    Frame();
+    EXPECT_GT(probe.textWidth(), 300.0f);
+
+    label.SetText("OK");
+    Frame();
+    EXPECT_FLOAT_EQ(label.fittedSize(), 44.0f) << "a short label takes the largest size";
+
+    // Wrapping: the best fit is limited by the height instead, on several lines.
+    label.SetText("Проедьте пятьдесят километров по шоссе без единой аварии");
+    label.wrap = true;
+    o.GetComponent<RectTransform>()->sizeDelta = {300, 120};
+    Frame();
+    EXPECT_GT(label.lineCount(), 1);
+    EXPECT_LE(label.textHeight(), 120.0f);
+    EXPECT_LE(label.textWidth(), 300.0f);
+}
+
+TEST_F(UiTest, WrappingBreaksAtSpacesAndKeepsRichTextRunsApart) {
+    Text& label = Make("rules_t", nullptr, {200, 400}).AddComponent<Text>();
+    label.fontSize = 28;
+    label.SetText("one two three four five six seven");
+    Frame();
+    const int lines = label.lineCount();
+    EXPECT_GT(lines, 1);
+    EXPECT_LE(label.textWidth(), 200.0f);
+    label.SetText("one two three\nfour five six seven");
+    Frame();
+    EXPECT_GE(label.lineCount(), 2) << "a line break always breaks";
+    label.wrap = false;
+    label.SetText("one two three four five six seven");
+    Frame();
+    EXPECT_EQ(label.lineCount(), 1);
+    EXPECT_GT(label.textWidth(), 200.0f);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,114 @@
+#pragma once
+// The main menu built by its scene builder, run headless at a fixed frame time, with the record in a fresh data
+// folder and a Save component listening as on the persistent object. Controls are pressed as a player would:
+// only when visible and interactable.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Storage.h"
+#include "engine/services/LocalizationTable.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/GlobalData.h"
+#include "game/core/Save.h"
+#include "game/core/SaveText.h"
+#include "engine/core/Scene.h"
+#include "game/menu/MenuPanel.h"
+#include "game/scenes/menu/MainMenuScene.h"
+
+namespace game::testing {
+
+class MenuSceneTest : public ::testing::Test {
+protected:
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    void SetUp() override {
+        engine::Loop::Reset();
+        engine::Input::Reset();
+        engine::Log::SetQuiet(true);
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("rushlane_menu_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir);
+        engine::Storage::SetDataFolder(dataDir);
+        engine::Prefs::Reload();
+        engine::AudioMixer::Main().ResetMain();
+        engine::LocalizationTable::SetAssetFolder(RUSHLANE_ASSET_DIR);
+        ASSERT_TRUE(engine::LocalizationTable::LoadResource("Localization"));
+        GlobalData::startGame = false;
+        GlobalData::dailyReward = false;
+        // A first-run record as start-up leaves it: map 0 owned, music -10 dB, English.
+        Save::save = Save_json{};
+        Save::save.newGame = true;
+        Save::save.buyMap[0] = true;
+        Save::save.music = -10.0f;
+        Save::save.language = 1;
+        engine::LocalizationTable::SetLanguage("English");
+        engine::Loop::AddSubsystem(&ui);
+        engine::SceneManager::Register("mainMenu", BuildMainMenu);
+    }
+    void TearDown() override {
+        engine::Loop::Reset();
+        engine::Loop::RemoveSubsystem(&ui);
+        engine::Input::Reset();
+        engine::Log::SetQuiet(false);
+        Save::save = Save_json{};
+        GlobalData::startGame = false;
+        GlobalData::dailyReward = false;
+        std::filesystem::remove_all(dataDir);
+    }
+
+    // The persistent Save component, then the menu, started over one frame.
+    void OpenMenu() {
+        engine::GameObject& global = engine::GameObject::Create("Global");
+        global.AddComponent<Save>();
+        engine::GameObject::DontDestroyOnLoad(global);
+        ASSERT_TRUE(engine::SceneManager::LoadScene("mainMenu"));
+        Frames(1);
+    }
+    void Frames(int n) { engine::Loop::Run(n, kDt); }
+    void Seconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f)); }
+
+    engine::GameObject& Object(const std::string& path) {
+        engine::GameObject* o = engine::GameObject::Find(path);
+        if (!o) ADD_FAILURE() << "no object " << path;
+        return *o;
+    }
+    bool Visible(const std::string& path) { return Object(path).activeInHierarchy(); }
+    // Presses a control as the player would; fails the test when it is hidden or switched off.
+    void Click(const std::string& path) {
+        engine::GameObject& o = Object(path);
+        auto* button = o.GetComponent<engine::Button>();
+        ASSERT_NE(button, nullptr) << path;
+        ASSERT_TRUE(button->IsInteractable()) << path << " cannot be pressed";
+        button->Click();
+        Frames(1);
+    }
+    std::string TextOf(const std::string& path) {
+        auto* text = Object(path).GetComponentInChildren<engine::Text>(true);
+        return text ? text->text() : std::string("<no text>");
+    }
+    // The record as the data folder holds it now.
+    Save_json Stored() {
+        Save_json stored;
+        std::string text;
+        if (engine::Storage::ReadText(Save::FilePath(), text)) SaveText::Read(text, stored);
+        return stored;
+    }
+
+    engine::UiSystem ui;
+    std::filesystem::path dataDir;
+};
+
+}  // namespace game::testing
