@@ -3,49 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/common/AllocationCounter.h"
 #include "game/core/EventSlot.h"
 #include "game/core/TypeReward.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-namespace {
-void* CountedAlloc(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void Release(void* p) noexcept {
-    std::free(p);
-}
-}  // namespace
-
-// Every allocation of the program passes here, so a benchmark can count the ones its loop makes.
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
 
 namespace {
 
@@ -59,9 +21,9 @@ void BM_RaiseNoArgs(benchmark::State& state) {
     std::vector<Handler> handlers(static_cast<size_t>(state.range(0)));
     game::EventSlot<> slot;
     for (Handler& h : handlers) slot.Bind<&Handler::Crash>(&h);
-    const long long before = gAllocations.load();
+    const long long before = bench::Allocations();
     for (auto _ : state) slot.RaiseIfBound();
-    const long long allocations = gAllocations.load() - before;
+    const long long allocations = bench::Allocations() - before;
     state.counters["allocs_per_raise"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     benchmark::DoNotOptimize(handlers.front().hits);
@@ -72,10 +34,10 @@ void BM_RaiseFourArgs(benchmark::State& state) {
     std::vector<Handler> handlers(static_cast<size_t>(state.range(0)));
     game::EventSlot<bool, int, game::TypeReward, int> slot;
     for (Handler& h : handlers) slot.Bind<&Handler::Reward>(&h);
-    const long long before = gAllocations.load();
+    const long long before = bench::Allocations();
     int level = 0;
     for (auto _ : state) slot.RaiseIfBound(true, ++level & 63, game::TypeReward::coint, 100);
-    const long long allocations = gAllocations.load() - before;
+    const long long allocations = bench::Allocations() - before;
     state.counters["allocs_per_raise"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     benchmark::DoNotOptimize(handlers.front().hits);
@@ -97,10 +59,10 @@ void BM_RaiseWhileHandlerRebinds(benchmark::State& state) {
     std::vector<Handler> handlers(static_cast<size_t>(state.range(0)));
     slot.Bind<&Churner::Crash>(&churner);
     for (Handler& h : handlers) slot.Bind<&Handler::Crash>(&h);
-    const long long before = gAllocations.load();
+    const long long before = bench::Allocations();
     for (auto _ : state) slot.Raise();
     state.counters["allocs_per_raise"] = benchmark::Counter(
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RaiseWhileHandlerRebinds)->Arg(4);
 

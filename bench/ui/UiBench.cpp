@@ -1,6 +1,6 @@
 // A menu-sized canvas (about 300 widgets: panels, buttons with labels, sliders, a scroll list) run headless:
-// the UI system's per-frame layout and input routing, its drawing into a draw list, and the heap allocations a
-// steady frame makes (the goal is none).
+// the UI system's per-frame layout and input routing, its drawing into a draw list, and the heap allocations
+// a steady frame makes (the goal is none).
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -35,17 +35,23 @@ std::atomic<long> allocations{0};
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 using namespace engine;
 
-GameObject& Ui(const char* name, GameObject& parent, glm::vec2 size, glm::vec2 pos, glm::vec2 anchor = {0.5f, 0.5f}) {
+GameObject& Ui(const char* name, GameObject& parent, glm::vec2 size, glm::vec2 pos,
+               glm::vec2 anchor = {0.5f, 0.5f}) {
     GameObject& o = GameObject::Create(name, &parent.transform());
     o.AddComponent<RectTransform>().Place(anchor, pos, size);
     return o;
@@ -76,12 +82,14 @@ int BuildMenu() {
     }
     // Six panels of twelve buttons with labels, and two sliders each.
     for (int p = 0; p < 6; ++p) {
-        GameObject& panel = Ui("panel", root, {600, 380}, {-600.0f + 600.0f * static_cast<float>(p % 3), p < 3 ? 200.0f : -220.0f});
+        GameObject& panel = Ui("panel", root, {600, 380},
+                               {-600.0f + 600.0f * static_cast<float>(p % 3), p < 3 ? 200.0f : -220.0f});
         panel.AddComponent<Image>().SetSprite("panel");
         count += 1;
         for (int i = 0; i < 12; ++i) {
-            GameObject& b = Ui("button", panel, {170, 60},
-                               {-190.0f + 190.0f * static_cast<float>(i % 3), 130.0f - 70.0f * static_cast<float>(i / 3)});
+            GameObject& b = Ui(
+                "button", panel, {170, 60},
+                {-190.0f + 190.0f * static_cast<float>(i % 3), 130.0f - 70.0f * static_cast<float>(i / 3)});
             b.AddComponent<Image>().SetSprite("pill");
             b.AddComponent<Button>();
             Label(b, i % 2 ? "Купить <color=green>+4</color>" : "Play <size=20>now</size>");
@@ -112,7 +120,8 @@ int BuildMenu() {
     scroll.horizontal = false;
     count += 2;
     for (int r = 0; r < 40; ++r) {
-        GameObject& row = Ui("row", content, {380, 80}, {0, -45.0f - 90.0f * static_cast<float>(r)}, {0.5f, 1.0f});
+        GameObject& row =
+            Ui("row", content, {380, 80}, {0, -45.0f - 90.0f * static_cast<float>(r)}, {0.5f, 1.0f});
         row.AddComponent<Image>().SetSprite("cell");
         GameObject& icon = Ui("icon", row, {60, 60}, {-150, 0});
         icon.AddComponent<Image>().SetSprite("icon_trophy");
@@ -181,7 +190,8 @@ void BM_MenuDraw(benchmark::State& state) {
         list._ResetForNewFrame();
         list.PushClipRectFullScreen();
         list.PushTextureID(ImTextureID{});
-        if (frames == 2) before = allocations.load();  // the list's buffers have grown to size by then
+        if (frames == 2)
+            before = allocations.load();  // the list's buffers have grown to size by then
         world.ui.Draw(&list);
         vertices = list.VtxBuffer.Size;
         ++frames;
