@@ -28,6 +28,8 @@ struct State {
     std::string failure;
     float frameTime = 1.0f / 60.0f;
     bool builtinsRegistered = false;
+    std::vector<std::string> logLines;  // every line logged while a script runs, for expect-log
+    int logHook = 0;
 };
 
 State& S() {
@@ -146,6 +148,15 @@ void RegisterBuiltins() {
         };
     });
 
+    Automation::Register("expect-log", [](const ScriptLine& line) -> Automation::Poll {
+        const std::string text = line.Rest(0);
+        return [text] {
+            for (const std::string& l : S().logLines)
+                if (l.find(text) != std::string::npos) return StepResult::Done();
+            return StepResult::Fail("no log line contains \"" + text + "\"");
+        };
+    });
+
     Automation::Register("quit", [](const ScriptLine&) -> Automation::Poll {
         return [] { return StepResult{StepResult::State::Quit, {}}; };
     });
@@ -212,6 +223,10 @@ bool Automation::LoadText(std::string_view text, std::string& error) {
         sl.args.assign(words.begin() + 1, words.end());
         s.lines.push_back(std::move(sl));
     }
+    if (s.logHook == 0)
+        s.logHook = Log::AddHook([](std::string_view message, std::string_view, LogType) {
+            S().logLines.emplace_back(message);
+        });
     s.next = 0;
     s.current = nullptr;
     s.active = true;
@@ -264,6 +279,9 @@ void Automation::Reset() {
     s.active = s.finished = false;
     s.exitCode = 0;
     s.failure.clear();
+    if (s.logHook != 0) Log::RemoveHook(s.logHook);
+    s.logHook = 0;
+    s.logLines.clear();
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 /// every line passed, otherwise non-zero with the failing line and why.
 ///
 /// Built in: frames N | wait SECONDS | wait-scene NAME [TIMEOUT] | expect-scene NAME | advance-clock SECONDS |
-/// log TEXT | quit. Other modules add theirs with Register (the UI's click, the game's dump-save, ...).
+/// log TEXT | expect-log TEXT (some line logged since the script began contains TEXT) | quit. Other modules add theirs with Register (the UI's click, the game's dump-save, ...).
 
 #include <functional>
 #include <string>

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Runs the game headless on an automation script in a fresh data folder.
-# run_script.sh GAME SCRIPT [extra game arguments...]
+# run_script.sh GAME SCRIPT [--blocked NAME] [extra game arguments...]
+# --blocked NAME puts a folder where the data file NAME would go, so that writing it fails.
 set -euo pipefail
 game=$1 script=$2
 shift 2
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
+if [ "${1:-}" = "--blocked" ]; then
+  mkdir -p "$data/$2"
+  shift 2
+fi
 export SDL_AUDIODRIVER=dummy
 "$game" --headless --data-dir "$data" --script "$script" "$@"
