@@ -52,7 +52,9 @@ State& S() {
 }
 
 // Events are pumped between frames, so whatever arrives now belongs to the frame about to begin.
-std::int64_t NextFrame() { return Time::frameCount() + 1; }
+std::int64_t NextFrame() {
+    return Time::frameCount() + 1;
+}
 
 void PushPointer(PointerInput::Type type, std::int64_t id, glm::vec2 position) {
     State& s = S();
@@ -64,16 +66,22 @@ void PushPointer(PointerInput::Type type, std::int64_t id, glm::vec2 position) {
     s.pointer[s.pointerCount++] = PointerInput{type, id, position};
 }
 
-float AxisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
+float AxisValue(Sint16 raw) {
+    return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+}
 
-bool Holding(HoldAction a) { return Time::timeAsDouble() < S().holdUntil[a]; }
+bool Holding(HoldAction a) {
+    return Time::timeAsDouble() < S().holdUntil[a];
+}
 
 void OpenController(int deviceIndex) {
     State& s = S();
-    if (!SDL_IsGameController(deviceIndex)) return;
+    if (!SDL_IsGameController(deviceIndex))
+        return;
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     for (SDL_GameController* c : s.controllers)
-        if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
+        if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id)
+            return;
     for (SDL_GameController*& slot : s.controllers)
         if (!slot) {
             slot = SDL_GameControllerOpen(deviceIndex);
@@ -90,7 +98,9 @@ void CloseController(SDL_JoystickID id) {
     S().stickX = S().triggerLeft = S().triggerRight = 0.0f;
 }
 
-void MarkBack() { S().backFrame = NextFrame(); }
+void MarkBack() {
+    S().backFrame = NextFrame();
+}
 
 }  // namespace
 
@@ -99,7 +109,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
             if (e.key.keysym.scancode < SDL_NUM_SCANCODES) {
-                if (!e.key.repeat) s.downFrame[e.key.keysym.scancode] = NextFrame();
+                if (!e.key.repeat)
+                    s.downFrame[e.key.keysym.scancode] = NextFrame();
                 s.held[e.key.keysym.scancode] = true;
             }
             if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
@@ -107,21 +118,27 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
                 MarkBack();
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.scancode < SDL_NUM_SCANCODES) s.held[e.key.keysym.scancode] = false;
+            if (e.key.keysym.scancode < SDL_NUM_SCANCODES)
+                s.held[e.key.keysym.scancode] = false;
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers come as finger events
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
+                break;  // fingers come as finger events
             s.mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-            if (s.mouseButtons & SDL_BUTTON_LMASK) PushPointer(PointerInput::Type::Move, kMouseId, s.mouse);
+            if (s.mouseButtons & SDL_BUTTON_LMASK)
+                PushPointer(PointerInput::Type::Move, kMouseId, s.mouse);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID)
+                break;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             s.mouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             const std::uint32_t mask = SDL_BUTTON(e.button.button);
-            if (down) s.mouseButtons |= mask;
-            else s.mouseButtons &= ~mask;
+            if (down)
+                s.mouseButtons |= mask;
+            else
+                s.mouseButtons &= ~mask;
             if (e.button.button == SDL_BUTTON_LEFT)
                 PushPointer(down ? PointerInput::Type::Down : PointerInput::Type::Up, kMouseId, s.mouse);
             break;
@@ -132,12 +149,14 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const glm::vec2 p{e.tfinger.x * static_cast<float>(s.window.x), e.tfinger.y * static_cast<float>(s.window.y)};
+            const glm::vec2 p{e.tfinger.x * static_cast<float>(s.window.x),
+                              e.tfinger.y * static_cast<float>(s.window.y)};
             const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
             auto* end = s.touches.begin() + s.touchCount;
             auto* it = std::find(s.touches.begin(), end, e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) {
-                if (it == end && s.touchCount < kMaxTouches) s.touches[s.touchCount++] = e.tfinger.fingerId;
+                if (it == end && s.touchCount < kMaxTouches)
+                    s.touches[s.touchCount++] = e.tfinger.fingerId;
                 PushPointer(PointerInput::Type::Down, id, p);
             } else if (e.type == SDL_FINGERMOTION) {
                 PushPointer(PointerInput::Type::Move, id, p);
@@ -157,12 +176,16 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
             CloseController(e.cdevice.which);
             break;
         case SDL_CONTROLLERAXISMOTION:
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.stickX = AxisValue(e.caxis.value);
-            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) s.triggerRight = AxisValue(e.caxis.value);
-            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) s.triggerLeft = AxisValue(e.caxis.value);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                s.stickX = AxisValue(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                s.triggerRight = AxisValue(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+                s.triggerLeft = AxisValue(e.caxis.value);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) MarkBack();
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+                MarkBack();
             break;
         case SDL_SENSORUPDATE:
             if (s.accelerometer && e.sensor.which == SDL_SensorGetInstanceID(s.accelerometer))
@@ -172,16 +195,22 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 SetWindowSize(e.window.data1, e.window.data2);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void Input::BeginFrame() { S().pointerCount = 0; }
+void Input::BeginFrame() {
+    S().pointerCount = 0;
+}
 
 void Input::SetWindowSize(int width, int height) {
-    if (width > 0 && height > 0) S().window = {width, height};
+    if (width > 0 && height > 0)
+        S().window = {width, height};
 }
-glm::ivec2 Input::windowSize() { return S().window; }
+glm::ivec2 Input::windowSize() {
+    return S().window;
+}
 
 void Input::OpenDevices() {
     State& s = S();
@@ -191,7 +220,8 @@ void Input::OpenDevices() {
         for (int i = 0; i < SDL_NumSensors(); ++i)
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
                 s.accelerometer = SDL_SensorOpen(i);
-                if (s.accelerometer) break;
+                if (s.accelerometer)
+                    break;
             }
 }
 
@@ -202,7 +232,8 @@ void Input::Reset() {
             SDL_GameControllerClose(c);
             c = nullptr;
         }
-    if (s.accelerometer) SDL_SensorClose(s.accelerometer);
+    if (s.accelerometer)
+        SDL_SensorClose(s.accelerometer);
     s.accelerometer = nullptr;
     std::vector<BackListener> keep;  // released outside the state, in case a listener's destructor re-enters
     keep.swap(s.backListeners);
@@ -219,26 +250,46 @@ void Input::Reset() {
     s.holdUntil.fill(0.0);
 }
 
-bool Input::GetKey(SDL_Scancode key) { return key >= 0 && key < SDL_NUM_SCANCODES && S().held[key]; }
+bool Input::GetKey(SDL_Scancode key) {
+    return key >= 0 && key < SDL_NUM_SCANCODES && S().held[key];
+}
 bool Input::GetKeyDown(SDL_Scancode key) {
     return key >= 0 && key < SDL_NUM_SCANCODES && S().downFrame[key] == Time::frameCount();
 }
 
-glm::vec2 Input::mousePosition() { return S().mouse; }
-bool Input::GetMouseButton(int button) { return (S().mouseButtons & SDL_BUTTON(button)) != 0; }
-int Input::touchCount() { return S().touchCount; }
-int Input::pointerEventCount() { return S().pointerCount; }
-const PointerInput& Input::pointerEvent(int index) { return S().pointer[static_cast<size_t>(index)]; }
-void Input::ClearPointerEvents() { S().pointerCount = 0; }
+glm::vec2 Input::mousePosition() {
+    return S().mouse;
+}
+bool Input::GetMouseButton(int button) {
+    return (S().mouseButtons & SDL_BUTTON(button)) != 0;
+}
+int Input::touchCount() {
+    return S().touchCount;
+}
+int Input::pointerEventCount() {
+    return S().pointerCount;
+}
+const PointerInput& Input::pointerEvent(int index) {
+    return S().pointer[static_cast<size_t>(index)];
+}
+void Input::ClearPointerEvents() {
+    S().pointerCount = 0;
+}
 float Input::TakeWheel() {
     const float w = S().wheel;
     S().wheel = 0.0f;
     return w;
 }
-void Input::InjectPointer(const PointerInput& event) { PushPointer(event.type, event.id, event.position); }
+void Input::InjectPointer(const PointerInput& event) {
+    PushPointer(event.type, event.id, event.position);
+}
 
-bool Input::BackPressed() { return S().backFrame == Time::frameCount(); }
-void Input::InjectBack() { MarkBack(); }
+bool Input::BackPressed() {
+    return S().backFrame == Time::frameCount();
+}
+void Input::InjectBack() {
+    MarkBack();
+}
 
 int Input::AddBackListener(std::function<void()> listener) {
     State& s = S();
@@ -257,7 +308,8 @@ void Input::RemoveBackListener(int id) {
 
 void Input::DispatchBack() {
     State& s = S();
-    if (!BackPressed() || s.backDispatched == Time::frameCount()) return;
+    if (!BackPressed() || s.backDispatched == Time::frameCount())
+        return;
     s.backDispatched = Time::frameCount();
     // By id, so a listener may add or remove listeners while the action is delivered.
     const int lastId = s.nextListenerId;
@@ -265,8 +317,10 @@ void Input::DispatchBack() {
     for (;;) {
         const BackListener* next = nullptr;
         for (const BackListener& l : s.backListeners)
-            if (l.id > after && l.id < lastId && (!next || l.id < next->id)) next = &l;
-        if (!next) break;
+            if (l.id > after && l.id < lastId && (!next || l.id < next->id))
+                next = &l;
+        if (!next)
+            break;
         after = next->id;
         std::function<void()> fn = next->fn;
         fn();
@@ -277,42 +331,58 @@ float Input::Axis(std::string_view name) {
     if (name == "steer") {
         const State& s = S();
         float v = 0.0f;
-        if (GetKey(SDL_SCANCODE_LEFT) || GetKey(SDL_SCANCODE_A) || Holding(kLeft)) v -= 1.0f;
-        if (GetKey(SDL_SCANCODE_RIGHT) || GetKey(SDL_SCANCODE_D) || Holding(kRight)) v += 1.0f;
-        if (std::fabs(s.stickX) > kStickDeadZone) v += s.stickX;
+        if (GetKey(SDL_SCANCODE_LEFT) || GetKey(SDL_SCANCODE_A) || Holding(kLeft))
+            v -= 1.0f;
+        if (GetKey(SDL_SCANCODE_RIGHT) || GetKey(SDL_SCANCODE_D) || Holding(kRight))
+            v += 1.0f;
+        if (std::fabs(s.stickX) > kStickDeadZone)
+            v += s.stickX;
         return std::clamp(v, -1.0f, 1.0f);
     }
-    if (name == "throttle") return Throttle();
-    if (name == "brake") return Brake();
-    if (name == "tilt") return Tilt();
+    if (name == "throttle")
+        return Throttle();
+    if (name == "brake")
+        return Brake();
+    if (name == "tilt")
+        return Tilt();
     return 0.0f;
 }
 
 float Input::Throttle() {
-    if (GetKey(SDL_SCANCODE_UP) || GetKey(SDL_SCANCODE_W) || Holding(kThrottle)) return 1.0f;
+    if (GetKey(SDL_SCANCODE_UP) || GetKey(SDL_SCANCODE_W) || Holding(kThrottle))
+        return 1.0f;
     return std::clamp(S().triggerRight, 0.0f, 1.0f);
 }
 
 float Input::Brake() {
-    if (GetKey(SDL_SCANCODE_DOWN) || GetKey(SDL_SCANCODE_S) || Holding(kBrake)) return 1.0f;
+    if (GetKey(SDL_SCANCODE_DOWN) || GetKey(SDL_SCANCODE_S) || Holding(kBrake))
+        return 1.0f;
     return std::clamp(S().triggerLeft, 0.0f, 1.0f);
 }
 
 float Input::Tilt() {
     const State& s = S();
-    if (s.accelerometer) return std::clamp(s.accelX / SDL_STANDARD_GRAVITY, -1.0f, 1.0f);
+    if (s.accelerometer)
+        return std::clamp(s.accelX / SDL_STANDARD_GRAVITY, -1.0f, 1.0f);
     return std::clamp(s.mouse.x / static_cast<float>(s.window.x) * 2.0f - 1.0f, -1.0f, 1.0f);
 }
 
-bool Input::hasAccelerometer() { return S().accelerometer != nullptr; }
+bool Input::hasAccelerometer() {
+    return S().accelerometer != nullptr;
+}
 
 bool Input::Hold(std::string_view action, float seconds) {
     HoldAction a;
-    if (action == "throttle") a = kThrottle;
-    else if (action == "brake") a = kBrake;
-    else if (action == "left") a = kLeft;
-    else if (action == "right") a = kRight;
-    else return false;
+    if (action == "throttle")
+        a = kThrottle;
+    else if (action == "brake")
+        a = kBrake;
+    else if (action == "left")
+        a = kLeft;
+    else if (action == "right")
+        a = kRight;
+    else
+        return false;
     S().holdUntil[a] = Time::timeAsDouble() + std::max(0.0f, seconds);
     return true;
 }

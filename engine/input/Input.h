@@ -1,9 +1,9 @@
 #pragma once
-/// Keyboard, mouse, touch, game controllers and tilt, fed from SDL events by whoever pumps them, plus the virtual
-/// driving actions and the automation holds.
+/// Keyboard, mouse, touch, game controllers and tilt, fed from SDL events by whoever pumps them, plus the
+/// virtual driving actions and the automation holds.
 ///
-/// "Pressed this frame" means: the event arrived before the frame that is running now began (events are pumped
-/// between frames), so it needs no per-frame reset and works headless, where nothing pumps SDL at all.
+/// "Pressed this frame" means: the event arrived before the frame that is running now began (events are
+/// pumped between frames), so it needs no per-frame reset and works headless, where nothing pumps SDL at all.
 
 #include <SDL.h>
 
@@ -25,7 +25,8 @@ struct PointerInput {
 class Input {
 public:
     static constexpr std::int64_t kMouseId = -1;
-    static constexpr int kMaxPointerEvents = 64;  ///< pointer changes kept between two frames; older ones are dropped
+    static constexpr int kMaxPointerEvents =
+        64;  ///< pointer changes kept between two frames; older ones are dropped
 
     // ---- feeding
     /// Called for every SDL event by the window's event pump.
@@ -45,8 +46,8 @@ public:
     static bool GetKeyDown(SDL_Scancode key);  ///< went down before this frame began
 
     // ---- mouse and touch
-    static glm::vec2 mousePosition();          ///< window pixels, y down
-    static bool GetMouseButton(int button);    ///< SDL_BUTTON_LEFT ...
+    static glm::vec2 mousePosition();        ///< window pixels, y down
+    static bool GetMouseButton(int button);  ///< SDL_BUTTON_LEFT ...
     static int touchCount();
     /// Pointer changes since the last frame, oldest first; the UI takes them once a frame.
     static int pointerEventCount();

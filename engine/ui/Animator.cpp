@@ -15,19 +15,26 @@ namespace {
 
 float Shape(Animator::Ease ease, float t) {
     switch (ease) {
-        case Animator::Ease::Linear: return t;
-        case Animator::Ease::EaseOut: return 1.0f - (1.0f - t) * (1.0f - t);
-        case Animator::Ease::EaseIn: return t * t;
-        case Animator::Ease::EaseInOut: return t * t * (3.0f - 2.0f * t);
+        case Animator::Ease::Linear:
+            return t;
+        case Animator::Ease::EaseOut:
+            return 1.0f - (1.0f - t) * (1.0f - t);
+        case Animator::Ease::EaseIn:
+            return t * t;
+        case Animator::Ease::EaseInOut:
+            return t * t * (3.0f - 2.0f * t);
     }
     return t;
 }
 
 glm::vec4 Sample(const Animator::Track& track, float time) {
     const auto& keys = track.keys;
-    if (keys.empty()) return glm::vec4(0.0f);
-    if (time <= keys.front().time) return keys.front().value;
-    if (time >= keys.back().time) return keys.back().value;
+    if (keys.empty())
+        return glm::vec4(0.0f);
+    if (time <= keys.front().time)
+        return keys.front().value;
+    if (time >= keys.back().time)
+        return keys.back().value;
     for (size_t i = 1; i < keys.size(); ++i)
         if (time < keys[i].time) {
             const Animator::Key& a = keys[i - 1];
@@ -66,7 +73,8 @@ bool Animator::Play(std::string_view name) {
 }
 
 bool Animator::isPlaying() const {
-    if (current_ < 0) return false;
+    if (current_ < 0)
+        return false;
     const State& s = states_[static_cast<size_t>(current_)];
     return s.loop || time_ < Length(s);
 }
@@ -77,22 +85,28 @@ const std::string& Animator::currentState() const {
 }
 
 float Animator::Length(const State& s) const {
-    if (s.length > 0.0f) return s.length;
+    if (s.length > 0.0f)
+        return s.length;
     float end = 0.0f;
     for (const Track& t : s.tracks)
-        if (!t.keys.empty()) end = std::max(end, t.keys.back().time);
+        if (!t.keys.empty())
+            end = std::max(end, t.keys.back().time);
     return end;
 }
 
 void Animator::Update() {
-    if (current_ < 0) return;
+    if (current_ < 0)
+        return;
     const State& s = states_[static_cast<size_t>(current_)];
     const float length = Length(s);
     // A finished state has left its last frame in place; the game may change those values from then on.
-    if (!s.loop && time_ >= length) return;
+    if (!s.loop && time_ >= length)
+        return;
     time_ += s.unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-    if (s.loop && length > 0.0f) time_ = std::fmod(time_, length);
-    else time_ = std::min(time_, length);
+    if (s.loop && length > 0.0f)
+        time_ = std::fmod(time_, length);
+    else
+        time_ = std::min(time_, length);
     Apply();
 }
 
@@ -100,25 +114,32 @@ void Animator::Apply() {
     const State& s = states_[static_cast<size_t>(current_)];
     for (const Track& track : s.tracks) {
         Transform* t = track.target.empty() ? &transform() : transform().Find(track.target);
-        if (!t) continue;
+        if (!t)
+            continue;
         GameObject& target = t->gameObject();
         const glm::vec4 v = Sample(track, time_);
         switch (track.property) {
             case Property::Position:
-                if (auto* rt = target.GetComponent<RectTransform>()) rt->anchoredPosition = {v.x, v.y};
+                if (auto* rt = target.GetComponent<RectTransform>())
+                    rt->anchoredPosition = {v.x, v.y};
                 break;
-            case Property::Scale: t->SetLocalScale({v.x, v.y, t->localScale().z}); break;
+            case Property::Scale:
+                t->SetLocalScale({v.x, v.y, t->localScale().z});
+                break;
             case Property::RotationZ: {
                 const glm::vec3 e = t->localEulerAngles();
                 t->SetLocalEulerAngles({e.x, e.y, v.x});
                 break;
             }
             case Property::Alpha:
-                if (auto* group = target.GetComponent<CanvasGroup>()) group->alpha = v.x;
-                else if (auto* g = target.GetComponent<Graphic>()) g->color.a = v.x;
+                if (auto* group = target.GetComponent<CanvasGroup>())
+                    group->alpha = v.x;
+                else if (auto* g = target.GetComponent<Graphic>())
+                    g->color.a = v.x;
                 break;
             case Property::Colour:
-                if (auto* g = target.GetComponent<Graphic>()) g->color = v;
+                if (auto* g = target.GetComponent<Graphic>())
+                    g->color = v;
                 break;
         }
     }
@@ -127,7 +148,8 @@ void Animator::Apply() {
 Animator::State Animator::PopAndFade(std::string name, float seconds, float fromScale) {
     State s;
     s.name = std::move(name);
-    Track scale{Property::Scale, {}, Ease::EaseOut, {{0.0f, glm::vec4(fromScale)}, {seconds, glm::vec4(1.0f)}}};
+    Track scale{
+        Property::Scale, {}, Ease::EaseOut, {{0.0f, glm::vec4(fromScale)}, {seconds, glm::vec4(1.0f)}}};
     Track alpha{Property::Alpha, {}, Ease::EaseIn, {{0.0f, glm::vec4(1.0f)}, {seconds, glm::vec4(0.0f)}}};
     s.tracks = {scale, alpha};
     return s;
@@ -136,7 +158,8 @@ Animator::State Animator::PopAndFade(std::string name, float seconds, float from
 Animator::State Animator::Fade(std::string name, float seconds, float from, float to) {
     State s;
     s.name = std::move(name);
-    s.tracks = {Track{Property::Alpha, {}, Ease::Linear, {{0.0f, glm::vec4(from)}, {seconds, glm::vec4(to)}}}};
+    s.tracks = {
+        Track{Property::Alpha, {}, Ease::Linear, {{0.0f, glm::vec4(from)}, {seconds, glm::vec4(to)}}}};
     return s;
 }
 

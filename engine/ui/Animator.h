@@ -1,7 +1,8 @@
 #pragma once
-/// Named animation states of keyframed tweens: position, scale, z rotation, alpha and colour over seconds, in scaled
-/// or unscaled time. Play("EndLoad") starts a state from its beginning; a state that does not loop holds its last
-/// frame. Alpha goes to a CanvasGroup on the target when it has one, else to its graphic's colour.
+/// Named animation states of keyframed tweens: position, scale, z rotation, alpha and colour over seconds, in
+/// scaled or unscaled time. Play("EndLoad") starts a state from its beginning; a state that does not loop
+/// holds its last frame. Alpha goes to a CanvasGroup on the target when it has one, else to its graphic's
+/// colour.
 
 #include <glm/vec4.hpp>
 #include <string>
@@ -18,8 +19,8 @@ public:
     enum class Ease { Linear, EaseOut, EaseIn, EaseInOut };
 
     struct Key {
-        float time = 0.0f;        ///< seconds from the start of the state
-        glm::vec4 value{0.0f};    ///< x, y for position and scale; x for rotation and alpha; rgba for colour
+        float time = 0.0f;      ///< seconds from the start of the state
+        glm::vec4 value{0.0f};  ///< x, y for position and scale; x for rotation and alpha; rgba for colour
     };
     struct Track {
         Property property = Property::Alpha;

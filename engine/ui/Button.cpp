@@ -11,28 +11,38 @@ bool Button::IsInteractable() const {
 }
 
 bool Button::Click() {
-    if (!IsInteractable()) return false;
+    if (!IsInteractable())
+        return false;
     onClick.Invoke();
     return true;
 }
 
 void Button::Awake() {
-    if (!targetGraphic) targetGraphic = gameObject().GetComponent<Graphic>();
+    if (!targetGraphic)
+        targetGraphic = gameObject().GetComponent<Graphic>();
 }
 
-void Button::OnDisable() { SetPressed(false); }
+void Button::OnDisable() {
+    SetPressed(false);
+}
 
 void Button::SetPressed(bool pressed) {
     pressed_ = pressed;
-    if (targetGraphic) targetGraphic->stateTint = pressed ? pressedTint : glm::vec4(1.0f);
+    if (targetGraphic)
+        targetGraphic->stateTint = pressed ? pressedTint : glm::vec4(1.0f);
 }
 
 void Button::OnPointerDown(PointerEventData&) {
-    if (IsInteractable()) SetPressed(true);
+    if (IsInteractable())
+        SetPressed(true);
 }
 
-void Button::OnPointerUp(PointerEventData&) { SetPressed(false); }
+void Button::OnPointerUp(PointerEventData&) {
+    SetPressed(false);
+}
 
-void Button::OnPointerClick(PointerEventData&) { Click(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Click();
+}
 
 }  // namespace engine

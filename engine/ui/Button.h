@@ -1,6 +1,6 @@
 #pragma once
-/// A control that calls its click listeners when the player presses and releases on it. It darkens its graphic
-/// while pressed; when not interactable it ignores touches and the whole button is dimmed to 40 %.
+/// A control that calls its click listeners when the player presses and releases on it. It darkens its
+/// graphic while pressed; when not interactable it ignores touches and the whole button is dimmed to 40 %.
 
 #include <glm/vec4.hpp>
 

@@ -1,8 +1,9 @@
 #pragma once
 /// The root of a UI hierarchy. Laid out at a reference resolution of 1920x1080 and scaled to the screen:
-/// by default the scale is the log-average of the width and height factors (match 0.5), which keeps a landscape
-/// layout whole on 16:9 and close to it on wider or squarer screens; ScaleMode::Shrink takes the smaller factor
-/// so the whole reference area always fits. Canvas units: origin at the bottom-left, x right, y up.
+/// by default the scale is the log-average of the width and height factors (match 0.5), which keeps a
+/// landscape layout whole on 16:9 and close to it on wider or squarer screens; ScaleMode::Shrink takes the
+/// smaller factor so the whole reference area always fits. Canvas units: origin at the bottom-left, x right,
+/// y up.
 
 #include <glm/vec2.hpp>
 
@@ -17,7 +18,7 @@ public:
     glm::vec2 referenceResolution{1920.0f, 1080.0f};
     ScaleMode scaleMode = ScaleMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;  ///< 0 follows the width, 1 the height, between them log-averaged
-    int sortOrder = 0;                ///< canvases with a higher order are drawn over and hit before the others
+    int sortOrder = 0;  ///< canvases with a higher order are drawn over and hit before the others
 
     /// Screen pixels per canvas unit.
     float scaleFactor() const;

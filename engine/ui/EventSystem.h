@@ -1,7 +1,8 @@
 #pragma once
-/// Routes pointer input (mouse and several fingers) to the UI: hit-tests front to back and sends down, up, click
-/// and drag events to the nearest handler from the touched object up. A click is a down and an up on the same
-/// control; once a drag has begun on another handler (a scroll view under a button), the press is no click.
+/// Routes pointer input (mouse and several fingers) to the UI: hit-tests front to back and sends down, up,
+/// click and drag events to the nearest handler from the touched object up. A click is a down and an up on
+/// the same control; once a drag has begun on another handler (a scroll view under a button), the press is no
+/// click.
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,7 @@ class Component;
 
 class EventSystem {
 public:
-    static constexpr int kMaxPointers = 11;       ///< the mouse and ten fingers
+    static constexpr int kMaxPointers = 11;         ///< the mouse and ten fingers
     static constexpr float kDragThreshold = 10.0f;  ///< window pixels a press moves before it is a drag
 
     explicit EventSystem(const UiLayout& layout) : layout_(layout) {}

@@ -12,7 +12,7 @@ class UiPainter;
 
 class Graphic : public Component {
 public:
-    glm::vec4 color{1.0f};     ///< RGBA 0..1
+    glm::vec4 color{1.0f};      ///< RGBA 0..1
     bool raycastTarget = true;  ///< takes touches (and so blocks what lies behind it)
     /// Multiplied into the colour by a controlling button (pressed state); white otherwise.
     glm::vec4 stateTint{1.0f};

@@ -1,6 +1,6 @@
 #pragma once
-/// Pointer hooks for components: inherit this beside Component and say which events you take. The event system
-/// sends each event to the nearest object, from the touched one up, whose enabled component takes it.
+/// Pointer hooks for components: inherit this beside Component and say which events you take. The event
+/// system sends each event to the nearest object, from the touched one up, whose enabled component takes it.
 
 #include <cstdint>
 #include <glm/vec2.hpp>

@@ -28,7 +28,8 @@ RectTransform::Placement RectTransform::PlacementOf(const GameObject& object) {
 
 float RectTransform::ZAngle(const GameObject& object) {
     const glm::quat q = object.transform().localRotation();
-    if (q.x == 0.0f && q.y == 0.0f) return 2.0f * std::atan2(q.z, q.w) * 57.29577951308232f;
+    if (q.x == 0.0f && q.y == 0.0f)
+        return 2.0f * std::atan2(q.z, q.w) * 57.29577951308232f;
     return Transform::QuatToEuler(q).z;
 }
 
@@ -52,9 +53,11 @@ bool RectTransform::Resolve(const GameObject& object, UiRect& rect, Affine2& toC
     const Canvas* canvas = nullptr;
     for (const Transform* t = &object.transform(); t && n < 64; t = t->parent()) {
         chain[n++] = &t->gameObject();
-        if ((canvas = t->gameObject().GetComponent<Canvas>())) break;
+        if ((canvas = t->gameObject().GetComponent<Canvas>()))
+            break;
     }
-    if (!canvas) return false;
+    if (!canvas)
+        return false;
     UiRect r{{0.0f, 0.0f}, canvas->size()};
     Affine2 m;
     for (int i = n - 2; i >= 0; --i) {
@@ -66,11 +69,14 @@ bool RectTransform::Resolve(const GameObject& object, UiRect& rect, Affine2& toC
     }
     rect = r;
     toCanvas = m;
-    if (canvasOut) *canvasOut = const_cast<Canvas*>(canvas);
+    if (canvasOut)
+        *canvasOut = const_cast<Canvas*>(canvas);
     return true;
 }
 
-bool RectTransform::Refresh() { return Resolve(gameObject(), rect_, localToCanvas_); }
+bool RectTransform::Refresh() {
+    return Resolve(gameObject(), rect_, localToCanvas_);
+}
 
 glm::vec2 RectTransform::GetWorldPosition() {
     Refresh();
@@ -79,10 +85,12 @@ glm::vec2 RectTransform::GetWorldPosition() {
 
 void RectTransform::SetWorldPosition(glm::vec2 canvasPoint) {
     Transform* parent = transform().parent();
-    if (!parent) return;
+    if (!parent)
+        return;
     UiRect parentRect;
     Affine2 parentMap;
-    if (!Resolve(parent->gameObject(), parentRect, parentMap)) return;
+    if (!Resolve(parent->gameObject(), parentRect, parentMap))
+        return;
     // The pivot's wanted place in the parent's units, less where the anchors alone would put it.
     const glm::vec2 wanted = parentMap.Inverse().Apply(canvasPoint);
     const glm::vec2 boxMin = parentRect.At(anchorMin);

@@ -1,8 +1,8 @@
 #pragma once
 /// Where a UI object sits inside its parent's rectangle: anchors, pivot, anchored position and size delta, in
-/// canvas units. The object's Transform adds its local z rotation and local scale around the pivot (needles are
-/// turned by their Euler z, cards are scaled); its local position is not used for UI objects.
-/// A UI object without a RectTransform fills its parent.
+/// canvas units. The object's Transform adds its local z rotation and local scale around the pivot (needles
+/// are turned by their Euler z, cards are scaled); its local position is not used for UI objects. A UI object
+/// without a RectTransform fills its parent.
 
 #include <glm/vec2.hpp>
 

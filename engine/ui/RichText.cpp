@@ -18,12 +18,15 @@ struct Tag {
     glm::vec4 colour;
 };
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool StartsWith(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
 
 // Reads one tag at the start of `s` (which begins with '<'); false when it is not a well-formed tag of ours.
 bool ReadTag(std::string_view s, Tag& tag) {
     const size_t close = s.find('>');
-    if (close == std::string_view::npos) return false;
+    if (close == std::string_view::npos)
+        return false;
     const std::string_view body = s.substr(1, close - 1);
     tag.length = static_cast<std::uint32_t>(close + 1);
     if (body == "/size") {
@@ -44,13 +47,15 @@ bool ReadTag(std::string_view s, Tag& tag) {
         const std::string_view v = value("size=");
         float n = 0.0f;
         auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (ec != std::errc() || p != v.data() + v.size() || n <= 0.0f) return false;
+        if (ec != std::errc() || p != v.data() + v.size() || n <= 0.0f)
+            return false;
         tag.kind = TagKind::OpenSize;
         tag.size = n;
         return true;
     }
     if (StartsWith(body, "color=")) {
-        if (!RichText::ParseColour(value("color="), tag.colour)) return false;
+        if (!RichText::ParseColour(value("color="), tag.colour))
+            return false;
         tag.kind = TagKind::OpenColour;
         return true;
     }
@@ -63,7 +68,8 @@ void FindTags(std::string_view text, std::vector<Tag>& tags, std::vector<size_t>
     stack.clear();
     for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
         Tag t{static_cast<std::uint32_t>(i), 0, TagKind::OpenSize, false, 0.0f, glm::vec4(1.0f)};
-        if (!ReadTag(text.substr(i), t)) continue;
+        if (!ReadTag(text.substr(i), t))
+            continue;
         const bool opens = t.kind == TagKind::OpenSize || t.kind == TagKind::OpenColour;
         tags.push_back(t);
         if (opens) {
@@ -91,10 +97,12 @@ glm::vec4 Hex(unsigned rgb) {
 bool RichText::ParseColour(std::string_view text, glm::vec4& out) {
     if (!text.empty() && text[0] == '#') {
         const std::string_view hex = text.substr(1);
-        if (hex.size() != 6 && hex.size() != 8) return false;
+        if (hex.size() != 6 && hex.size() != 8)
+            return false;
         unsigned value = 0;
         auto [p, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-        if (ec != std::errc() || p != hex.data() + hex.size()) return false;
+        if (ec != std::errc() || p != hex.data() + hex.size())
+            return false;
         if (hex.size() == 6) {
             out = Hex(value);
         } else {
@@ -150,15 +158,24 @@ void RichText::Parse(std::string_view text, float size, glm::vec4 colour, std::v
     colours.assign(1, colour);
     std::uint32_t at = 0;
     auto emit = [&](std::uint32_t end) {
-        if (end > at) out.push_back({at, end, sizes.back(), colours.back()});
+        if (end > at)
+            out.push_back({at, end, sizes.back(), colours.back()});
     };
     for (const Tag& t : tags) {
         emit(t.pos);
         switch (t.kind) {
-            case TagKind::OpenSize: sizes.push_back(t.size * ratio); break;
-            case TagKind::OpenColour: colours.push_back(t.colour); break;
-            case TagKind::CloseSize: sizes.pop_back(); break;
-            case TagKind::CloseColour: colours.pop_back(); break;
+            case TagKind::OpenSize:
+                sizes.push_back(t.size * ratio);
+                break;
+            case TagKind::OpenColour:
+                colours.push_back(t.colour);
+                break;
+            case TagKind::CloseSize:
+                sizes.pop_back();
+                break;
+            case TagKind::CloseColour:
+                colours.pop_back();
+                break;
         }
         at = t.pos + t.length;
     }

@@ -1,6 +1,6 @@
 #pragma once
-/// Rich-text tags of labels: <size=N>...</size> and <color=name|#rrggbb|#rrggbbaa>...</color>, nested. A tag that
-/// is unknown, malformed, unclosed, or closes the wrong tag is plain text and is drawn as written.
+/// Rich-text tags of labels: <size=N>...</size> and <color=name|#rrggbb|#rrggbbaa>...</color>, nested. A tag
+/// that is unknown, malformed, unclosed, or closes the wrong tag is plain text and is drawn as written.
 
 #include <cstdint>
 #include <glm/vec4.hpp>
@@ -20,8 +20,8 @@ struct RichRun {
 
 class RichText {
 public:
-    /// Splits `text` into runs; the sizes of <size> tags are scaled by `size` / `baseSize` (best fit shrinks them
-    /// with the label). `out` is cleared first.
+    /// Splits `text` into runs; the sizes of <size> tags are scaled by `size` / `baseSize` (best fit shrinks
+    /// them with the label). `out` is cleared first.
     static void Parse(std::string_view text, float size, glm::vec4 colour, std::vector<RichRun>& out,
                       float baseSize = 0.0f);
     /// A colour name (green = (0, 0.5, 0, 1), red, white, black, yellow, orange, ...) or #rrggbb / #rrggbbaa.

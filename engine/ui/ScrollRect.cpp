@@ -12,7 +12,8 @@
 namespace engine {
 
 bool ScrollRect::GetBounds(Bounds& b) {
-    if (!content) return false;
+    if (!content)
+        return false;
     const GameObject& view = viewport ? viewport->gameObject() : gameObject();
     UiRect viewRect, contentRect;
     Affine2 viewMap, contentMap;
@@ -22,7 +23,9 @@ bool ScrollRect::GetBounds(Bounds& b) {
     const Affine2 toView = viewMap.Inverse() * contentMap;
     b.viewMin = viewRect.min;
     b.viewMax = viewRect.max;
-    const glm::vec2 corners[4] = {contentRect.min, {contentRect.min.x, contentRect.max.y}, contentRect.max,
+    const glm::vec2 corners[4] = {contentRect.min,
+                                  {contentRect.min.x, contentRect.max.y},
+                                  contentRect.max,
                                   {contentRect.max.x, contentRect.min.y}};
     b.contentMin = glm::vec2(1e30f);
     b.contentMax = glm::vec2(-1e30f);
@@ -35,30 +38,38 @@ bool ScrollRect::GetBounds(Bounds& b) {
 }
 
 void ScrollRect::MoveContent(glm::vec2 delta) {
-    if (!content) return;
-    if (!horizontal) delta.x = 0.0f;
-    if (!vertical) delta.y = 0.0f;
-    if (delta.x == 0.0f && delta.y == 0.0f) return;
+    if (!content)
+        return;
+    if (!horizontal)
+        delta.x = 0.0f;
+    if (!vertical)
+        delta.y = 0.0f;
+    if (delta.x == 0.0f && delta.y == 0.0f)
+        return;
     // Viewport units to the units of the content's parent, where its anchored position lives.
     const GameObject& view = viewport ? viewport->gameObject() : gameObject();
     UiRect r;
     Affine2 viewMap, parentMap;
-    if (!RectTransform::Resolve(view, r, viewMap)) return;
+    if (!RectTransform::Resolve(view, r, viewMap))
+        return;
     const Transform* parent = content->transform().parent();
-    if (!parent || !RectTransform::Resolve(parent->gameObject(), r, parentMap)) return;
+    if (!parent || !RectTransform::Resolve(parent->gameObject(), r, parentMap))
+        return;
     content->anchoredPosition += parentMap.Inverse().ApplyVector(viewMap.ApplyVector(delta));
 }
 
 void ScrollRect::Clamp() {
     Bounds b;
-    if (!GetBounds(b)) return;
+    if (!GetBounds(b))
+        return;
     glm::vec2 shift{0.0f};
     for (int axis = 0; axis < 2; ++axis) {
         const float view = b.viewMax[axis] - b.viewMin[axis];
         const float size = b.contentMax[axis] - b.contentMin[axis];
         if (size <= view) {
             // Content smaller than the view rests at its start: the left end, or the top.
-            shift[axis] = axis == 0 ? b.viewMin[axis] - b.contentMin[axis] : b.viewMax[axis] - b.contentMax[axis];
+            shift[axis] =
+                axis == 0 ? b.viewMin[axis] - b.contentMin[axis] : b.viewMax[axis] - b.contentMax[axis];
         } else if (b.contentMin[axis] > b.viewMin[axis]) {
             shift[axis] = b.viewMin[axis] - b.contentMin[axis];
         } else if (b.contentMax[axis] < b.viewMax[axis]) {
@@ -67,14 +78,17 @@ void ScrollRect::Clamp() {
     }
     if (std::fabs(shift.x) > 1e-4f || std::fabs(shift.y) > 1e-4f) {
         MoveContent(shift);
-        if (std::fabs(shift.x) > 1e-4f) velocity_.x = 0.0f;
-        if (std::fabs(shift.y) > 1e-4f) velocity_.y = 0.0f;
+        if (std::fabs(shift.x) > 1e-4f)
+            velocity_.x = 0.0f;
+        if (std::fabs(shift.y) > 1e-4f)
+            velocity_.y = 0.0f;
     }
 }
 
 glm::vec2 ScrollRect::normalizedPosition() {
     Bounds b;
-    if (!GetBounds(b)) return {0.0f, 1.0f};
+    if (!GetBounds(b))
+        return {0.0f, 1.0f};
     glm::vec2 out;
     for (int axis = 0; axis < 2; ++axis) {
         const float range = (b.contentMax[axis] - b.contentMin[axis]) - (b.viewMax[axis] - b.viewMin[axis]);
@@ -86,9 +100,11 @@ glm::vec2 ScrollRect::normalizedPosition() {
 
 void ScrollRect::SetAxis(int axis, float value) {
     Bounds b;
-    if (!GetBounds(b) || std::isnan(value)) return;
+    if (!GetBounds(b) || std::isnan(value))
+        return;
     const float range = (b.contentMax[axis] - b.contentMin[axis]) - (b.viewMax[axis] - b.viewMin[axis]);
-    if (range <= 1e-4f) return;
+    if (range <= 1e-4f)
+        return;
     const float wantedMin = b.viewMin[axis] - std::clamp(value, 0.0f, 1.0f) * range;
     glm::vec2 delta{0.0f};
     delta[axis] = wantedMin - b.contentMin[axis];
@@ -114,14 +130,16 @@ void ScrollRect::SetVerticalNormalizedPosition(float y) {
 }
 
 void ScrollRect::SyncScrollbars() {
-    if (syncing_) return;
+    if (syncing_)
+        return;
     syncing_ = true;
     Bounds b;
     const glm::vec2 n = normalizedPosition();
     if (GetBounds(b)) {
         Scrollbar* bars[2] = {horizontalScrollbar, verticalScrollbar};
         for (int axis = 0; axis < 2; ++axis) {
-            if (!bars[axis]) continue;
+            if (!bars[axis])
+                continue;
             const float size = b.contentMax[axis] - b.contentMin[axis];
             bars[axis]->SetSize(size > 0.0f ? (b.viewMax[axis] - b.viewMin[axis]) / size : 1.0f);
             bars[axis]->SetValue(n[axis]);
@@ -135,29 +153,36 @@ void ScrollRect::SyncScrollbars() {
 }
 
 void ScrollRect::Link() {
-    if (linkedH_ == horizontalScrollbar && linkedV_ == verticalScrollbar) return;
+    if (linkedH_ == horizontalScrollbar && linkedV_ == verticalScrollbar)
+        return;
     Unlink();
     // A scroll bar moved by the player or by code moves the content.
     linkedH_ = horizontalScrollbar;
     linkedV_ = verticalScrollbar;
     if (linkedH_)
         hListener_ = linkedH_->onValueChanged.AddListener([this](float v) {
-            if (!syncing_) SetHorizontalNormalizedPosition(v);
+            if (!syncing_)
+                SetHorizontalNormalizedPosition(v);
         });
     if (linkedV_)
         vListener_ = linkedV_->onValueChanged.AddListener([this](float v) {
-            if (!syncing_) SetVerticalNormalizedPosition(v);
+            if (!syncing_)
+                SetVerticalNormalizedPosition(v);
         });
 }
 
 void ScrollRect::Unlink() {
-    if (linkedH_ && hListener_) linkedH_->onValueChanged.RemoveListener(hListener_);
-    if (linkedV_ && vListener_) linkedV_->onValueChanged.RemoveListener(vListener_);
+    if (linkedH_ && hListener_)
+        linkedH_->onValueChanged.RemoveListener(hListener_);
+    if (linkedV_ && vListener_)
+        linkedV_->onValueChanged.RemoveListener(vListener_);
     linkedH_ = linkedV_ = nullptr;
     hListener_ = vListener_ = 0;
 }
 
-void ScrollRect::OnEnable() { Link(); }
+void ScrollRect::OnEnable() {
+    Link();
+}
 
 void ScrollRect::OnDisable() {
     Unlink();
@@ -170,8 +195,10 @@ void ScrollRect::LateUpdate() {
     const float dt = Time::unscaledDeltaTime();
     if (!dragging_ && inertia && dt > 0.0f && (velocity_.x != 0.0f || velocity_.y != 0.0f)) {
         velocity_ *= std::pow(decelerationRate, dt);
-        if (std::fabs(velocity_.x) < 1.0f) velocity_.x = 0.0f;
-        if (std::fabs(velocity_.y) < 1.0f) velocity_.y = 0.0f;
+        if (std::fabs(velocity_.x) < 1.0f)
+            velocity_.x = 0.0f;
+        if (std::fabs(velocity_.y) < 1.0f)
+            velocity_.y = 0.0f;
         MoveContent(velocity_ * dt);
     }
     Clamp();
@@ -188,20 +215,25 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     const GameObject& view = viewport ? viewport->gameObject() : gameObject();
     UiRect r;
     Affine2 viewMap;
-    if (!RectTransform::Resolve(view, r, viewMap)) return;
+    if (!RectTransform::Resolve(view, r, viewMap))
+        return;
     const glm::vec2 delta = viewMap.Inverse().ApplyVector(e.delta);
     MoveContent(delta);
     Clamp();
     const float dt = Time::unscaledDeltaTime();
-    if (dt > 0.0f) velocity_ = glm::mix(velocity_, delta / dt, 0.5f);
-    if (!horizontal) velocity_.x = 0.0f;
-    if (!vertical) velocity_.y = 0.0f;
+    if (dt > 0.0f)
+        velocity_ = glm::mix(velocity_, delta / dt, 0.5f);
+    if (!horizontal)
+        velocity_.x = 0.0f;
+    if (!vertical)
+        velocity_.y = 0.0f;
     SyncScrollbars();
 }
 
 void ScrollRect::OnEndDrag(PointerEventData&) {
     dragging_ = false;
-    if (!inertia) velocity_ = {0.0f, 0.0f};
+    if (!inertia)
+        velocity_ = {0.0f, 0.0f};
 }
 
 void ScrollRect::OnScroll(PointerEventData& e) {

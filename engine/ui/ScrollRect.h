@@ -1,7 +1,8 @@
 #pragma once
 /// A scroll view: drags move `content` inside `viewport` (clamped so no gap opens at the ends), with optional
-/// inertia after release; linked scroll bars follow the position and move it. Normalised position: x 0 shows the
-/// content's left end, 1 its right end; y 0 shows the bottom, 1 the top. Put a Mask on the viewport to clip.
+/// inertia after release; linked scroll bars follow the position and move it. Normalised position: x 0 shows
+/// the content's left end, 1 its right end; y 0 shows the bottom, 1 the top. Put a Mask on the viewport to
+/// clip.
 
 #include <glm/vec2.hpp>
 

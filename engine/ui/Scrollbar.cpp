@@ -11,7 +11,8 @@ namespace engine {
 
 void Scrollbar::SetValue(float v) {
     v = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-    if (v == value_) return;
+    if (v == value_)
+        return;
     value_ = v;
     UpdateVisuals();
     onValueChanged.Invoke(value_);
@@ -32,11 +33,13 @@ bool Scrollbar::IsInteractable() const {
 }
 
 void Scrollbar::UpdateVisuals() {
-    if (!handleRect) return;
+    if (!handleRect)
+        return;
     const int axis = horizontal() ? 0 : 1;
     const bool reversed = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
     float lo = value_ * (1.0f - size_);
-    if (reversed) lo = 1.0f - size_ - lo;
+    if (reversed)
+        lo = 1.0f - size_ - lo;
     handleRect->anchorMin[axis] = lo;
     handleRect->anchorMax[axis] = lo + size_;
     handleRect->anchorMin[1 - axis] = 0.0f;
@@ -49,18 +52,22 @@ bool Scrollbar::TrackPlace(const PointerEventData& e, float& t, float& length) c
                                   : &gameObject();
     UiRect rect;
     Affine2 map;
-    if (!RectTransform::Resolve(*track, rect, map)) return false;
+    if (!RectTransform::Resolve(*track, rect, map))
+        return false;
     const int axis = horizontal() ? 0 : 1;
     length = rect.size()[axis];
-    if (length <= 0.0f) return false;
+    if (length <= 0.0f)
+        return false;
     t = (map.Inverse().Apply(e.position)[axis] - rect.min[axis]) / length;
-    if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) t = 1.0f - t;
+    if (direction == Direction::RightToLeft || direction == Direction::TopToBottom)
+        t = 1.0f - t;
     return true;
 }
 
 void Scrollbar::OnPointerDown(PointerEventData& e) {
     float t = 0.0f, length = 0.0f;
-    if (!IsInteractable() || !TrackPlace(e, t, length)) return;
+    if (!IsInteractable() || !TrackPlace(e, t, length))
+        return;
     const float lo = value_ * (1.0f - size_);
     if (t >= lo && t <= lo + size_) {
         grab_ = t - lo;  // took hold of the handle: keep that point under the finger
@@ -68,12 +75,14 @@ void Scrollbar::OnPointerDown(PointerEventData& e) {
     }
     // A touch on the track brings the handle's middle there.
     grab_ = size_ * 0.5f;
-    if (size_ < 1.0f) SetValue((t - grab_) / (1.0f - size_));
+    if (size_ < 1.0f)
+        SetValue((t - grab_) / (1.0f - size_));
 }
 
 void Scrollbar::OnDrag(PointerEventData& e) {
     float t = 0.0f, length = 0.0f;
-    if (!IsInteractable() || !TrackPlace(e, t, length) || size_ >= 1.0f) return;
+    if (!IsInteractable() || !TrackPlace(e, t, length) || size_ >= 1.0f)
+        return;
     SetValue((t - grab_) / (1.0f - size_));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-/// A scroll bar: a handle of `size` (0..1 of the track) placed by `value` (0..1). Dragging the handle, or touching
-/// the track, moves the value. A vertical bar (BottomToTop) is at the top of its list at value 1.
+/// A scroll bar: a handle of `size` (0..1 of the track) placed by `value` (0..1). Dragging the handle, or
+/// touching the track, moves the value. A vertical bar (BottomToTop) is at the top of its list at value 1.
 
 #include "engine/core/Component.h"
 #include "engine/ui/PointerHandler.h"
@@ -26,7 +26,9 @@ public:
     float size() const { return size_; }
     void SetSize(float size);
     bool IsInteractable() const;
-    bool horizontal() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft; }
+    bool horizontal() const {
+        return direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    }
 
     void OnEnable() override { UpdateVisuals(); }
     unsigned pointerEvents() const override { return kDown | kDrag; }

@@ -1,6 +1,6 @@
 #pragma once
-/// A value between minValue and maxValue set by dragging along the control: the fill image grows from the start
-/// and the handle follows the value. Volume sliders hold decibels, the hue slider 0..1.
+/// A value between minValue and maxValue set by dragging along the control: the fill image grows from the
+/// start and the handle follows the value. Volume sliders hold decibels, the hue slider 0..1.
 
 #include "engine/core/Component.h"
 #include "engine/ui/PointerHandler.h"

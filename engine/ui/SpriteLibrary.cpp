@@ -40,7 +40,8 @@ Sprite Recipe(std::string name, Sprite::Kind kind, glm::vec4 fill, float radius 
 
 void AddBuiltIns() {
     Library& l = L();
-    if (l.builtIn) return;
+    if (l.builtIn)
+        return;
     l.builtIn = true;
     auto put = [&](Sprite s) {
         std::string n = s.name;
@@ -85,11 +86,13 @@ void AddBuiltIns() {
 const Sprite* SpriteLibrary::Get(std::string_view name) {
     AddBuiltIns();
     Library& l = L();
-    if (auto it = l.sprites.find(name); it != l.sprites.end()) return it->second.get();
+    if (auto it = l.sprites.find(name); it != l.sprites.end())
+        return it->second.get();
     if (!l.assetDir.empty()) {
         const auto file = l.assetDir / "sprites" / (std::string(name) + ".png");
         std::error_code ec;
-        if (std::filesystem::exists(file, ec) && LoadPng(std::string(name), file)) return l.sprites.find(name)->second.get();
+        if (std::filesystem::exists(file, ec) && LoadPng(std::string(name), file))
+            return l.sprites.find(name)->second.get();
     }
     Log::InfoOnce("sprite:" + std::string(name), "Missing sprite " + std::string(name));
     return l.sprites.find("solid")->second.get();
@@ -98,9 +101,11 @@ const Sprite* SpriteLibrary::Get(std::string_view name) {
 bool SpriteLibrary::Has(std::string_view name) {
     AddBuiltIns();
     Library& l = L();
-    if (l.sprites.find(name) != l.sprites.end()) return true;
+    if (l.sprites.find(name) != l.sprites.end())
+        return true;
     std::error_code ec;
-    return !l.assetDir.empty() && std::filesystem::exists(l.assetDir / "sprites" / (std::string(name) + ".png"), ec);
+    return !l.assetDir.empty() &&
+           std::filesystem::exists(l.assetDir / "sprites" / (std::string(name) + ".png"), ec);
 }
 
 Sprite& SpriteLibrary::Add(Sprite sprite) {
@@ -108,8 +113,10 @@ Sprite& SpriteLibrary::Add(Sprite sprite) {
     std::string name = sprite.name;
     auto& slot = L().sprites[name];
     // Replacing keeps the object, so images that hold the old pointer show the new recipe.
-    if (slot) *slot = std::move(sprite);
-    else slot = std::make_unique<Sprite>(std::move(sprite));
+    if (slot)
+        *slot = std::move(sprite);
+    else
+        slot = std::make_unique<Sprite>(std::move(sprite));
     return *slot;
 }
 
@@ -132,9 +139,13 @@ bool SpriteLibrary::LoadPng(std::string name, const std::filesystem::path& file)
     return true;
 }
 
-void SpriteLibrary::SetAssetDir(const std::filesystem::path& dir) { L().assetDir = dir; }
+void SpriteLibrary::SetAssetDir(const std::filesystem::path& dir) {
+    L().assetDir = dir;
+}
 
-void SpriteLibrary::SetTextureMaker(TextureMaker maker) { L().maker = std::move(maker); }
+void SpriteLibrary::SetTextureMaker(TextureMaker maker) {
+    L().maker = std::move(maker);
+}
 
 ImTextureID SpriteLibrary::TextureOf(const Sprite& sprite) {
     if (!sprite.texture && L().maker && !sprite.pixels.empty())

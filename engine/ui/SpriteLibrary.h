@@ -1,6 +1,7 @@
 #pragma once
-/// The registry of sprites by name: built-in recipes ("panel", "pill", "circle", "solid", gradients, "icon_*"),
-/// sprites added by the game, and PNG pictures read from <asset dir>/sprites/<name>.png on first use.
+/// The registry of sprites by name: built-in recipes ("panel", "pill", "circle", "solid", gradients,
+/// "icon_*"), sprites added by the game, and PNG pictures read from <asset dir>/sprites/<name>.png on first
+/// use.
 
 #include <imgui.h>
 

@@ -28,7 +28,8 @@ bool Text::Measure(float size, const UiRect& rect) {
         while (s < e) {
             unsigned c = 0;
             const int n = ImTextCharFromUtf8(&c, s, e);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             const auto at = static_cast<std::uint32_t>(s - base);
             const float adv = c == '\n' ? 0.0f : UiFonts::Advance(font, c, run.size);
             glyphs_.push_back({at, at + static_cast<std::uint32_t>(n), r, adv, c});
@@ -71,7 +72,8 @@ bool Text::Measure(float size, const UiRect& rect) {
             for (std::uint32_t k = start; k < i; ++k) x += glyphs_[k].advance;
             lastSpace = -1;
         }
-        if (g.codepoint == ' ') lastSpace = i;
+        if (g.codepoint == ' ')
+            lastSpace = i;
         x += g.advance;
     }
     endLine(start, count);
@@ -86,10 +88,18 @@ bool Text::Measure(float size, const UiRect& rect) {
 }
 
 void Text::Layout(const UiRect& rect) {
-    const float key[9] = {rect.min.x, rect.min.y, rect.max.x, rect.max.y, fontSize,
-                          static_cast<float>(bold) + 2.0f * static_cast<float>(wrap) + 4.0f * static_cast<float>(bestFit),
-                          minSize * 1000.0f + maxSize, lineSpacing, static_cast<float>(alignment)};
-    if (laidOnce_ && text_ == laidText_ && std::equal(key, key + 9, laidKey_)) return;
+    const float key[9] = {
+        rect.min.x,
+        rect.min.y,
+        rect.max.x,
+        rect.max.y,
+        fontSize,
+        static_cast<float>(bold) + 2.0f * static_cast<float>(wrap) + 4.0f * static_cast<float>(bestFit),
+        minSize * 1000.0f + maxSize,
+        lineSpacing,
+        static_cast<float>(alignment)};
+    if (laidOnce_ && text_ == laidText_ && std::equal(key, key + 9, laidKey_))
+        return;
     laidOnce_ = true;
     laidText_.assign(text_);
     std::copy(key, key + 9, laidKey_);
@@ -132,7 +142,8 @@ void Text::Layout(const UiRect& rect) {
             while (j < l.last && glyphs_[j].run == run) w += glyphs_[j++].advance;
             // Smaller runs sit on the line's baseline.
             const float drop = (l.height - s) * ascent;
-            segments_.push_back({glyphs_[i].begin, glyphs_[j - 1].end, {x, top - drop}, s, runs_[run].colour});
+            segments_.push_back(
+                {glyphs_[i].begin, glyphs_[j - 1].end, {x, top - drop}, s, runs_[run].colour});
             x += w;
             i = j;
         }
@@ -146,7 +157,8 @@ void Text::Draw(UiPainter& p, const UiRect& rect, float alpha) {
     const glm::vec4 own = DrawColour(alpha);
     for (const Segment& s : segments_) {
         glm::vec4 c = s.colour.r < 0.0f ? own : s.colour * stateTint;
-        if (s.colour.r >= 0.0f) c.a *= alpha * color.a;
+        if (s.colour.r >= 0.0f)
+            c.a *= alpha * color.a;
         p.Text(font, s.size, s.topLeft, c, std::string_view(text_).substr(s.begin, s.end - s.begin));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-/// A label: rich text in DejaVu Sans at a size, aligned in its rect, wrapping at words or kept on its lines, and
-/// optionally shrunk to the largest size that fits ("best fit"), so a long Russian label still fits its box.
-/// Text labels do not take touches unless raycastTarget is set.
+/// A label: rich text in DejaVu Sans at a size, aligned in its rect, wrapping at words or kept on its lines,
+/// and optionally shrunk to the largest size that fits ("best fit"), so a long Russian label still fits its
+/// box. Text labels do not take touches unless raycastTarget is set.
 
 #include <cstdint>
 #include <string>
@@ -15,14 +15,23 @@ namespace engine {
 
 class Text : public Graphic {
 public:
-    enum class Alignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                           LowerCenter, LowerRight };
+    enum class Alignment {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
 
     float fontSize = 28.0f;
     bool bold = false;
     Alignment alignment = Alignment::MiddleCenter;
-    bool wrap = true;       ///< break lines at words to the rect's width; else lines run on
-    bool bestFit = false;   ///< shrink (or grow) to the largest whole size in [minSize, maxSize] that fits
+    bool wrap = true;      ///< break lines at words to the rect's width; else lines run on
+    bool bestFit = false;  ///< shrink (or grow) to the largest whole size in [minSize, maxSize] that fits
     float minSize = 10.0f;
     float maxSize = 28.0f;
     float lineSpacing = 1.0f;

@@ -64,20 +64,26 @@ bool CentreOf(UiSystem& ui, GameObject& o, glm::vec2& screen, std::string& why) 
     return true;
 }
 
-std::string CoverName(const UiHit& hit) { return hit ? hit.object->path() : std::string("nothing that takes touches"); }
+std::string CoverName(const UiHit& hit) {
+    return hit ? hit.object->path() : std::string("nothing that takes touches");
+}
 
 StepResult Click(const std::string& path) {
     UiSystem* ui = UiSystem::Get();
-    if (!ui) return StepResult::Fail("no UI system");
+    if (!ui)
+        return StepResult::Fail("no UI system");
     std::string why;
     GameObject* o = FindVisible(path, why);
-    if (!o) return StepResult::Fail(why);
+    if (!o)
+        return StepResult::Fail(why);
     Component* handler = EventSystem::FindHandler(o, PointerHandler::kClick);
-    if (!handler) return StepResult::Fail(o->name() + " is not a control");
+    if (!handler)
+        return StepResult::Fail(o->name() + " is not a control");
     if (auto* b = dynamic_cast<Button*>(handler); b && !b->IsInteractable())
         return StepResult::Fail(o->name() + " is not interactable");
     glm::vec2 at;
-    if (!CentreOf(*ui, *o, at, why)) return StepResult::Fail(why);
+    if (!CentreOf(*ui, *o, at, why))
+        return StepResult::Fail(why);
     const UiHit hit = ui->layout().Raycast(at);
     if (!hit || EventSystem::FindHandler(hit.object, PointerHandler::kClick) != handler)
         return StepResult::Fail(o->name() + " is covered by " + CoverName(hit));
@@ -89,14 +95,17 @@ StepResult Click(const std::string& path) {
 StepResult Slide(const std::string& path, float value) {
     std::string why;
     GameObject* o = FindVisible(path, why);
-    if (!o) return StepResult::Fail(why);
+    if (!o)
+        return StepResult::Fail(why);
     if (auto* s = o->GetComponent<Slider>()) {
-        if (!s->IsInteractable()) return StepResult::Fail(o->name() + " is not interactable");
+        if (!s->IsInteractable())
+            return StepResult::Fail(o->name() + " is not interactable");
         s->SetValue(value);
         return StepResult::Done();
     }
     if (auto* s = o->GetComponent<Scrollbar>()) {
-        if (!s->IsInteractable()) return StepResult::Fail(o->name() + " is not interactable");
+        if (!s->IsInteractable())
+            return StepResult::Fail(o->name() + " is not interactable");
         s->SetValue(value);
         return StepResult::Done();
     }
@@ -105,14 +114,18 @@ StepResult Slide(const std::string& path, float value) {
 
 StepResult Drag(const std::string& path, glm::vec2 canvasDelta) {
     UiSystem* ui = UiSystem::Get();
-    if (!ui) return StepResult::Fail("no UI system");
+    if (!ui)
+        return StepResult::Fail("no UI system");
     std::string why;
     GameObject* o = FindVisible(path, why);
-    if (!o) return StepResult::Fail(why);
+    if (!o)
+        return StepResult::Fail(why);
     Component* handler = EventSystem::FindHandler(o, PointerHandler::kDrag);
-    if (!handler) return StepResult::Fail(o->name() + " has nothing to drag");
+    if (!handler)
+        return StepResult::Fail(o->name() + " has nothing to drag");
     glm::vec2 at;
-    if (!CentreOf(*ui, *o, at, why)) return StepResult::Fail(why);
+    if (!CentreOf(*ui, *o, at, why))
+        return StepResult::Fail(why);
     const UiHit hit = ui->layout().Raycast(at);
     if (!hit || EventSystem::FindHandler(hit.object, PointerHandler::kDrag) != handler)
         return StepResult::Fail(o->name() + " is covered by " + CoverName(hit));
@@ -131,18 +144,22 @@ nlohmann::ordered_json Describe(GameObject& o) {
     j["path"] = o.path();
     j["active"] = o.activeSelf();
     j["visible"] = o.activeInHierarchy();
-    if (auto* t = o.GetComponent<Text>()) j["text"] = t->text();
+    if (auto* t = o.GetComponent<Text>())
+        j["text"] = t->text();
     if (auto* s = o.GetComponent<Slider>())
         j["slider"] = {{"value", s->value()}, {"min", s->minValue}, {"max", s->maxValue}};
-    if (auto* s = o.GetComponent<Scrollbar>()) j["scrollbar"] = {{"value", s->value()}, {"size", s->size()}};
-    if (auto* b = o.GetComponent<Button>()) j["button"] = {{"interactable", b->IsInteractable()}};
+    if (auto* s = o.GetComponent<Scrollbar>())
+        j["scrollbar"] = {{"value", s->value()}, {"size", s->size()}};
+    if (auto* b = o.GetComponent<Button>())
+        j["button"] = {{"interactable", b->IsInteractable()}};
     if (auto* i = o.GetComponent<Image>(); i && i->fillMethod != Image::FillMethod::None)
         j["fillAmount"] = i->fillAmount();
     return j;
 }
 
 void DescribeTree(GameObject& o, nlohmann::ordered_json& out) {
-    if (o.destroyed()) return;
+    if (o.destroyed())
+        return;
     out.push_back(Describe(o));
     for (Transform* child : o.transform().children()) DescribeTree(child->gameObject(), out);
 }
@@ -156,7 +173,8 @@ StepResult Dump(const std::string& file) {
     nlohmann::ordered_json doc;
     doc["scene"] = SceneManager::ActiveScene() ? SceneManager::ActiveScene()->name() : std::string();
     doc["objects"] = std::move(objects);
-    if (!Storage::WriteTextAtomic(file, doc.dump(2) + "\n")) return StepResult::Fail("cannot write " + file);
+    if (!Storage::WriteTextAtomic(file, doc.dump(2) + "\n"))
+        return StepResult::Fail("cannot write " + file);
     return StepResult::Done();
 }
 
@@ -164,12 +182,14 @@ StepResult Dump(const std::string& file) {
 
 void RegisterUiAutomation() {
     Automation::Register("click", [](const ScriptLine& line) -> Poll {
-        if (line.args.size() != 1) return Fail("click needs a path");
+        if (line.args.size() != 1)
+            return Fail("click needs a path");
         return [path = line.args[0]] { return Click(path); };
     });
     Automation::Register("slide", [](const ScriptLine& line) -> Poll {
         float value = 0.0f;
-        if (line.args.size() != 2 || !ToFloat(line.args[1], value)) return Fail("slide needs a path and a value");
+        if (line.args.size() != 2 || !ToFloat(line.args[1], value))
+            return Fail("slide needs a path and a value");
         return [path = line.args[0], value] { return Slide(path, value); };
     });
     Automation::Register("drag", [](const ScriptLine& line) -> Poll {
@@ -186,11 +206,14 @@ void RegisterUiAutomation() {
     });
     auto visibility = [](bool wanted) {
         return [wanted](const ScriptLine& line) -> Poll {
-            if (line.args.size() != 1) return Fail("needs a path");
+            if (line.args.size() != 1)
+                return Fail("needs a path");
             return [path = line.args[0], wanted] {
                 GameObject* o = GameObject::Find(path);
-                if (!o) return StepResult::Fail("no object " + path);
-                if (o->activeInHierarchy() == wanted) return StepResult::Done();
+                if (!o)
+                    return StepResult::Fail("no object " + path);
+                if (o->activeInHierarchy() == wanted)
+                    return StepResult::Done();
                 return StepResult::Fail(o->name() + (wanted ? " is hidden" : " is visible"));
             };
         };
@@ -199,27 +222,34 @@ void RegisterUiAutomation() {
     Automation::Register("expect-hidden", visibility(false));
     Automation::Register("wait-visible", [](const ScriptLine& line) -> Poll {
         float timeout = 10.0f;
-        if (line.args.empty() || line.args.size() > 2 || (line.args.size() == 2 && !ToFloat(line.args[1], timeout)))
+        if (line.args.empty() || line.args.size() > 2 ||
+            (line.args.size() == 2 && !ToFloat(line.args[1], timeout)))
             return Fail("wait-visible needs a path and an optional timeout");
         auto start = std::make_shared<double>(-1.0);
         return [path = line.args[0], timeout, start] {
-            if (*start < 0.0) *start = Time::unscaledTime();
+            if (*start < 0.0)
+                *start = Time::unscaledTime();
             GameObject* o = GameObject::Find(path);
-            if (o && o->activeInHierarchy()) return StepResult::Done();
+            if (o && o->activeInHierarchy())
+                return StepResult::Done();
             if (Time::unscaledTime() - *start > timeout)
-                return StepResult::Fail((o ? o->name() + " is still hidden" : "no object " + path) + " after " +
-                                        std::to_string(timeout) + " s");
+                return StepResult::Fail((o ? o->name() + " is still hidden" : "no object " + path) +
+                                        " after " + std::to_string(timeout) + " s");
             return StepResult::Running();
         };
     });
     Automation::Register("expect-text", [](const ScriptLine& line) -> Poll {
-        if (line.args.empty()) return Fail("expect-text needs a path and a text");
+        if (line.args.empty())
+            return Fail("expect-text needs a path and a text");
         return [path = line.args[0], wanted = line.Rest(1)] {
             GameObject* o = GameObject::Find(path);
-            if (!o) return StepResult::Fail("no object " + path);
+            if (!o)
+                return StepResult::Fail("no object " + path);
             const Text* t = o->GetComponent<Text>();
-            if (!t) return StepResult::Fail(o->name() + " has no text");
-            if (t->text() == wanted) return StepResult::Done();
+            if (!t)
+                return StepResult::Fail(o->name() + " has no text");
+            if (t->text() == wanted)
+                return StepResult::Done();
             return StepResult::Fail(o->name() + " reads \"" + t->text() + "\"");
         };
     });
@@ -234,17 +264,20 @@ void RegisterUiAutomation() {
         };
     });
     Automation::Register("dump", [](const ScriptLine& line) -> Poll {
-        if (line.args.size() != 1) return Fail("dump needs a file");
+        if (line.args.size() != 1)
+            return Fail("dump needs a file");
         return [file = line.args[0]] { return Dump(file); };
     });
     Automation::Register("screenshot", [](const ScriptLine& line) -> Poll {
-        if (line.args.size() != 1) return Fail("screenshot needs a file");
+        if (line.args.size() != 1)
+            return Fail("screenshot needs a file");
         return [file = line.args[0]] {
             UiSystem* ui = UiSystem::Get();
             if (!ui || !ui->backend())
                 return StepResult::Fail("no window to take a screenshot of (headless); run with --offscreen");
             std::string error;
-            if (!ui->backend()->Screenshot(file, error)) return StepResult::Fail(error);
+            if (!ui->backend()->Screenshot(file, error))
+                return StepResult::Fail(error);
             return StepResult::Done();
         };
     });

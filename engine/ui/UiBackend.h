@@ -1,6 +1,6 @@
 #pragma once
-/// What the UI draws into when there is a window: the renderer's ImGui frame. Headless there is none, and the UI
-/// lays out and routes input but draws nothing.
+/// What the UI draws into when there is a window: the renderer's ImGui frame. Headless there is none, and the
+/// UI lays out and routes input but draws nothing.
 
 #include <imgui.h>
 

@@ -1,6 +1,7 @@
 #pragma once
-/// A list of listeners (std::function) that a widget calls in order: a button's onClick, a slider's onValueChanged.
-/// A listener may add or remove listeners while it runs; ones added then are called from the next Invoke on.
+/// A list of listeners (std::function) that a widget calls in order: a button's onClick, a slider's
+/// onValueChanged. A listener may add or remove listeners while it runs; ones added then are called from the
+/// next Invoke on.
 
 #include <functional>
 #include <memory>
@@ -40,7 +41,8 @@ public:
         ++depth_;
         const size_t count = entries_.size();
         for (size_t i = 0; i < count; ++i)
-            if (Entry* e = entries_[i].get(); !e->removed) e->fn(args...);
+            if (Entry* e = entries_[i].get(); !e->removed)
+                e->fn(args...);
         --depth_;
         Compact();
     }
@@ -52,7 +54,8 @@ private:
         bool removed;
     };
     void Compact() {
-        if (depth_ > 0) return;  // entries stay in place while a call walks them
+        if (depth_ > 0)
+            return;  // entries stay in place while a call walks them
         std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->removed; });
     }
 

@@ -29,7 +29,8 @@ Fonts& F() {
 
 void LoadOwn() {
     Fonts& f = F();
-    if (f.tried) return;
+    if (f.tried)
+        return;
     f.tried = true;
     std::error_code ec;
     if (!std::filesystem::exists(kRegular, ec)) {
@@ -63,7 +64,8 @@ const ImWchar* UiFonts::GlyphRanges() {
 
 ImFont* UiFonts::Get(bool bold) {
     Fonts& f = F();
-    if (f.regular) return bold && f.bold ? f.bold : f.regular;
+    if (f.regular)
+        return bold && f.bold ? f.bold : f.regular;
     LoadOwn();
     return bold ? f.ownBold : f.ownRegular;
 }
@@ -74,12 +76,17 @@ void UiFonts::Use(ImFont* regular, ImFont* bold) {
 }
 
 float UiFonts::Advance(ImFont* font, unsigned codepoint, float size) {
-    if (!font) return size * 0.55f;
+    if (!font)
+        return size * 0.55f;
     return font->GetCharAdvance(static_cast<ImWchar>(codepoint)) * size / font->FontSize;
 }
 
-float UiFonts::AscentRatio(ImFont* font) { return font ? font->Ascent / font->FontSize : 0.8f; }
+float UiFonts::AscentRatio(ImFont* font) {
+    return font ? font->Ascent / font->FontSize : 0.8f;
+}
 
-void UiFonts::Reset() { Use(nullptr, nullptr); }
+void UiFonts::Reset() {
+    Use(nullptr, nullptr);
+}
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-/// The fonts of UI text: the renderer's (when it has a window) or DejaVu Sans regular and bold read into an atlas
-/// of our own, which serves text metrics headless. Glyphs: Latin, Cyrillic and General Punctuation.
+/// The fonts of UI text: the renderer's (when it has a window) or DejaVu Sans regular and bold read into an
+/// atlas of our own, which serves text metrics headless. Glyphs: Latin, Cyrillic and General Punctuation.
 
 #include <imgui.h>
 
@@ -10,7 +10,8 @@ class UiFonts {
 public:
     /// The font for measuring and drawing; nullptr only when no font could be read (metrics then estimate).
     static ImFont* Get(bool bold);
-    /// Uses the renderer's fonts from now on (their atlas is the one it uploads); nullptr goes back to our own.
+    /// Uses the renderer's fonts from now on (their atlas is the one it uploads); nullptr goes back to our
+    /// own.
     static void Use(ImFont* regular, ImFont* bold);
     /// Horizontal advance of one character at `size` pixels.
     static float Advance(ImFont* font, unsigned codepoint, float size);

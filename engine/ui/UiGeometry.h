@@ -28,10 +28,12 @@ struct Affine2 {
     glm::vec2 ApplyVector(glm::vec2 v) const { return x * v.x + y * v.y; }
     Affine2 operator*(const Affine2& o) const { return {ApplyVector(o.x), ApplyVector(o.y), Apply(o.t)}; }
     float Determinant() const { return x.x * y.y - y.x * x.y; }
-    /// The inverse map; a degenerate map (a zero scale) gives one that sends everything to the origin's place.
+    /// The inverse map; a degenerate map (a zero scale) gives one that sends everything to the origin's
+    /// place.
     Affine2 Inverse() const {
         const float d = Determinant();
-        if (std::fabs(d) < 1e-12f) return {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
+        if (std::fabs(d) < 1e-12f)
+            return {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
         const float i = 1.0f / d;
         Affine2 r;
         r.x = {y.y * i, -x.y * i};

@@ -21,7 +21,8 @@ void UiLayout::Build() {
     for (size_t s = 0; s < count; ++s)
         for (GameObject* root : scenes[s]->roots())
             if (!root->destroyed() && root->activeSelf())
-                if (Canvas* c = root->GetComponent<Canvas>(); c && c->enabled()) canvases_.push_back(c);
+                if (Canvas* c = root->GetComponent<Canvas>(); c && c->enabled())
+                    canvases_.push_back(c);
     // Stable insertion sort by sort order: no allocation, and few canvases.
     for (size_t i = 1; i < canvases_.size(); ++i)
         for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
@@ -45,12 +46,14 @@ void UiLayout::Visit(GameObject& object, Canvas& canvas, int parent, float alpha
     }
     // One pass over the components finds everything the layout needs.
     for (const auto& c : object.components()) {
-        if (c->destroyed()) continue;
+        if (c->destroyed())
+            continue;
         Component* comp = c.get();
         if (auto* rt = dynamic_cast<RectTransform*>(comp)) {
             rt->SetComputed(n.rect, n.toCanvas);
         } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
-            if (g->enabled() && !n.graphic) n.graphic = g;
+            if (g->enabled() && !n.graphic)
+                n.graphic = g;
         } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
             if (group->enabled()) {
                 alpha *= group->alpha;
@@ -65,12 +68,14 @@ void UiLayout::Visit(GameObject& object, Canvas& canvas, int parent, float alpha
     }
     n.alpha = alpha;
     n.raycasts = raycasts;
-    if (auto* text = dynamic_cast<Text*>(n.graphic)) text->Layout(n.rect);
+    if (auto* text = dynamic_cast<Text*>(n.graphic))
+        text->Layout(n.rect);
     nodes_[static_cast<size_t>(index)] = n;
     const int childClip = n.masks ? index : clip;
     for (Transform* child : object.transform().children()) {
         GameObject& o = child->gameObject();
-        if (!o.destroyed() && o.activeSelf()) Visit(o, canvas, index, alpha, raycasts, childClip);
+        if (!o.destroyed() && o.activeSelf())
+            Visit(o, canvas, index, alpha, raycasts, childClip);
     }
     nodes_[static_cast<size_t>(index)].end = static_cast<int>(nodes_.size());
 }
@@ -78,7 +83,8 @@ void UiLayout::Visit(GameObject& object, Canvas& canvas, int parent, float alpha
 bool UiLayout::Inside(int index, glm::vec2 p) const {
     for (int i = index; i >= 0;) {
         const UiNode& n = nodes_[static_cast<size_t>(i)];
-        if (!n.rect.Contains(n.toCanvas.Inverse().Apply(p))) return false;
+        if (!n.rect.Contains(n.toCanvas.Inverse().Apply(p)))
+            return false;
         i = n.clip;
     }
     return true;
@@ -87,16 +93,19 @@ bool UiLayout::Inside(int index, glm::vec2 p) const {
 UiHit UiLayout::Raycast(glm::vec2 screen) const {
     for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
         const UiNode& n = nodes_[static_cast<size_t>(i)];
-        if (!n.graphic || !n.graphic->raycastTarget || !n.raycasts) continue;
+        if (!n.graphic || !n.graphic->raycastTarget || !n.raycasts)
+            continue;
         const glm::vec2 p = n.canvas->ScreenToCanvas(screen);
-        if (Inside(i, p)) return {i, n.object, n.canvas, p};
+        if (Inside(i, p))
+            return {i, n.object, n.canvas, p};
     }
     return {};
 }
 
 int UiLayout::Find(const GameObject* object) const {
     for (size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i].object == object) return static_cast<int>(i);
+        if (nodes_[i].object == object)
+            return static_cast<int>(i);
     return -1;
 }
 

@@ -22,11 +22,11 @@ struct UiNode {
     Graphic* graphic = nullptr;  ///< the enabled graphic on the object, if any
     UiRect rect;                 ///< relative to the pivot
     Affine2 toCanvas;
-    float alpha = 1.0f;           ///< groups and dimmed buttons above, multiplied
-    bool raycasts = true;         ///< no group above blocks touches
-    bool masks = false;           ///< clips what lies below it
-    int clip = -1;                ///< the nearest masking node above, or -1
-    int end = 0;                  ///< one past the last node of this object's subtree
+    float alpha = 1.0f;    ///< groups and dimmed buttons above, multiplied
+    bool raycasts = true;  ///< no group above blocks touches
+    bool masks = false;    ///< clips what lies below it
+    int clip = -1;         ///< the nearest masking node above, or -1
+    int end = 0;           ///< one past the last node of this object's subtree
 };
 
 struct UiHit {

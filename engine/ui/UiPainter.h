@@ -2,8 +2,9 @@
 /// Draws UI shapes and text into an ImDrawList in the local units of one object at a time.
 ///
 /// SetFrame places the object: its pivot on the screen, pixels per local unit, and its turn. Shapes are drawn
-/// unturned around the pivot; EndShape turns the vertices drawn since BeginShape about the pivot, so turned needles,
-/// text and rounded panels all come out right. Local units have y up; the draw list's pixels have y down.
+/// unturned around the pivot; EndShape turns the vertices drawn since BeginShape about the pivot, so turned
+/// needles, text and rounded panels all come out right. Local units have y up; the draw list's pixels have y
+/// down.
 
 #include <imgui.h>
 
@@ -21,9 +22,11 @@ public:
     void SetList(ImDrawList* list) { list_ = list; }
     ImDrawList* list() const { return list_; }
 
-    /// Places the next shapes: `pivot` in screen pixels, `pixelsPerUnit` per local axis, `degrees` counter-clockwise.
+    /// Places the next shapes: `pivot` in screen pixels, `pixelsPerUnit` per local axis, `degrees`
+    /// counter-clockwise.
     void SetFrame(glm::vec2 pivot, glm::vec2 pixelsPerUnit, float degrees);
-    /// The frame of an object laid out by `toCanvas` on a canvas of `scale` pixels per unit and `screenHeight`.
+    /// The frame of an object laid out by `toCanvas` on a canvas of `scale` pixels per unit and
+    /// `screenHeight`.
     void SetFrame(const Affine2& toCanvas, float scale, float screenHeight);
     float degrees() const { return degrees_; }
     /// Pixels per local unit (the smaller axis), for radii and line widths.
@@ -46,7 +49,8 @@ public:
     void Shadow(const UiRect& r, float radius, float size, glm::vec4 colour, glm::vec2 offset);
     void Circle(glm::vec2 centre, float radius, glm::vec4 colour);
     void Ring(glm::vec2 centre, float radius, glm::vec4 colour, float thickness);
-    void Arc(glm::vec2 centre, float radius, float fromDegrees, float toDegrees, glm::vec4 colour, float thickness);
+    void Arc(glm::vec2 centre, float radius, float fromDegrees, float toDegrees, glm::vec4 colour,
+             float thickness);
     void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 colour);
     void Quad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, glm::vec4 colour);
     void Line(glm::vec2 a, glm::vec2 b, glm::vec4 colour, float thickness);

@@ -22,10 +22,13 @@ UiSystem::UiSystem() {
 }
 
 UiSystem::~UiSystem() {
-    if (current == this) current = nullptr;
+    if (current == this)
+        current = nullptr;
 }
 
-UiSystem* UiSystem::Get() { return current; }
+UiSystem* UiSystem::Get() {
+    return current;
+}
 
 void UiSystem::Layout() {
     const glm::ivec2 window = Input::windowSize();
@@ -41,20 +44,24 @@ void UiSystem::PollInput() {
     Layout();
     for (int i = 0; i < Input::pointerEventCount(); ++i) events_.Process(Input::pointerEvent(i));
     Input::ClearPointerEvents();
-    if (const float wheel = Input::TakeWheel(); wheel != 0.0f) events_.Scroll(Input::mousePosition(), wheel);
+    if (const float wheel = Input::TakeWheel(); wheel != 0.0f)
+        events_.Scroll(Input::mousePosition(), wheel);
     Input::DispatchBack();
 }
 
 void UiSystem::Render() {
     Layout();
-    if (!backend_) return;
+    if (!backend_)
+        return;
     if (ImDrawList* list = backend_->BeginUi()) {
         Draw(list);
         backend_->EndUi();
     }
 }
 
-void UiSystem::EndFrame() { labelCount_ = 0; }
+void UiSystem::EndFrame() {
+    labelCount_ = 0;
+}
 
 void UiSystem::Draw(ImDrawList* list) {
     UiPainter painter(list);
@@ -86,7 +93,8 @@ void UiSystem::Draw(ImDrawList* list) {
     ImFont* font = UiFonts::Get(false);
     for (int i = 0; i < labelCount_; ++i) {
         const LabelEntry& l = labels_[static_cast<size_t>(i)];
-        if (!font || l.text.empty()) continue;
+        if (!font || l.text.empty())
+            continue;
         list->PushClipRect({l.rect.min.x, l.rect.min.y}, {l.rect.max.x, l.rect.max.y}, true);
         list->AddText(font, kLabelSize, {l.rect.min.x + 1.0f, l.rect.min.y + 1.0f}, IM_COL32(0, 0, 0, 200),
                       l.text.data(), l.text.data() + l.text.size());
@@ -98,9 +106,11 @@ void UiSystem::Draw(ImDrawList* list) {
 
 void UiSystem::Label(const UiRect& screenRect, std::string_view text) {
     UiSystem* ui = current;
-    if (!ui) return;
+    if (!ui)
+        return;
     // Entries are reused frame after frame, so their strings keep their storage.
-    if (ui->labelCount_ == static_cast<int>(ui->labels_.size())) ui->labels_.emplace_back();
+    if (ui->labelCount_ == static_cast<int>(ui->labels_.size()))
+        ui->labels_.emplace_back();
     LabelEntry& e = ui->labels_[static_cast<size_t>(ui->labelCount_++)];
     e.rect = screenRect;
     e.text.assign(text.data(), text.size());

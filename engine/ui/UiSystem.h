@@ -1,7 +1,8 @@
 #pragma once
-/// The UI's part of the frame: before the frame's updates it lays out every canvas and routes pointer input, the
-/// wheel and the back action; after LateUpdate it lays out again and draws every visible widget in hierarchy order
-/// through the backend (none headless), then the immediate-mode labels. Steady frames allocate nothing.
+/// The UI's part of the frame: before the frame's updates it lays out every canvas and routes pointer input,
+/// the wheel and the back action; after LateUpdate it lays out again and draws every visible widget in
+/// hierarchy order through the backend (none headless), then the immediate-mode labels. Steady frames
+/// allocate nothing.
 
 #include <string>
 #include <string_view>

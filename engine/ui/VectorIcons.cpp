@@ -91,8 +91,8 @@ void Gear(UiPainter& p, const UiRect& sq, glm::vec4 col) {
         const float a = static_cast<float>(i) * kPi / 4.0f;
         const glm::vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
         const glm::vec2 c = k.c;
-        p.Quad(c + (d * 0.55f - n * 0.17f) * k.h, c + (d * 0.95f - n * 0.13f) * k.h, c + (d * 0.95f + n * 0.13f) * k.h,
-               c + (d * 0.55f + n * 0.17f) * k.h, col);
+        p.Quad(c + (d * 0.55f - n * 0.17f) * k.h, c + (d * 0.95f - n * 0.13f) * k.h,
+               c + (d * 0.95f + n * 0.13f) * k.h, c + (d * 0.55f + n * 0.17f) * k.h, col);
     }
     p.Ring(k.P(0, 0), k.S(0.5f), col, k.S(0.28f));
 }
@@ -180,10 +180,18 @@ void Arrow(UiPainter& p, const UiRect& sq, glm::vec4 col, glm::vec2 d) {
     p.Quad(k.c + (n * 0.28f) * k.h, k.c + (n * 0.28f - d * 0.85f) * k.h, k.c + (-n * 0.28f - d * 0.85f) * k.h,
            k.c - (n * 0.28f) * k.h, col);
 }
-void ArrowLeft(UiPainter& p, const UiRect& sq, glm::vec4 col) { Arrow(p, sq, col, {-1, 0}); }
-void ArrowRight(UiPainter& p, const UiRect& sq, glm::vec4 col) { Arrow(p, sq, col, {1, 0}); }
-void ArrowUp(UiPainter& p, const UiRect& sq, glm::vec4 col) { Arrow(p, sq, col, {0, 1}); }
-void ArrowDown(UiPainter& p, const UiRect& sq, glm::vec4 col) { Arrow(p, sq, col, {0, -1}); }
+void ArrowLeft(UiPainter& p, const UiRect& sq, glm::vec4 col) {
+    Arrow(p, sq, col, {-1, 0});
+}
+void ArrowRight(UiPainter& p, const UiRect& sq, glm::vec4 col) {
+    Arrow(p, sq, col, {1, 0});
+}
+void ArrowUp(UiPainter& p, const UiRect& sq, glm::vec4 col) {
+    Arrow(p, sq, col, {0, 1});
+}
+void ArrowDown(UiPainter& p, const UiRect& sq, glm::vec4 col) {
+    Arrow(p, sq, col, {0, -1});
+}
 
 void PhoneTilt(UiPainter& p, const UiRect& sq, glm::vec4 col) {
     Pen k = MakePen(p, sq, col);
@@ -215,25 +223,38 @@ void Speaker(UiPainter& p, const UiRect& sq, glm::vec4 col) {
 }
 
 const std::pair<std::string_view, Sprite::IconFn> kIcons[] = {
-    {"coin", Coin},       {"car", Car},
-    {"map_pin", MapPin},  {"gift", Gift},
-    {"list", List},       {"trophy", Trophy},
-    {"gear", Gear},       {"play", Play},
-    {"lock", Lock},       {"check", Check},
-    {"back", Back},       {"pause", Pause},
-    {"camera", Camera},   {"close", Close},
-    {"star", Star},       {"steering_wheel", SteeringWheel},
-    {"joystick", Joystick}, {"arrow_left", ArrowLeft},
-    {"arrow_right", ArrowRight}, {"arrow_up", ArrowUp},
-    {"arrow_down", ArrowDown}, {"phone_tilt", PhoneTilt},
-    {"music", Music},     {"speaker", Speaker},
+    {"coin", Coin},
+    {"car", Car},
+    {"map_pin", MapPin},
+    {"gift", Gift},
+    {"list", List},
+    {"trophy", Trophy},
+    {"gear", Gear},
+    {"play", Play},
+    {"lock", Lock},
+    {"check", Check},
+    {"back", Back},
+    {"pause", Pause},
+    {"camera", Camera},
+    {"close", Close},
+    {"star", Star},
+    {"steering_wheel", SteeringWheel},
+    {"joystick", Joystick},
+    {"arrow_left", ArrowLeft},
+    {"arrow_right", ArrowRight},
+    {"arrow_up", ArrowUp},
+    {"arrow_down", ArrowDown},
+    {"phone_tilt", PhoneTilt},
+    {"music", Music},
+    {"speaker", Speaker},
 };
 
 }  // namespace
 
 Sprite::IconFn VectorIcons::Find(std::string_view name) {
     for (const auto& [n, fn] : kIcons)
-        if (n == name) return fn;
+        if (n == name)
+            return fn;
     return nullptr;
 }
 

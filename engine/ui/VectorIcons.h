@@ -1,7 +1,7 @@
 #pragma once
-/// The game's icon set drawn with vector primitives: coin, car, map_pin, gift, list, trophy, gear, play, lock,
-/// check, back, pause, camera, close, star, steering_wheel, joystick, arrow_left/right/up/down, phone_tilt, music,
-/// speaker. Each draws into a square in the image's colour (the coin keeps its gold).
+/// The game's icon set drawn with vector primitives: coin, car, map_pin, gift, list, trophy, gear, play,
+/// lock, check, back, pause, camera, close, star, steering_wheel, joystick, arrow_left/right/up/down,
+/// phone_tilt, music, speaker. Each draws into a square in the image's colour (the coin keeps its gold).
 
 #include <string_view>
 #include <vector>

@@ -103,10 +103,10 @@ TEST_F(InputTest, DrivingActionsCombineKeysControllerAndHolds) {
         float steer, throttle, brake;
     };
     const Case cases[] = {
-        {"left arrow", SDL_SCANCODE_LEFT, -1, 0, 0}, {"A", SDL_SCANCODE_A, -1, 0, 0},
+        {"left arrow", SDL_SCANCODE_LEFT, -1, 0, 0},  {"A", SDL_SCANCODE_A, -1, 0, 0},
         {"right arrow", SDL_SCANCODE_RIGHT, 1, 0, 0}, {"D", SDL_SCANCODE_D, 1, 0, 0},
-        {"up arrow", SDL_SCANCODE_UP, 0, 1, 0},      {"W", SDL_SCANCODE_W, 0, 1, 0},
-        {"down arrow", SDL_SCANCODE_DOWN, 0, 0, 1},  {"S", SDL_SCANCODE_S, 0, 0, 1},
+        {"up arrow", SDL_SCANCODE_UP, 0, 1, 0},       {"W", SDL_SCANCODE_W, 0, 1, 0},
+        {"down arrow", SDL_SCANCODE_DOWN, 0, 0, 1},   {"S", SDL_SCANCODE_S, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,9 +26,11 @@ protected:
     /// Runs a script as the application does; returns the failure text (empty when every line passed).
     std::string RunScript(std::string_view script) {
         std::string error;
-        if (!Automation::LoadText(script, error)) return "load: " + error;
+        if (!Automation::LoadText(script, error))
+            return "load: " + error;
         for (int guard = 0; guard < 2000; ++guard) {
-            if (Automation::BeforeFrame() == Automation::Tick::Finished) return Automation::failure();
+            if (Automation::BeforeFrame() == Automation::Tick::Finished)
+                return Automation::failure();
             Frame();
         }
         return "script did not finish";
@@ -63,9 +65,13 @@ TEST_F(UiAutomationTest, ClickFailsWithTheControlsNameAndWhy) {
     const Case cases[] = {
         {"hidden by its panel", [&] { panel.SetActive(false); }, "click buy_button", "buy_button is hidden"},
         {"hidden itself", [] {}, "click exit_button", "exit_button is hidden"},
-        {"not interactable", [&] { buy.interactable = false; }, "click buy_button", "buy_button is not interactable"},
-        {"covered by a pop-up", [&] { MakeImage("addReward_panel", nullptr, {1920, 1080}); }, "click buy_button",
-         "buy_button is covered by Canvas/addReward_panel"},
+        {"not interactable", [&] { buy.interactable = false; }, "click buy_button",
+         "buy_button is not interactable"},
+        {"covered by a pop-up",
+         [&] {
+             MakeImage("addReward_panel", nullptr, {1920, 1080});
+         },
+         "click buy_button", "buy_button is covered by Canvas/addReward_panel"},
         {"missing", [] {}, "click nothing_here", "no object nothing_here"},
         {"not a control", [] {}, "click setting_panel", "setting_panel is not a control"},
     };
@@ -78,7 +84,8 @@ TEST_F(UiAutomationTest, ClickFailsWithTheControlsNameAndWhy) {
         EXPECT_EQ(Automation::exitCode(), 1);
         panel.SetActive(true);
         buy.interactable = true;
-        if (GameObject* popup = GameObject::Find("addReward_panel")) GameObject::Destroy(*popup);
+        if (GameObject* popup = GameObject::Find("addReward_panel"))
+            GameObject::Destroy(*popup);
         Frame();
     }
     EXPECT_EQ(clicks, 0);
@@ -102,7 +109,9 @@ TEST_F(UiAutomationTest, VisibilitySlideBackAndHold) {
     int backs = 0;
     Input::AddBackListener([&] { ++backs; });
     Frame();
-    EXPECT_EQ(RunScript("expect-visible pause_panel\nslide sound_slider -20\nback\nframes 1\nhold throttle 1\n"), "");
+    EXPECT_EQ(
+        RunScript("expect-visible pause_panel\nslide sound_slider -20\nback\nframes 1\nhold throttle 1\n"),
+        "");
     EXPECT_FLOAT_EQ(volume.value(), -20.0f);
     EXPECT_EQ(backs, 1);
     EXPECT_FLOAT_EQ(Input::Throttle(), 1.0f);
@@ -120,7 +129,8 @@ TEST_F(UiAutomationTest, WaitVisibleWaitsForAnObjectToShowAndGivesUpAfterItsTime
         GameObject* target = nullptr;
         int frames = 0;
         void Update() override {
-            if (++frames == 30) target->SetActive(true);
+            if (++frames == 30)
+                target->SetActive(true);
         }
     };
     Frame();

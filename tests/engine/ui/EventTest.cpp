@@ -25,8 +25,8 @@ TEST_F(UiTest, HitTestingTakesTheFrontMostTouchableGraphic) {
         {"moved to the first place", [](Image& f, Image&) { f.transform().SetAsFirstSibling(); }, "back"},
         {"inactive is ignored", [](Image& f, Image&) { f.gameObject().SetActive(false); }, "back"},
         {"raycastTarget off is ignored", [](Image& f, Image&) { f.raycastTarget = false; }, "back"},
-        {"a group that blocks no touches", [](Image& f, Image&) { f.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false; },
-         "back"},
+        {"a group that blocks no touches",
+         [](Image& f, Image&) { f.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false; }, "back"},
         {"a disabled image is ignored", [](Image& f, Image&) { f.SetEnabled(false); }, "back"},
         {"an invisible (alpha 0) image still blocks", [](Image& f, Image&) { f.color.a = 0.0f; }, "front"},
     };
@@ -43,7 +43,8 @@ TEST_F(UiTest, HitTestingTakesTheFrontMostTouchableGraphic) {
         front.raycastTarget = true;
         front.SetEnabled(true);
         front.color.a = 1.0f;
-        if (auto* g = front.gameObject().GetComponent<CanvasGroup>()) GameObject::Destroy(*g);
+        if (auto* g = front.gameObject().GetComponent<CanvasGroup>())
+            GameObject::Destroy(*g);
         Frame();
     }
 }
@@ -140,7 +141,8 @@ TEST_F(UiTest, ButtonThatIsNotInteractableIgnoresClicksAndIsDimmed) {
         bool interactable;
         bool groupInteractable;
     };
-    for (const Case& c : {Case{"switched off", false, true}, Case{"a group above switches controls off", true, false}}) {
+    for (const Case& c :
+         {Case{"switched off", false, true}, Case{"a group above switches controls off", true, false}}) {
         SCOPED_TRACE(c.name);
         buy.interactable = c.interactable;
         auto& group = root->AddComponent<CanvasGroup>();

@@ -21,11 +21,37 @@ TEST_F(UiTest, AnchorsPivotPositionAndSizePlaceTheRectInItsParent) {
     const Case cases[] = {
         {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {910, 515}, {1010, 565}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {770, 460}, {870, 510}},
-        {"top-right, pivot at its own corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 50}, {1105, 585}, {1155, 635}},
-        {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {770, 450}, {1150, 630}},
-        {"stretched across, pivot at the bottom", {0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 10}, {0, 40}, {760, 550},
+        {"top-right, pivot at its own corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-5, -5},
+         {50, 50},
+         {1105, 585},
+         {1155, 635}},
+        {"stretched with a margin",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -20},
+         {770, 450},
+         {1150, 630}},
+        {"stretched across, pivot at the bottom",
+         {0, 0.5f},
+         {1, 0.5f},
+         {0.5f, 0},
+         {0, 10},
+         {0, 40},
+         {760, 550},
          {1160, 590}},
-        {"pivot moves the rect, not the anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}, {960, 490},
+        {"pivot moves the rect, not the anchor",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 1},
+         {0, 0},
+         {100, 50},
+         {960, 490},
          {1060, 540}},
     };
     for (const Case& c : cases) {
@@ -57,7 +83,10 @@ TEST_F(UiTest, CanvasScalesTheReferenceLayoutToTheScreen) {
     const Case cases[] = {
         {{1920, 1080}, Canvas::ScaleMode::MatchWidthOrHeight, 1.0f, {1920, 1080}},
         {{1280, 720}, Canvas::ScaleMode::MatchWidthOrHeight, 2.0f / 3.0f, {1920, 1080}},
-        {{2560, 1080}, Canvas::ScaleMode::MatchWidthOrHeight, std::sqrt(2560.0f / 1920.0f), {2560.0f / 1.1547f, 935.3f}},
+        {{2560, 1080},
+         Canvas::ScaleMode::MatchWidthOrHeight,
+         std::sqrt(2560.0f / 1920.0f),
+         {2560.0f / 1.1547f, 935.3f}},
         {{2560, 1080}, Canvas::ScaleMode::Shrink, 1.0f, {2560, 1080}},
         {{1024, 768}, Canvas::ScaleMode::Shrink, 1024.0f / 1920.0f, {1920, 1440}},
     };
@@ -76,7 +105,8 @@ TEST_F(UiTest, AtHdAControlInTheTopRightCornerSitsInTheTopRightPixels) {
     Input::SetWindowSize(1280, 720);
     GameObject& pause = Make("pause_button", nullptr, {120, 120}, {-20, -20}, {1, 1});
     Frame();
-    // 120 reference units at 2/3 scale are 80 pixels, 20 units of margin are 13.3 pixels; y runs down on screen.
+    // 120 reference units at 2/3 scale are 80 pixels, 20 units of margin are 13.3 pixels; y runs down on
+    // screen.
     const glm::vec2 centre = CentreOf(pause);
     EXPECT_NEAR(centre.x, 1280.0f - 13.333f - 40.0f, 0.01f);
     EXPECT_NEAR(centre.y, 13.333f + 40.0f, 0.01f);
@@ -84,8 +114,8 @@ TEST_F(UiTest, AtHdAControlInTheTopRightCornerSitsInTheTopRightPixels) {
 }
 
 TEST_F(UiTest, TurnedNeedleHitsAlongItsNewDirection) {
-    // A needle 10 x 100 with its pivot at the bottom, at the middle of the dial; -90 degrees turns it clockwise to
-    // point right.
+    // A needle 10 x 100 with its pivot at the bottom, at the middle of the dial; -90 degrees turns it
+    // clockwise to point right.
     GameObject& dial = Make("dial", nullptr, {300, 300});
     Image& needle = MakeImage("speedArrow", &dial, {10, 100});
     auto* rt = needle.gameObject().GetComponent<RectTransform>();

@@ -18,7 +18,8 @@ std::vector<Piece> Pieces(std::string_view text) {
     std::vector<RichRun> runs;
     RichText::Parse(text, 28.0f, glm::vec4(1.0f), runs);
     std::vector<Piece> out;
-    for (const RichRun& r : runs) out.push_back({std::string(text.substr(r.begin, r.end - r.begin)), r.size, r.colour});
+    for (const RichRun& r : runs)
+        out.push_back({std::string(text.substr(r.begin, r.end - r.begin)), r.size, r.colour});
     return out;
 }
 
@@ -36,7 +37,8 @@ TEST(RichTextTest, TagsNestAndAnythingElseStaysPlainText) {
         {"plain", "coins", {{"coins", 28, kWhite}}},
         {"speed with a small unit", "142<size=20> KMH</size>", {{"142", 28, kWhite}, {" KMH", 20, kWhite}}},
         {"green bonus", "44<color=green>+8</color>", {{"44", 28, kWhite}, {"+8", 28, kGreen}}},
-        {"nested", "<color=red>a<size=10>b</size>c</color>d",
+        {"nested",
+         "<color=red>a<size=10>b</size>c</color>d",
          {{"a", 28, kRed}, {"b", 10, kRed}, {"c", 28, kRed}, {"d", 28, kWhite}}},
         {"hex colour", "<color=#FF8A00>x</color>", {{"x", 28, {1.0f, 138 / 255.0f, 0, 1}}}},
         {"hex colour with alpha", "<color=#FFFFFF80>x</color>", {{"x", 28, {1, 1, 1, 128 / 255.0f}}}},
@@ -44,7 +46,8 @@ TEST(RichTextTest, TagsNestAndAnythingElseStaysPlainText) {
         {"unknown tag", "<b>bold</b>", {{"<b>bold</b>", 28, kWhite}}},
         {"unclosed tag", "<color=red>open", {{"<color=red>open", 28, kWhite}}},
         {"close of another tag", "<size=20>x</color>", {{"<size=20>x</color>", 28, kWhite}}},
-        {"crossed tags keep the pair that closes properly", "<size=20><color=red>x</size></color>",
+        {"crossed tags keep the pair that closes properly",
+         "<size=20><color=red>x</size></color>",
          {{"<size=20>", 28, kWhite}, {"x</size>", 28, kRed}}},
         {"unknown colour name", "<color=sparkly>x</color>", {{"<color=sparkly>x</color>", 28, kWhite}}},
         {"bad hex", "<color=#12345>x</color>", {{"<color=#12345>x</color>", 28, kWhite}}},
