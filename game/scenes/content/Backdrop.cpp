@@ -24,8 +24,8 @@ struct BackdropMeshes {
 const BackdropMeshes& Meshes() {
     static const BackdropMeshes meshes = [] {
         const BackdropGeometry g = MakeBackdropGeometry();
-        return BackdropMeshes{ToMesh(g.floor), ToMesh(g.turntable), ToMesh(g.plateTop), ToMesh(g.glow),
-                              ToMesh(g.rigging), g.standHeight};
+        return BackdropMeshes{ToMesh(g.floor), ToMesh(g.turntable), ToMesh(g.plateTop),
+                              ToMesh(g.glow),  ToMesh(g.rigging),   g.standHeight};
     }();
     return meshes;
 }
@@ -73,21 +73,25 @@ MenuBackdrop BuildMenuBackdrop(GameObject& parent) {
     key.color = glm::vec3(1.0f, 0.97f, 0.92f);
     key.intensity = 1.5f;
     const glm::vec3 d = glm::normalize(kStudioLightDirection);
-    light.transform().SetRotation(glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0)) *
-                                  glm::angleAxis(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)),
-                                                 glm::vec3(1, 0, 0)));
+    light.transform().SetRotation(
+        glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0)) *
+        glm::angleAxis(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)), glm::vec3(1, 0, 0)));
     ApplyStudioLight();
     return b;
 }
 
-CarModel SetBackdropCar(MenuBackdrop& backdrop, std::string_view model, std::shared_ptr<engine::Material> body) {
-    if (!backdrop.carStand) return {};
+CarModel SetBackdropCar(MenuBackdrop& backdrop, std::string_view model,
+                        std::shared_ptr<engine::Material> body) {
+    if (!backdrop.carStand)
+        return {};
     // Copy the list first: destroying detaches children from the stand.
     const std::vector<engine::Transform*> old = backdrop.carStand->transform().children();
     for (engine::Transform* child : old) GameObject::Destroy(child->gameObject());
     ApplyStudioLight();
-    if (model.empty()) return {};
-    if (!body) body = MakeBodyMaterial(0.0f, 0.5f);
+    if (model.empty())
+        return {};
+    if (!body)
+        body = MakeBodyMaterial(0.0f, 0.5f);
     // The car and, under the stand's see-through top, its mirror image in the same paint.
     BuildCarReflection(*backdrop.carStand, model, body);
     return BuildCarModel(*backdrop.carStand, model, body);

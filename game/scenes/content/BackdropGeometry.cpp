@@ -28,17 +28,18 @@ BackdropGeometry MakeBackdropGeometry() {
     b.plateTop.Disc(vec3(0, b.standHeight, 0), b.plateRadius - 0.25f, 48, vec4(0.20f, 0.22f, 0.28f, 1.0f),
                     vec4(0.16f, 0.17f, 0.22f, 1.0f));
     b.glow.Ring(vec3(0, 0.005f, 0), 3.22f, 3.34f, 64, studio::kAccent, studio::kAccent);
-    b.glow.Ring(vec3(0, 0.152f, 0), 2.9f, 2.95f, 64, vec4(0.9f, 0.92f, 1.0f, 1.0f), vec4(0.9f, 0.92f, 1.0f, 1.0f));
+    b.glow.Ring(vec3(0, 0.152f, 0), 2.9f, 2.95f, 64, vec4(0.9f, 0.92f, 1.0f, 1.0f),
+                vec4(0.9f, 0.92f, 1.0f, 1.0f));
 
-    // Three soft boxes aimed at the car: key light left, fill right, a long strip behind; each a glowing panel
-    // in a dark frame on a stand.
+    // Three soft boxes aimed at the car: key light left, fill right, a long strip behind; each a glowing
+    // panel in a dark frame on a stand.
     struct Softbox {
         vec3 at;
         float halfW, halfH;
     };
-    const Softbox boxes[] = {{vec3(-4.6f, 2.5f, 1.6f), 0.9f, 1.3f},
-                             {vec3(4.8f, 2.2f, 2.4f), 0.75f, 1.05f},
-                             {vec3(0.0f, 3.3f, 6.5f), 3.0f, 0.32f}};
+    const Softbox boxes[] = {{vec3(-5.6f, 2.6f, 3.0f), 0.75f, 1.1f},
+                             {vec3(5.8f, 2.3f, 3.6f), 0.6f, 0.9f},
+                             {vec3(0.0f, 3.4f, 7.5f), 2.6f, 0.28f}};
     const vec4 frame(0.08f, 0.08f, 0.10f, 1.0f), panel(1.0f, 0.98f, 0.94f, 1.0f);
     for (const Softbox& s : boxes) {
         // Turn +z towards the car's middle: yaw about y, then a downward tilt about x.

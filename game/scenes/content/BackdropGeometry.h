@@ -11,7 +11,7 @@ struct BackdropGeometry {
     ModelGeometry plateTop;   ///< the plate's glossy top, see-through so the car's reflection shows (blended)
     ModelGeometry glow;       ///< light panels and the turntable's ring (unlit)
     ModelGeometry rigging;    ///< stands and frames of the lights (lit)
-    float standHeight = 0.0f; ///< top of the turntable plate
+    float standHeight = 0.0f;  ///< top of the turntable plate
     float plateRadius = 0.0f;
 };
 

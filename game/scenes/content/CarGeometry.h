@@ -18,9 +18,8 @@ struct CarGeometry {
     ModelGeometry trim;    ///< black plastic, chrome, tyres' wells, plates (own vertex colours)
     ModelGeometry lights;  ///< head, tail and indicator lamps (own vertex colours, unlit)
     ModelGeometry wheel;   ///< one wheel about its own centre, axle along x
-    ModelGeometry shadow;  ///< a soft dark blob on the ground (alpha fades to the rim)
     std::array<glm::vec3, 4> wheelCentres{};  ///< fl, fr, rl, rr
-    glm::vec3 boundsMin{0.0f};  ///< the whole car, wheels included, shadow excluded
+    glm::vec3 boundsMin{0.0f};                ///< the whole car, wheels included
     glm::vec3 boundsMax{0.0f};
 };
 

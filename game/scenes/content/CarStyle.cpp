@@ -141,7 +141,8 @@ const std::vector<CarStyle>& PlayerCarStyles() {
 
 const CarStyle* FindCarStyle(std::string_view model) {
     for (const CarStyle& s : PlayerCarStyles())
-        if (s.model == model) return &s;
+        if (s.model == model)
+            return &s;
     return nullptr;
 }
 

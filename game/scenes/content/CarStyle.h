@@ -24,7 +24,8 @@ struct CarStyle {
     float cowlHeight = 0.92f;
     float deckHeight = 0.92f;
     float tailHeight = 0.88f;
-    // The cabin: windscreen base, roof front, roof rear and rear screen base along z; roof height above ground.
+    // The cabin: windscreen base, roof front, roof rear and rear screen base along z; roof height above
+    // ground.
     float cabinFront = 0.7f;
     float roofFront = 0.1f;
     float roofRear = -0.95f;
@@ -34,16 +35,16 @@ struct CarStyle {
     float noseTaper = 0.12f;   ///< plan-view narrowing of the nose on each side
     Spoiler spoiler = Spoiler::None;
     bool chromeTrim = false;
-    bool openTop = false;     ///< a roadster: windscreen and roll hoops, no roof
-    bool pickupBed = false;   ///< the cabin ends early and an open bed follows
-    bool boxBody = false;     ///< a van: the cabin runs to the tail with blind rear panels
+    bool openTop = false;    ///< a roadster: windscreen and roll hoops, no roof
+    bool pickupBed = false;  ///< the cabin ends early and an open bed follows
+    bool boxBody = false;    ///< a van: the cabin runs to the tail with blind rear panels
     bool hoodScoop = false;
     bool roofRack = false;
-    bool cladding = false;    ///< black lower trim all round (off-road look)
-    bool rallyKit = false;    ///< mud flaps, roof vent, bonnet light pod
+    bool cladding = false;  ///< black lower trim all round (off-road look)
+    bool rallyKit = false;  ///< mud flaps, roof vent, bonnet light pod
     bool sideIntakes = false;
-    bool fin = false;         ///< a spine down the engine cover
-    bool openWheel = false;   ///< a single-seater: a narrow tub with exposed wheels
+    bool fin = false;        ///< a spine down the engine cover
+    bool openWheel = false;  ///< a single-seater: a narrow tub with exposed wheels
 };
 
 /// The thirteen player styles, plus the extra prototype shape; unknown names are not in it.

@@ -51,7 +51,8 @@ CarMeshes MakeMeshes(const CarGeometry& g, float wheelRadius) {
 GameObject& Part(GameObject& parent, const char* name, const std::shared_ptr<engine::Mesh>& mesh,
                  std::shared_ptr<engine::Material> material, bool shadow = false) {
     GameObject& go = GameObject::Create(name, &parent.transform());
-    if (mesh) go.AddComponent<engine::MeshRenderer>(mesh, std::move(material), shadow);
+    if (mesh)
+        go.AddComponent<engine::MeshRenderer>(mesh, std::move(material), shadow);
     return go;
 }
 
@@ -74,7 +75,8 @@ GameObject& Assemble(GameObject& parent, const CarMeshes& m, std::shared_ptr<eng
 }
 
 const CarStyle& StyleOf(std::string_view model) {
-    if (const CarStyle* s = FindCarStyle(model)) return *s;
+    if (const CarStyle* s = FindCarStyle(model))
+        return *s;
     engine::Log::InfoOnce("content-model-" + std::string(model),
                           "Content: no car model \"" + std::string(model) + "\", drawing a sedan");
     return *FindCarStyle("sedan");
@@ -90,7 +92,8 @@ glm::quat AimAlong(const glm::vec3& direction) {
 
 }  // namespace
 
-GameObject& BuildCarReflection(GameObject& parent, std::string_view model, std::shared_ptr<engine::Material> body) {
+GameObject& BuildCarReflection(GameObject& parent, std::string_view model,
+                               std::shared_ptr<engine::Material> body) {
     static std::map<std::string, CarMeshes, std::less<>> cache;
     const CarStyle& style = StyleOf(model);
     auto it = cache.find(style.model);
@@ -116,16 +119,20 @@ GameObject& BuildCarReflection(GameObject& parent, std::string_view model, std::
     return root;
 }
 
-bool IsCarModelName(std::string_view model) { return FindCarStyle(model) != nullptr; }
+bool IsCarModelName(std::string_view model) {
+    return FindCarStyle(model) != nullptr;
+}
 
 CarModel BuildCarModel(GameObject& parent, std::string_view model, std::shared_ptr<engine::Material> body) {
     static std::map<std::string, CarMeshes, std::less<>> cache;
     const CarStyle& style = StyleOf(model);
     auto it = cache.find(style.model);
     if (it == cache.end())
-        it = cache.emplace(std::string(style.model), MakeMeshes(MakeCarGeometry(style), style.wheelRadius)).first;
+        it = cache.emplace(std::string(style.model), MakeMeshes(MakeCarGeometry(style), style.wheelRadius))
+                 .first;
     const CarMeshes& m = it->second;
-    if (!body) body = MakeBodyMaterial(0.0f, 0.5f);
+    if (!body)
+        body = MakeBodyMaterial(0.0f, 0.5f);
 
     CarModel car;
     car.root = &Assemble(parent, m, std::move(body), car.wheels, car.body);
@@ -158,7 +165,8 @@ TrafficModel BuildTrafficCar(GameObject& parent, TrafficKind kind, int colourInd
 }
 
 RoadSegment BuildRoadSegment(GameObject& parent, int map, std::uint32_t seed) {
-    if (map < 0 || map >= MapTheme::kMapCount) map = 0;
+    if (map < 0 || map >= MapTheme::kMapCount)
+        map = 0;
     struct SegmentMeshes {
         std::shared_ptr<engine::Mesh> surface, roadside, glow, barrier;
         int triangles = 0;
@@ -190,12 +198,18 @@ RoadSegment BuildRoadSegment(GameObject& parent, int map, std::uint32_t seed) {
     return seg;
 }
 
-void ApplyMapTheme(int map) {
+void ApplyMapTheme(int map, float farClip) {
     const MapTheme& t = GetMapTheme(map);
+    float fogEnd = t.fogEnd, fogStart = t.fogStart;
+    if (farClip > 0.0f && farClip < fogEnd) {
+        // A shorter view (lower graphics levels) pulls the fog in with it, keeping its proportions.
+        fogStart = fogStart * farClip / fogEnd;
+        fogEnd = farClip;
+    }
     engine::RenderSettings::fog = true;
     engine::RenderSettings::fogColor = glm::vec3(t.fogColor);
-    engine::RenderSettings::fogStartDistance = t.fogStart;
-    engine::RenderSettings::fogEndDistance = t.fogEnd;
+    engine::RenderSettings::fogStartDistance = fogStart;
+    engine::RenderSettings::fogEndDistance = fogEnd;
     engine::RenderSettings::skyTopColor = glm::vec3(t.skyTop);
     engine::RenderSettings::skyHorizonColor = glm::vec3(t.skyHorizon);
     engine::RenderSettings::ambientSkyColor = glm::vec3(t.ambient);
@@ -203,7 +217,8 @@ void ApplyMapTheme(int map) {
     engine::RenderSettings::ambientGroundColor = glm::vec3(t.ambient) * 0.4f + glm::vec3(t.ground) * 0.2f;
     engine::RenderSettings::shadowPlaneY = 0.0f;
     engine::RenderSettings::shadowStrength = map == 3 ? 0.65f : 0.55f;
-    if (engine::Light* sun = engine::Light::main()) AimLight(*sun, t);
+    if (engine::Light* sun = engine::Light::main())
+        AimLight(*sun, t);
 }
 
 void AimLight(engine::Light& light, const MapTheme& theme) {
@@ -222,7 +237,8 @@ engine::GameObject& BuildSun(int map) {
 
 std::shared_ptr<engine::Texture> MapReflection(int map) {
     static std::array<std::shared_ptr<engine::Texture>, MapTheme::kMapCount> cubes;
-    if (map < 0 || map >= MapTheme::kMapCount) map = 0;
+    if (map < 0 || map >= MapTheme::kMapCount)
+        map = 0;
     auto& cube = cubes[static_cast<size_t>(map)];
     if (!cube) {
         const MapTheme& t = GetMapTheme(map);

@@ -34,26 +34,27 @@ class Texture;
 
 namespace game {
 
-// ---- cars -------------------------------------------------------------------------------------------------------
+// ---- cars ------------------------------------------------------------------------------------------------
 
 /// What a built car gives the race: its wheels (they spin about their own x axis) and a box around it.
 struct CarModel {
-    engine::GameObject* root = nullptr;   ///< "model", the child holding every part
-    engine::GameObject* body = nullptr;   ///< the painted body's renderer object
+    engine::GameObject* root = nullptr;           ///< "model", the child holding every part
+    engine::GameObject* body = nullptr;           ///< the painted body's renderer object
     std::array<engine::GameObject*, 4> wheels{};  ///< wheel_fl, wheel_fr, wheel_rl, wheel_rr
     glm::vec3 bodyCenter{0.0f};       ///< centre of the box around the whole car, in the parent's space
     glm::vec3 bodyHalfExtents{0.0f};  ///< half size of that box (wheels included: its bottom is the ground)
     float wheelRadius = 0.0f;
 };
 
-/// Builds the car of a catalogue `model` name under `parent`, its panels in `body`. An unknown name is logged once
-/// and gets the sedan. A null `body` gets a fresh paint material.
-CarModel BuildCarModel(engine::GameObject& parent, std::string_view model, std::shared_ptr<engine::Material> body);
+/// Builds the car of a catalogue `model` name under `parent`, its panels in `body`. An unknown name is logged
+/// once and gets the sedan. A null `body` gets a fresh paint material.
+CarModel BuildCarModel(engine::GameObject& parent, std::string_view model,
+                       std::shared_ptr<engine::Material> body);
 
 /// True for the names BuildCarModel draws as themselves.
 bool IsCarModelName(std::string_view model);
 
-// ---- traffic ----------------------------------------------------------------------------------------------------
+// ---- traffic ---------------------------------------------------------------------------------------------
 
 struct TrafficModel {
     engine::GameObject* root = nullptr;
@@ -66,28 +67,30 @@ struct TrafficModel {
 /// Builds a traffic vehicle under `parent` in one of its kind's muted colours (`colourIndex` wraps).
 TrafficModel BuildTrafficCar(engine::GameObject& parent, TrafficKind kind, int colourIndex);
 
-// ---- road -------------------------------------------------------------------------------------------------------
+// ---- road ------------------------------------------------------------------------------------------------
 
 struct RoadSegment {
-    engine::GameObject* surface = nullptr;        ///< asphalt, lines, shoulders, ground
-    engine::GameObject* barrierLeft = nullptr;    ///< "barrier_left" at x = -road::kBarrierX, centred on the segment
-    engine::GameObject* barrierRight = nullptr;   ///< "barrier_right" at x = +road::kBarrierX
+    engine::GameObject* surface = nullptr;  ///< asphalt, lines, shoulders, ground
+    engine::GameObject* barrierLeft =
+        nullptr;  ///< "barrier_left" at x = -road::kBarrierX, centred on the segment
+    engine::GameObject* barrierRight = nullptr;                ///< "barrier_right" at x = +road::kBarrierX
     glm::vec3 barrierHalfExtents = road::kBarrierHalfExtents;  ///< a box collider about each barrier's origin
-    int triangles = 0;                            ///< drawn triangles, barriers included
+    int triangles = 0;                                         ///< drawn triangles, barriers included
 };
 
-/// Builds one 150-unit segment of map 0..3 under `parent` (from its origin along +z); `seed` varies the roadside
-/// props so the segments of a pool differ. Maps outside 0..3 give map 0.
+/// Builds one 150-unit segment of map 0..3 under `parent` (from its origin along +z); `seed` varies the
+/// roadside props so the segments of a pool differ. Maps outside 0..3 give map 0.
 RoadSegment BuildRoadSegment(engine::GameObject& parent, int map, std::uint32_t seed = 0);
 
-// ---- map themes -------------------------------------------------------------------------------------------------
+// ---- map themes ------------------------------------------------------------------------------------------
 
-/// Sets the sky, fog and ambient light (RenderSettings) to map 0..3's theme and aims the scene's light, if one
-/// is enabled, as its sun or moon. Takes effect on the next frame drawn.
-void ApplyMapTheme(int map);
+/// Sets the sky, fog and ambient light (RenderSettings) to map 0..3's theme and aims the scene's light, if
+/// one is enabled, as its sun or moon. Given the camera's far clip distance, the fog is whole by the far clip
+/// (nothing pops out of nothing at the end of the view). Takes effect on the next frame drawn.
+void ApplyMapTheme(int map, float farClip = 0.0f);
 
-/// Creates a root object "sun" in the scene being built with the map's directional light, and applies the theme.
-/// A level builder calls this once.
+/// Creates a root object "sun" in the scene being built with the map's directional light, and applies the
+/// theme. A level builder calls this once.
 engine::GameObject& BuildSun(int map);
 
 /// Gives a light the theme's sun or moon: colour, intensity and direction.
@@ -100,27 +103,29 @@ std::shared_ptr<engine::Texture> MapReflection(int map);
 /// themes read so far.
 void SetContentAssetDir(const std::filesystem::path& dir);
 
-// ---- menu backdrop ----------------------------------------------------------------------------------------------
+// ---- menu backdrop ---------------------------------------------------------------------------------------
 
 struct MenuBackdrop {
-    engine::GameObject* root = nullptr;       ///< "backdrop"
-    engine::GameObject* turntable = nullptr;  ///< "turntable": turn this to turn the car (the garage's rot_obj)
-    engine::GameObject* carStand = nullptr;   ///< "car_stand": where the car stands, on the turntable
+    engine::GameObject* root = nullptr;  ///< "backdrop"
+    engine::GameObject* turntable =
+        nullptr;  ///< "turntable": turn this to turn the car (the garage's rot_obj)
+    engine::GameObject* carStand = nullptr;  ///< "car_stand": where the car stands, on the turntable
 };
 
-/// Builds the studio under `parent`: floor with a soft sheen, a turntable, light panels, and sets the studio's
-/// light and sky. The car stands at the parent's origin; a camera at about (0, 1.6, -6.5) looking at (0, 0.7, 0)
-/// frames it.
+/// Builds the studio under `parent`: floor with a soft sheen, a turntable, light panels, and sets the
+/// studio's light and sky. The car stands at the parent's origin; a camera at about (0, 1.6, -6.5) looking at
+/// (0, 0.7, 0) frames it.
 MenuBackdrop BuildMenuBackdrop(engine::GameObject& parent);
 
-/// Replaces the car on the stand (an empty model name clears it) and re-applies the studio's light; returns the
-/// new car.
-CarModel SetBackdropCar(MenuBackdrop& backdrop, std::string_view model, std::shared_ptr<engine::Material> body);
+/// Replaces the car on the stand (an empty model name clears it) and re-applies the studio's light; returns
+/// the new car.
+CarModel SetBackdropCar(MenuBackdrop& backdrop, std::string_view model,
+                        std::shared_ptr<engine::Material> body);
 
 /// Puts the studio's light, sky and fog back (after a level changed them).
 void ApplyStudioLight();
 
-// ---- paint ------------------------------------------------------------------------------------------------------
+// ---- paint -----------------------------------------------------------------------------------------------
 
 /// The garage's paint: HSV(hue, 1, 0.4) as opaque RGBA; hue wraps into [0, 1).
 glm::vec4 PaintColor(float hue);

@@ -36,8 +36,8 @@ std::shared_ptr<engine::Material> SharedMaterial(ContentMaterial which);
 /// A mesh of the soup's triangles (nullptr for an empty soup).
 std::shared_ptr<engine::Mesh> ToMesh(const ModelGeometry& geometry);
 
-/// The car of `model` mirrored upside down about its ground plane (a reflection under a glossy stand), as a child
-/// "reflection" of `parent`; it casts no shadow.
+/// The car of `model` mirrored upside down about its ground plane (a reflection under a glossy stand), as a
+/// child "reflection" of `parent`; it casts no shadow.
 engine::GameObject& BuildCarReflection(engine::GameObject& parent, std::string_view model,
                                        std::shared_ptr<engine::Material> body);
 

@@ -2,14 +2,13 @@
 #include "game/scenes/content/Content.h"
 
 #include <cmath>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
-
 
 namespace game {
 
@@ -18,9 +17,12 @@ namespace {
 using Json = nlohmann::json;
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -33,64 +35,80 @@ glm::vec4 Hex(std::string_view text) {
 // Field readers: a missing field keeps the built-in value silently, a malformed one keeps it and is reported.
 bool ReadColor(const Json& entry, const char* key, glm::vec4& out) {
     const auto it = entry.find(key);
-    if (it == entry.end()) return true;
+    if (it == entry.end())
+        return true;
     return it->is_string() && ParseHexColor(it->get<std::string>(), out);
 }
 
 bool ReadNumber(const Json& entry, const char* key, float lo, float hi, float& out) {
     const auto it = entry.find(key);
-    if (it == entry.end()) return true;
-    if (!it->is_number()) return false;
+    if (it == entry.end())
+        return true;
+    if (!it->is_number())
+        return false;
     const double d = it->get<double>();
-    if (!(d >= lo && d <= hi)) return false;
+    if (!(d >= lo && d <= hi))
+        return false;
     out = static_cast<float>(d);
     return true;
 }
 
 bool ReadDirection(const Json& entry, const char* key, glm::vec3& out) {
     const auto it = entry.find(key);
-    if (it == entry.end()) return true;
-    if (!it->is_array() || it->size() != 3) return false;
+    if (it == entry.end())
+        return true;
+    if (!it->is_array() || it->size() != 3)
+        return false;
     glm::vec3 v;
     for (int i = 0; i < 3; ++i) {
         const Json& e = (*it)[static_cast<size_t>(i)];
-        if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
+        if (!e.is_number() || !std::isfinite(e.get<double>()))
+            return false;
         v[i] = e.get<float>();
     }
     // A light must come from above the horizon to light the road at all.
-    if (glm::length(v) < 1e-3f || v.y >= 0.0f) return false;
+    if (glm::length(v) < 1e-3f || v.y >= 0.0f)
+        return false;
     out = glm::normalize(v);
     return true;
 }
 
 // One map entry over its built-in look, or the first bad field's name.
 const char* ReadEntry(const Json& entry, MapTheme& theme) {
-    if (const auto it = entry.find("name"); it != entry.end() && it->is_string()) theme.name = it->get<std::string>();
+    if (const auto it = entry.find("name"); it != entry.end() && it->is_string())
+        theme.name = it->get<std::string>();
     struct ColorField {
         const char* key;
         glm::vec4 MapTheme::*field;
     };
     static constexpr ColorField kColors[] = {
-        {"skyTop", &MapTheme::skyTop},       {"skyHorizon", &MapTheme::skyHorizon},
-        {"fogColor", &MapTheme::fogColor},   {"sunColor", &MapTheme::sunColor},
-        {"ambient", &MapTheme::ambient},     {"asphalt", &MapTheme::asphalt},
-        {"laneLine", &MapTheme::laneLine},   {"edgeLine", &MapTheme::edgeLine},
+        {"skyTop", &MapTheme::skyTop},         {"skyHorizon", &MapTheme::skyHorizon},
+        {"fogColor", &MapTheme::fogColor},     {"sunColor", &MapTheme::sunColor},
+        {"ambient", &MapTheme::ambient},       {"asphalt", &MapTheme::asphalt},
+        {"laneLine", &MapTheme::laneLine},     {"edgeLine", &MapTheme::edgeLine},
         {"centreLine", &MapTheme::centreLine}, {"shoulder", &MapTheme::shoulder},
-        {"ground", &MapTheme::ground},       {"barrier", &MapTheme::barrier},
+        {"ground", &MapTheme::ground},         {"barrier", &MapTheme::barrier},
     };
     for (const ColorField& f : kColors)
-        if (!ReadColor(entry, f.key, theme.*f.field)) return f.key;
-    if (!ReadNumber(entry, "fogStart", 0.0f, 10000.0f, theme.fogStart)) return "fogStart";
-    if (!ReadNumber(entry, "fogEnd", 0.0f, 10000.0f, theme.fogEnd)) return "fogEnd";
-    if (theme.fogEnd <= theme.fogStart) return "fogEnd";
-    if (!ReadNumber(entry, "sunIntensity", 0.0f, 8.0f, theme.sunIntensity)) return "sunIntensity";
-    if (!ReadDirection(entry, "sunDirection", theme.sunDirection)) return "sunDirection";
+        if (!ReadColor(entry, f.key, theme.*f.field))
+            return f.key;
+    if (!ReadNumber(entry, "fogStart", 0.0f, 10000.0f, theme.fogStart))
+        return "fogStart";
+    if (!ReadNumber(entry, "fogEnd", 0.0f, 10000.0f, theme.fogEnd))
+        return "fogEnd";
+    if (theme.fogEnd <= theme.fogStart)
+        return "fogEnd";
+    if (!ReadNumber(entry, "sunIntensity", 0.0f, 8.0f, theme.sunIntensity))
+        return "sunIntensity";
+    if (!ReadDirection(entry, "sunDirection", theme.sunDirection))
+        return "sunDirection";
     return nullptr;
 }
 
 std::filesystem::path& AssetDir() {
     static std::filesystem::path dir = [] {
-        if (const char* env = std::getenv("RUSHLANE_ASSETS"); env && *env) return std::filesystem::path(env);
+        if (const char* env = std::getenv("RUSHLANE_ASSETS"); env && *env)
+            return std::filesystem::path(env);
         return std::filesystem::path(RUSHLANE_ASSET_DIR);
     }();
     return dir;
@@ -109,12 +127,14 @@ ThemeTable& Table() {
 }  // namespace
 
 bool ParseHexColor(std::string_view text, glm::vec4& out) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+        return false;
     glm::vec4 c{1.0f};
     for (size_t i = 0; i + 1 < text.size(); i += 2) {
         const int hi = HexDigit(text[i + 1]);
         const int lo = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-        if (hi < 0 || lo < 0) return false;
+        if (hi < 0 || lo < 0)
+            return false;
         c[static_cast<int>(i / 2)] = static_cast<float>(hi * 16 + lo) / 255.0f;
     }
     out = c;
@@ -125,27 +145,83 @@ MapTheme DefaultMapTheme(int map) {
     MapTheme t;
     switch (map) {
         case 1:
-            t = {1, "Desert", Hex("#4A9BE0"), Hex("#F3DDB0"), Hex("#F0D9AC"), 70, 200,
-                 glm::normalize(glm::vec3(0.2f, -0.92f, 0.34f)), Hex("#FFF7E6"), 1.25f, Hex("#B8A585"),
-                 Hex("#5A5650"), Hex("#F4F0E6"), Hex("#F4F0E6"), Hex("#F4F0E6"), Hex("#C9A56E"), Hex("#DDB97F"),
+            t = {1,
+                 "Desert",
+                 Hex("#4A9BE0"),
+                 Hex("#F3DDB0"),
+                 Hex("#F0D9AC"),
+                 70,
+                 200,
+                 glm::normalize(glm::vec3(0.2f, -0.92f, 0.34f)),
+                 Hex("#FFF7E6"),
+                 1.05f,
+                 Hex("#8C7C62"),
+                 Hex("#5A5650"),
+                 Hex("#F4F0E6"),
+                 Hex("#F4F0E6"),
+                 Hex("#F4F0E6"),
+                 Hex("#B08A58"),
+                 Hex("#C89A5A"),
                  Hex("#C8C2B6")};
             break;
         case 2:
-            t = {2, "Snow pass", Hex("#6C7FA8"), Hex("#E9C8C0"), Hex("#D9D4DE"), 55, 190,
-                 glm::normalize(glm::vec3(0.7f, -0.32f, 0.64f)), Hex("#FFC7A0"), 0.95f, Hex("#8E93B4"),
-                 Hex("#2E3036"), Hex("#E8ECF2"), Hex("#E8ECF2"), Hex("#E8ECF2"), Hex("#C9D0DB"), Hex("#EEF2F7"),
+            t = {2,
+                 "Snow pass",
+                 Hex("#6C7FA8"),
+                 Hex("#E9C8C0"),
+                 Hex("#D9D4DE"),
+                 55,
+                 190,
+                 glm::normalize(glm::vec3(0.7f, -0.32f, 0.64f)),
+                 Hex("#FFC7A0"),
+                 0.95f,
+                 Hex("#8E93B4"),
+                 Hex("#2E3036"),
+                 Hex("#E8ECF2"),
+                 Hex("#E8ECF2"),
+                 Hex("#E8ECF2"),
+                 Hex("#C9D0DB"),
+                 Hex("#EEF2F7"),
                  Hex("#9AA3AE")};
             break;
         case 3:
-            t = {3, "City", Hex("#0B1230"), Hex("#2A2F5A"), Hex("#1A1E3A"), 45, 180,
-                 glm::normalize(glm::vec3(-0.3f, -0.8f, 0.52f)), Hex("#9DB2FF"), 0.55f, Hex("#3A4270"),
-                 Hex("#1D1F24"), Hex("#E6E6E6"), Hex("#E6E6E6"), Hex("#FFC21A"), Hex("#3B3E47"), Hex("#23252C"),
+            t = {3,
+                 "City",
+                 Hex("#0B1230"),
+                 Hex("#2A2F5A"),
+                 Hex("#1A1E3A"),
+                 45,
+                 180,
+                 glm::normalize(glm::vec3(-0.3f, -0.8f, 0.52f)),
+                 Hex("#9DB2FF"),
+                 0.55f,
+                 Hex("#3A4270"),
+                 Hex("#1D1F24"),
+                 Hex("#E6E6E6"),
+                 Hex("#E6E6E6"),
+                 Hex("#FFC21A"),
+                 Hex("#3B3E47"),
+                 Hex("#23252C"),
                  Hex("#6E737C")};
             break;
         default:
-            t = {0, "Suburb", Hex("#5EA8E8"), Hex("#CFE7F7"), Hex("#CFE7F7"), 80, 200,
-                 glm::normalize(glm::vec3(-0.45f, -0.62f, 0.64f)), Hex("#FFF0D8"), 1.15f, Hex("#8DA4BC"),
-                 Hex("#3A3D42"), Hex("#F2F2F2"), Hex("#F2F2F2"), Hex("#F2F2F2"), Hex("#6E7168"), Hex("#5FA34A"),
+            t = {0,
+                 "Suburb",
+                 Hex("#5EA8E8"),
+                 Hex("#CFE7F7"),
+                 Hex("#CFE7F7"),
+                 80,
+                 200,
+                 glm::normalize(glm::vec3(-0.45f, -0.62f, 0.64f)),
+                 Hex("#FFF0D8"),
+                 1.15f,
+                 Hex("#8DA4BC"),
+                 Hex("#3A3D42"),
+                 Hex("#F2F2F2"),
+                 Hex("#F2F2F2"),
+                 Hex("#F2F2F2"),
+                 Hex("#6E7168"),
+                 Hex("#5FA34A"),
                  Hex("#B9BEC4")};
             break;
     }
@@ -188,7 +264,8 @@ bool ReadMapThemes(const std::filesystem::path& file, std::array<MapTheme, MapTh
     }
     for (int m = 0; m < MapTheme::kMapCount; ++m)
         if (!seen[static_cast<size_t>(m)]) {
-            engine::Log::Info("Map themes: map " + std::to_string(m) + " is missing, using its built-in look");
+            engine::Log::Info("Map themes: map " + std::to_string(m) +
+                              " is missing, using its built-in look");
             clean = false;
         }
     return clean;
@@ -205,7 +282,8 @@ const MapTheme& GetMapTheme(int map) {
         ReadMapThemes(AssetDir() / "levels.json", table.themes);
         table.loaded = true;
     }
-    if (map < 0 || map >= MapTheme::kMapCount) map = 0;
+    if (map < 0 || map >= MapTheme::kMapCount)
+        map = 0;
     return table.themes[static_cast<size_t>(map)];
 }
 

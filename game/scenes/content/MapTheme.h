@@ -33,9 +33,9 @@ struct MapTheme {
     glm::vec4 barrier{0.73f, 0.75f, 0.77f, 1.0f};
 };
 
-/// Reads the four map themes from a levels file. Every map keeps its built-in look where the file is missing, a
-/// map is absent or a field is malformed; each such trouble is logged as one line. True when the file gave all four
-/// maps without a fault.
+/// Reads the four map themes from a levels file. Every map keeps its built-in look where the file is missing,
+/// a map is absent or a field is malformed; each such trouble is logged as one line. True when the file gave
+/// all four maps without a fault.
 bool ReadMapThemes(const std::filesystem::path& file, std::array<MapTheme, MapTheme::kMapCount>& out);
 
 /// The built-in look of a map (the art direction's colours); maps outside 0..3 give map 0.

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/MeshBuilder.h"
 
 namespace game {
 
@@ -38,16 +42,19 @@ void ModelGeometry::Quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3
 }
 
 // Emits a convex polygon wound so that its normal points away from `inside`.
-static void Polygon(ModelGeometry& g, const glm::vec3* p, int n, const glm::vec3& inside, const glm::vec4& color) {
+static void Polygon(ModelGeometry& g, const glm::vec3* p, int n, const glm::vec3& inside,
+                    const glm::vec4& color) {
     glm::vec3 centre(0.0f);
     for (int i = 0; i < n; ++i) centre += p[i];
     centre /= static_cast<float>(n);
     glm::vec3 normal(0.0f);
     for (int i = 0; i < n; ++i) normal += glm::cross(p[i] - centre, p[(i + 1) % n] - centre);
-    if (glm::length(normal) < 1e-10f) return;  // degenerate (a collapsed face)
+    if (glm::length(normal) < 1e-10f)
+        return;  // degenerate (a collapsed face)
     const bool flip = glm::dot(normal, centre - inside) < 0.0f;
     for (int i = 1; i + 1 < n; ++i) {
-        if (glm::length(glm::cross(p[i] - p[0], p[i + 1] - p[0])) < 1e-10f) continue;
+        if (glm::length(glm::cross(p[i] - p[0], p[i + 1] - p[0])) < 1e-10f)
+            continue;
         if (flip)
             g.Tri(p[0], p[i + 1], p[i], color);
         else
@@ -69,80 +76,23 @@ void ModelGeometry::Hexa(const std::array<glm::vec3, 8>& c, const glm::vec4& col
 
 void ModelGeometry::Box(const glm::vec3& centre, const glm::vec3& half, const glm::vec4& color,
                         const glm::quat& rotation) {
-    std::array<glm::vec3, 8> c;
-    static constexpr float kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int ring = 0; ring < 2; ++ring)
-        for (int i = 0; i < 4; ++i) {
-            const glm::vec3 local(kSigns[i][0] * half.x, ring ? half.y : -half.y, kSigns[i][1] * half.z);
-            c[static_cast<size_t>(ring * 4 + i)] = centre + rotation * local;
-        }
-    Hexa(c, color);
+    engine::MeshBuilder b;
+    b.Box(half * 2.0f, color, glm::translate(glm::mat4(1.0f), centre) * glm::mat4_cast(rotation));
+    Take(b);
 }
 
-void ModelGeometry::BevelBox(const glm::vec3& centre, const glm::vec3& half, float bevel, const glm::vec4& color,
-                             const glm::quat& rotation) {
-    bevel = std::min({bevel, half.x * 0.95f, half.y * 0.95f, half.z * 0.95f});
-    if (bevel <= 0.0f) {
-        Box(centre, half, color, rotation);
-        return;
-    }
-    // The convex hull of three boxes, each shrunk by the bevel on two axes: 26 faces (6 flats, 12 chamfers,
-    // 8 corner triangles).
-    auto P = [&](float sx, float sy, float sz, int shrinkAxis0, int shrinkAxis1) {
-        glm::vec3 h = half;
-        h[shrinkAxis0] -= bevel;
-        h[shrinkAxis1] -= bevel;
-        return centre + rotation * glm::vec3(sx * h.x, sy * h.y, sz * h.z);
-    };
-    const glm::vec3 inside = centre;
-    // Flat faces: for each axis and sign, the face quad shrinks on the two other axes.
-    for (int axis = 0; axis < 3; ++axis)
-        for (float s : {-1.0f, 1.0f}) {
-            const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
-            glm::vec3 q[4];
-            const float sg[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-            for (int i = 0; i < 4; ++i) {
-                float sv[3];
-                sv[axis] = s;
-                sv[a1] = sg[i][0];
-                sv[a2] = sg[i][1];
-                q[i] = P(sv[0], sv[1], sv[2], a1, a2);
-            }
-            Polygon(*this, q, 4, inside, color);
-        }
-    // Edge chamfers: along axis `along`, between faces of the two other axes.
-    for (int along = 0; along < 3; ++along) {
-        const int a1 = (along + 1) % 3, a2 = (along + 2) % 3;
-        for (float s1 : {-1.0f, 1.0f})
-            for (float s2 : {-1.0f, 1.0f}) {
-                glm::vec3 q[4];
-                int k = 0;
-                for (float e : {-1.0f, 1.0f}) {
-                    float sv[3];
-                    sv[along] = e;
-                    sv[a1] = s1;
-                    sv[a2] = s2;
-                    // Point on face a1 (shrunk on along and a2) and on face a2 (shrunk on along and a1).
-                    q[k++] = P(sv[0], sv[1], sv[2], along, a2);
-                    q[k++] = P(sv[0], sv[1], sv[2], along, a1);
-                }
-                const glm::vec3 quad[4] = {q[0], q[1], q[3], q[2]};
-                Polygon(*this, quad, 4, inside, color);
-            }
-    }
-    // Corner triangles.
-    for (float sx : {-1.0f, 1.0f})
-        for (float sy : {-1.0f, 1.0f})
-            for (float sz : {-1.0f, 1.0f}) {
-                const glm::vec3 t[3] = {P(sx, sy, sz, 1, 2), P(sx, sy, sz, 0, 2), P(sx, sy, sz, 0, 1)};
-                Polygon(*this, t, 3, inside, color);
-            }
+void ModelGeometry::BevelBox(const glm::vec3& centre, const glm::vec3& half, float bevel,
+                             const glm::vec4& color, const glm::quat& rotation) {
+    engine::MeshBuilder b;
+    b.BevelBox(half * 2.0f, bevel, color, glm::translate(glm::mat4(1.0f), centre) * glm::mat4_cast(rotation));
+    Take(b);
 }
 
 void ModelGeometry::Beam(const glm::vec3& p0, const glm::vec3& p1, float thickness, const glm::vec4& color) {
     const glm::vec3 d = p1 - p0;
     const float len = glm::length(d);
-    if (len < 1e-5f) return;
+    if (len < 1e-5f)
+        return;
     glm::vec3 u, v;
     Frame(d / len, u, v);
     const float h = thickness * 0.5f;
@@ -155,28 +105,20 @@ void ModelGeometry::Beam(const glm::vec3& p0, const glm::vec3& p1, float thickne
     Hexa(c, color);
 }
 
-void ModelGeometry::Cylinder(const glm::vec3& centre, const glm::vec3& axis, float radius, float length, int sides,
-                             const glm::vec4& color, float rotationDegrees) {
-    glm::vec3 u, v;
+void ModelGeometry::Cylinder(const glm::vec3& centre, const glm::vec3& axis, float radius, float length,
+                             int sides, const glm::vec4& color, float rotationDegrees) {
+    // The builder's cylinder lies along x: roll it about x, then turn x onto the axis.
     const glm::vec3 a = glm::normalize(axis);
-    Frame(a, u, v);
-    const glm::vec3 e0 = centre - a * (length * 0.5f), e1 = centre + a * (length * 0.5f);
-    const float offset = glm::radians(rotationDegrees);
-    std::vector<glm::vec3> r0(static_cast<size_t>(sides)), r1(static_cast<size_t>(sides));
-    for (int i = 0; i < sides; ++i) {
-        const float t = offset + glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(sides);
-        const glm::vec3 o = (u * std::cos(t) + v * std::sin(t)) * radius;
-        r0[static_cast<size_t>(i)] = e0 + o;
-        r1[static_cast<size_t>(i)] = e1 + o;
-    }
-    for (int i = 0; i < sides; ++i) {
-        const int j = (i + 1) % sides;
-        const glm::vec3 q[4] = {r0[static_cast<size_t>(i)], r0[static_cast<size_t>(j)], r1[static_cast<size_t>(j)],
-                                r1[static_cast<size_t>(i)]};
-        Polygon(*this, q, 4, centre, color);
-    }
-    Polygon(*this, r0.data(), sides, centre, color);
-    Polygon(*this, r1.data(), sides, centre, color);
+    const glm::vec3 x(1, 0, 0);
+    glm::quat turn(x, a);
+    if (glm::dot(x, a) < -0.9999f)
+        turn = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+    const glm::mat4 xf = glm::translate(glm::mat4(1.0f), centre) * glm::mat4_cast(turn) *
+                         glm::rotate(glm::mat4(1.0f), glm::radians(rotationDegrees), x);
+    engine::MeshBuilder b;
+    // Many-sided ones (tyres, rims) are smooth; a few sides stay faceted.
+    b.Cylinder(radius, length, sides, color, xf, sides >= 10);
+    Take(b);
 }
 
 void ModelGeometry::Cone(const glm::vec3& base, float radius, float height, int sides, const glm::vec4& color,
@@ -201,42 +143,38 @@ void ModelGeometry::Cone(const glm::vec3& base, float radius, float height, int 
             Polygon(*this, t, 3, inside, color);
         }
     }
-    if (closeEnds) Polygon(*this, r0.data(), sides, inside, color);
-    if (closeEnds && topRadius > 0.0f) Polygon(*this, r1.data(), sides, inside, color);
+    if (closeEnds)
+        Polygon(*this, r0.data(), sides, inside, color);
+    if (closeEnds && topRadius > 0.0f)
+        Polygon(*this, r1.data(), sides, inside, color);
 }
 
 void ModelGeometry::Panel(const glm::vec3& centre, const glm::vec3& normal, float halfWidth, float halfHeight,
                           const glm::vec4& color) {
-    // Across: horizontal and perpendicular to the normal (or x for a panel facing up or down); up: the third axis.
-    const glm::vec3 across = std::abs(normal.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::normalize(glm::cross(glm::vec3(0, 1, 0), normal));
+    // Across: horizontal and perpendicular to the normal (or x for a panel facing up or down); up: the third
+    // axis.
+    const glm::vec3 across = std::abs(normal.y) > 0.5f
+                                 ? glm::vec3(1, 0, 0)
+                                 : glm::normalize(glm::cross(glm::vec3(0, 1, 0), normal));
     const glm::vec3 up = glm::cross(normal, across);
-    const glm::vec3 q[4] = {centre - across * halfWidth - up * halfHeight, centre + across * halfWidth - up * halfHeight,
-                            centre + across * halfWidth + up * halfHeight, centre - across * halfWidth + up * halfHeight};
+    const glm::vec3 q[4] = {
+        centre - across * halfWidth - up * halfHeight, centre + across * halfWidth - up * halfHeight,
+        centre + across * halfWidth + up * halfHeight, centre - across * halfWidth + up * halfHeight};
     Polygon(*this, q, 4, centre - normal, color);
 }
 
 void ModelGeometry::Sphere(const glm::vec3& centre, float radius, const glm::vec4& color, int rings,
                            const glm::vec3& scale) {
-    const int sides = rings * 2;
-    auto P = [&](int ring, int side) {
-        const float phi = glm::pi<float>() * static_cast<float>(ring) / static_cast<float>(rings);
-        const float th = glm::two_pi<float>() * static_cast<float>(side) / static_cast<float>(sides);
-        const glm::vec3 unit(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th));
-        return centre + unit * radius * scale;
-    };
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < sides; ++s) {
-            const glm::vec3 q[4] = {P(r, s), P(r, s + 1), P(r + 1, s + 1), P(r + 1, s)};
-            if (r == 0) {
-                const glm::vec3 t[3] = {q[0], q[2], q[3]};
-                Polygon(*this, t, 3, centre, color);
-            } else if (r == rings - 1) {
-                const glm::vec3 t[3] = {q[0], q[1], q[2]};
-                Polygon(*this, t, 3, centre, color);
-            } else {
-                Polygon(*this, q, 4, centre, color);
-            }
-        }
+    engine::MeshBuilder b;
+    b.Sphere(radius, rings, rings * 2, color, glm::scale(glm::translate(glm::mat4(1.0f), centre), scale));
+    Take(b);
+}
+
+void ModelGeometry::Take(const engine::MeshBuilder& b) {
+    const auto& vs = b.vertices();
+    const auto& is = b.indices();
+    vertices_.reserve(vertices_.size() + is.size());
+    for (std::uint32_t i : is) vertices_.push_back({vs[i].position, vs[i].normal, vs[i].color});
 }
 
 void ModelGeometry::Disc(const glm::vec3& centre, float radius, int sides, const glm::vec4& centreColor,
@@ -258,7 +196,8 @@ void ModelGeometry::Ring(const glm::vec3& centre, float innerRadius, float outer
         auto push = [&](const glm::vec3& a, const glm::vec4& ca, const glm::vec3& b, const glm::vec4& cb,
                         const glm::vec3& c, const glm::vec4& cc) {
             glm::vec3 fn = glm::cross(b - a, c - a);
-            if (glm::length(fn) < 1e-12f) return;
+            if (glm::length(fn) < 1e-12f)
+                return;
             fn = glm::normalize(fn);
             if (fn.y < 0.0f) {
                 const glm::vec3 up = -fn;
@@ -272,18 +211,20 @@ void ModelGeometry::Ring(const glm::vec3& centre, float innerRadius, float outer
             }
         };
         push(i0, inner, o0, outer, o1, outer);
-        if (innerRadius > 0.0f) push(i0, inner, o1, outer, i1, inner);
+        if (innerRadius > 0.0f)
+            push(i0, inner, o1, outer, i1, inner);
     }
 }
 
 void ModelGeometry::Loft(const std::vector<LoftStation>& stations, const glm::vec4& color) {
-    if (stations.size() < 2) return;
+    if (stations.size() < 2)
+        return;
     // Eight points around a chamfered section, starting bottom-left, going over the top.
     auto Section = [](const LoftStation& s, std::array<glm::vec3, 8>& p) {
         const float w = s.halfWidth, c = std::min(s.chamfer, (s.top - s.bottom) * 0.45f);
         const float wt = std::max(0.02f, w - s.topInset), wb = std::max(0.02f, w - c);
-        p = {glm::vec3(-wb, s.bottom, s.z),  glm::vec3(-w, s.bottom + c, s.z), glm::vec3(-w, s.top - c, s.z),
-             glm::vec3(-wt, s.top, s.z),     glm::vec3(wt, s.top, s.z),        glm::vec3(w, s.top - c, s.z),
+        p = {glm::vec3(-wb, s.bottom, s.z),   glm::vec3(-w, s.bottom + c, s.z), glm::vec3(-w, s.top - c, s.z),
+             glm::vec3(-wt, s.top, s.z),      glm::vec3(wt, s.top, s.z),        glm::vec3(w, s.top - c, s.z),
              glm::vec3(w, s.bottom + c, s.z), glm::vec3(wb, s.bottom, s.z)};
     };
     std::array<glm::vec3, 8> a, b;
@@ -295,8 +236,8 @@ void ModelGeometry::Loft(const std::vector<LoftStation>& stations, const glm::ve
         const glm::vec3 inside(0.0f, (s0.bottom + s0.top + s1.bottom + s1.top) * 0.25f, (s0.z + s1.z) * 0.5f);
         for (int i = 0; i < 8; ++i) {
             const int j = (i + 1) % 8;
-            const glm::vec3 q[4] = {a[static_cast<size_t>(i)], a[static_cast<size_t>(j)], b[static_cast<size_t>(j)],
-                                    b[static_cast<size_t>(i)]};
+            const glm::vec3 q[4] = {a[static_cast<size_t>(i)], a[static_cast<size_t>(j)],
+                                    b[static_cast<size_t>(j)], b[static_cast<size_t>(i)]};
             Polygon(*this, q, 4, inside, color);
         }
     }
@@ -304,17 +245,6 @@ void ModelGeometry::Loft(const std::vector<LoftStation>& stations, const glm::ve
     Polygon(*this, a.data(), 8, a[0] + glm::vec3(0, 0, 1) + (a[3] - a[0]) * 0.5f, color);
     Section(stations.back(), b);
     Polygon(*this, b.data(), 8, b[0] - glm::vec3(0, 0, 1) + (b[3] - b[0]) * 0.5f, color);
-}
-
-void ModelGeometry::HalfDisc(const glm::vec3& centre, float radius, float side, int sides, const glm::vec4& color) {
-    std::vector<glm::vec3> p;
-    p.push_back(centre + glm::vec3(0, 0, -radius));
-    for (int i = 1; i < sides; ++i) {
-        const float t = glm::pi<float>() * static_cast<float>(i) / static_cast<float>(sides);
-        p.push_back(centre + glm::vec3(0, std::sin(t) * radius, -std::cos(t) * radius));
-    }
-    p.push_back(centre + glm::vec3(0, 0, radius));
-    Polygon(*this, p.data(), static_cast<int>(p.size()), centre - glm::vec3(side, 0, 0), color);
 }
 
 void ModelGeometry::Append(const ModelGeometry& other, const glm::mat4& m) {
@@ -332,14 +262,16 @@ void ModelGeometry::Append(const ModelGeometry& other, const glm::mat4& m) {
 }
 
 glm::vec3 ModelGeometry::Min() const {
-    if (vertices_.empty()) return glm::vec3(0.0f);
+    if (vertices_.empty())
+        return glm::vec3(0.0f);
     glm::vec3 r(vertices_[0].position);
     for (const Vertex& v : vertices_) r = glm::min(r, v.position);
     return r;
 }
 
 glm::vec3 ModelGeometry::Max() const {
-    if (vertices_.empty()) return glm::vec3(0.0f);
+    if (vertices_.empty())
+        return glm::vec3(0.0f);
     glm::vec3 r(vertices_[0].position);
     for (const Vertex& v : vertices_) r = glm::max(r, v.position);
     return r;

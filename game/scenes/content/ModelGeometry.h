@@ -1,12 +1,16 @@
 #pragma once
-// Flat-shaded, vertex-coloured triangle soup that the content's shapes are drawn into before it becomes a mesh.
-// Every face is wound so that cross(b - a, c - a) points out of the solid.
+// Flat-shaded, vertex-coloured triangle soup that the content's shapes are drawn into before it becomes a
+// mesh. Every face is wound so that cross(b - a, c - a) points out of the solid.
 
 #include <array>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+class MeshBuilder;
+}
 
 namespace game {
 
@@ -59,12 +63,11 @@ public:
     void Disc(const glm::vec3& centre, float radius, int sides, const glm::vec4& centreColor,
               const glm::vec4& rimColor);
     /// A flat ring facing +y between two radii, colours inner and outer.
-    void Ring(const glm::vec3& centre, float innerRadius, float outerRadius, int sides, const glm::vec4& inner,
-              const glm::vec4& outer, float y0 = 0.0f, float y1 = 0.0f);
-    /// A hull lofted through chamfered cross-sections, stations ordered by z (rear to front), capped at both ends.
+    void Ring(const glm::vec3& centre, float innerRadius, float outerRadius, int sides,
+              const glm::vec4& inner, const glm::vec4& outer, float y0 = 0.0f, float y1 = 0.0f);
+    /// A hull lofted through chamfered cross-sections, stations ordered by z (rear to front), capped at both
+    /// ends.
     void Loft(const std::vector<LoftStation>& stations, const glm::vec4& color);
-    /// A half disc on a side panel (a wheel well): centre, radius, facing +x or -x by `side` (+1 / -1).
-    void HalfDisc(const glm::vec3& centre, float radius, float side, int sides, const glm::vec4& color);
 
     /// Appends `other` moved by `m`.
     void Append(const ModelGeometry& other, const glm::mat4& m);
@@ -77,6 +80,8 @@ public:
     glm::vec3 Max() const;
 
 private:
+    void Take(const engine::MeshBuilder& builder);  // appends a builder's triangles
+
     std::vector<Vertex> vertices_;
 };
 

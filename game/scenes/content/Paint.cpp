@@ -10,7 +10,8 @@ glm::vec4 PaintColor(float hue) {
     // HSV to RGB with saturation 1 and value 0.4: one channel at 0.4, one at 0, one ramping between.
     constexpr float kValue = 0.4f;
     float h = hue - std::floor(hue);
-    if (!std::isfinite(h)) h = 0.0f;
+    if (!std::isfinite(h))
+        h = 0.0f;
     const float sector = h * 6.0f;
     const int i = static_cast<int>(sector) % 6;
     const float f = sector - std::floor(sector);

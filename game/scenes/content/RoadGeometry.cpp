@@ -30,7 +30,9 @@ private:
     std::mt19937 rng_;
 };
 
-vec4 Shade(const vec4& c, float k) { return vec4(glm::vec3(c) * k, c.a); }
+vec4 Shade(const vec4& c, float k) {
+    return vec4(glm::vec3(c) * k, c.a);
+}
 
 // A flat strip on the ground from x0 to x1, in pieces of at most 15 m so that per-vertex effects stay smooth.
 void Strip(ModelGeometry& g, float x0, float x1, float y, const vec4& color, float z0 = 0.0f,
@@ -56,7 +58,8 @@ void RoadSurface(RoadGeometry& r, int map, const MapTheme& t) {
         for (float z = 0.0f; z < kSegmentLength - 1e-3f; z += road::kDashPeriod)
             Strip(g, x - 0.07f, x + 0.07f, 0.006f, color, z + 1.0f, z + 1.0f + road::kDashLength);
     }
-    for (float s : {-1.0f, 1.0f}) Strip(g, s * road::kEdgeLineX - 0.08f, s * road::kEdgeLineX + 0.08f, 0.006f, t.edgeLine);
+    for (float s : {-1.0f, 1.0f})
+        Strip(g, s * road::kEdgeLineX - 0.08f, s * road::kEdgeLineX + 0.08f, 0.006f, t.edgeLine);
     // Shoulders to the barriers, then the ground out to the horizon.
     for (float s : {-1.0f, 1.0f}) {
         const float xa = s * hw, xb = s * (road::kBarrierX + 0.6f);
@@ -122,16 +125,20 @@ void Pine(ModelGeometry& g, const vec3& at, float scale, const vec4& needle, boo
     for (int k = 0; k < 3; ++k) {
         const float base = (1.0f + 1.6f * static_cast<float>(k)) * scale;
         const float radius = (2.1f - 0.55f * static_cast<float>(k)) * scale;
-        g.Cone(at + vec3(0, base, 0), radius, 2.6f * scale, 7, Shade(needle, 1.0f + 0.08f * static_cast<float>(k)),
-               0.0f, false);
-        if (snowy && k > 0) g.Cone(at + vec3(0, base + 1.5f * scale, 0), radius * 0.42f, 1.1f * scale, 7, snow, 0.0f, false);
+        g.Cone(at + vec3(0, base, 0), radius, 2.6f * scale, 7,
+               Shade(needle, 1.0f + 0.08f * static_cast<float>(k)), 0.0f, false);
+        if (snowy && k > 0)
+            g.Cone(at + vec3(0, base + 1.5f * scale, 0), radius * 0.42f, 1.1f * scale, 7, snow, 0.0f, false);
     }
 }
 
 void House(RoadGeometry& r, Dice& d, float x, float z, float side) {
-    static constexpr vec4 kWalls[] = {{0.95f, 0.90f, 0.78f, 1}, {0.78f, 0.86f, 0.92f, 1}, {0.96f, 0.80f, 0.68f, 1},
-                                      {0.93f, 0.93f, 0.90f, 1}, {0.84f, 0.90f, 0.76f, 1}, {0.90f, 0.76f, 0.76f, 1}};
-    static constexpr vec4 kRoofs[] = {{0.66f, 0.30f, 0.22f, 1}, {0.30f, 0.32f, 0.38f, 1}, {0.45f, 0.28f, 0.22f, 1},
+    static constexpr vec4 kWalls[] = {{0.95f, 0.90f, 0.78f, 1}, {0.78f, 0.86f, 0.92f, 1},
+                                      {0.96f, 0.80f, 0.68f, 1}, {0.93f, 0.93f, 0.90f, 1},
+                                      {0.84f, 0.90f, 0.76f, 1}, {0.90f, 0.76f, 0.76f, 1}};
+    static constexpr vec4 kRoofs[] = {{0.66f, 0.30f, 0.22f, 1},
+                                      {0.30f, 0.32f, 0.38f, 1},
+                                      {0.45f, 0.28f, 0.22f, 1},
                                       {0.24f, 0.36f, 0.46f, 1}};
     ModelGeometry& g = r.roadside;
     const float w = d.Range(3.5f, 5.0f), l = d.Range(4.5f, 7.0f), h = d.Range(2.6f, 3.4f);
@@ -143,50 +150,60 @@ void House(RoadGeometry& r, Dice& d, float x, float z, float side) {
             vec3(x - w - o, h, z + l + o), vec3(x, h + rh, z - l - o), vec3(x, h + rh, z - l - o),
             vec3(x, h + rh, z + l + o), vec3(x, h + rh, z + l + o)},
            roof);
-    if (d.Chance(0.6f)) g.Box(vec3(x + w * 0.4f, h + rh * 0.8f, z + l * 0.4f), vec3(0.3f, 0.7f, 0.3f), Shade(wall, 0.8f));
+    if (d.Chance(0.6f))
+        g.Box(vec3(x + w * 0.4f, h + rh * 0.8f, z + l * 0.4f), vec3(0.3f, 0.7f, 0.3f), Shade(wall, 0.8f));
     // The side facing the road: a door and windows, warm-lit now and then.
     const float fx = x - side * (w + 0.01f);
     const vec4 glassColor(0.35f, 0.5f, 0.65f, 1.0f);
     g.Box(vec3(fx, 1.0f, z), vec3(0.03f, 1.0f, 0.5f), vec4(0.45f, 0.3f, 0.22f, 1.0f));
     for (float dz : {-l * 0.55f, l * 0.55f}) {
         const bool lit = d.Chance(0.25f);
-        (lit ? r.glow : g).Box(vec3(fx, 1.6f, z + dz), vec3(0.03f, 0.45f, 0.6f),
-                              lit ? vec4(1.0f, 0.85f, 0.55f, 1.0f) : glassColor);
+        (lit ? r.glow : g)
+            .Box(vec3(fx, 1.6f, z + dz), vec3(0.03f, 0.45f, 0.6f),
+                 lit ? vec4(1.0f, 0.85f, 0.55f, 1.0f) : glassColor);
     }
     // A low hedge or fence along the front garden.
     if (d.Chance(0.5f))
         g.Box(vec3(fx - side * 3.0f, 0.4f, z), vec3(0.3f, 0.4f, l + 0.5f), vec4(0.25f, 0.5f, 0.22f, 1.0f));
     else
-        g.Box(vec3(fx - side * 3.0f, 0.45f, z), vec3(0.05f, 0.45f, l + 0.5f), vec4(0.95f, 0.95f, 0.95f, 1.0f));
+        g.Box(vec3(fx - side * 3.0f, 0.45f, z), vec3(0.05f, 0.45f, l + 0.5f),
+              vec4(0.95f, 0.95f, 0.95f, 1.0f));
 }
 
 void Suburb(RoadGeometry& r, Dice& d) {
-    static constexpr vec4 kLeaves[] = {{0.30f, 0.58f, 0.26f, 1}, {0.38f, 0.64f, 0.28f, 1}, {0.24f, 0.50f, 0.24f, 1},
+    static constexpr vec4 kLeaves[] = {{0.30f, 0.58f, 0.26f, 1},
+                                       {0.38f, 0.64f, 0.28f, 1},
+                                       {0.24f, 0.50f, 0.24f, 1},
                                        {0.50f, 0.66f, 0.26f, 1}};
     for (float side : {-1.0f, 1.0f}) {
         // Pavement along the verge.
-        Strip(r.surface, side > 0 ? 7.6f : -9.4f, side > 0 ? 9.4f : -7.6f, 0.02f, vec4(0.72f, 0.72f, 0.70f, 1.0f));
+        Strip(r.surface, side > 0 ? 7.6f : -9.4f, side > 0 ? 9.4f : -7.6f, 0.02f,
+              vec4(0.72f, 0.72f, 0.70f, 1.0f));
         for (float z = 0.0f; z < kSegmentLength; z += 30.0f)
-            Lamp(r, side * 7.0f, z + 15.0f, side, 6.5f, vec4(0.35f, 0.37f, 0.40f, 1.0f), vec4(1.0f, 0.93f, 0.75f, 1.0f));
+            Lamp(r, side * 7.0f, z + 15.0f, side, 6.5f, vec4(0.35f, 0.37f, 0.40f, 1.0f),
+                 vec4(1.0f, 0.93f, 0.75f, 1.0f));
         for (float z = d.Range(6.0f, 14.0f); z < kSegmentLength - 8.0f; z += d.Range(19.0f, 27.0f))
             House(r, d, side * d.Range(18.0f, 22.0f), z, side);
         for (float z = d.Range(2.0f, 8.0f); z < kSegmentLength - 3.0f; z += d.Range(9.0f, 16.0f))
-            Tree(r.roadside, d, vec3(side * d.Range(10.5f, 12.5f), 0, z), d.Range(0.8f, 1.2f), d.Pick(kLeaves));
-        for (int k = 0; k < 4; ++k)
-            Tree(r.roadside, d, vec3(side * d.Range(30.0f, 45.0f), 0, d.Range(5.0f, 145.0f)), d.Range(1.0f, 1.5f),
+            Tree(r.roadside, d, vec3(side * d.Range(10.5f, 12.5f), 0, z), d.Range(0.8f, 1.2f),
                  d.Pick(kLeaves));
+        for (int k = 0; k < 4; ++k)
+            Tree(r.roadside, d, vec3(side * d.Range(30.0f, 45.0f), 0, d.Range(5.0f, 145.0f)),
+                 d.Range(1.0f, 1.5f), d.Pick(kLeaves));
     }
 }
 
 void Mesa(ModelGeometry& g, Dice& d, const vec3& at) {
-    static constexpr vec4 kRock[] = {{0.78f, 0.45f, 0.30f, 1}, {0.72f, 0.40f, 0.28f, 1}, {0.82f, 0.52f, 0.36f, 1}};
+    static constexpr vec4 kRock[] = {
+        {0.78f, 0.45f, 0.30f, 1}, {0.72f, 0.40f, 0.28f, 1}, {0.82f, 0.52f, 0.36f, 1}};
     const vec4 rock = d.Pick(kRock);
     const float w = d.Range(14.0f, 26.0f), l = d.Range(18.0f, 34.0f), h = d.Range(14.0f, 26.0f);
     // Two tiers: a wide sloping foot and a sheer cap.
     auto tier = [&](float y0, float y1, float w0, float l0, float w1, float l1, const vec4& c) {
-        g.Hexa({at + vec3(-w0, y0, -l0), at + vec3(w0, y0, -l0), at + vec3(w0, y0, l0), at + vec3(-w0, y0, l0),
-                at + vec3(-w1, y1, -l1), at + vec3(w1, y1, -l1), at + vec3(w1, y1, l1), at + vec3(-w1, y1, l1)},
-               c);
+        g.Hexa(
+            {at + vec3(-w0, y0, -l0), at + vec3(w0, y0, -l0), at + vec3(w0, y0, l0), at + vec3(-w0, y0, l0),
+             at + vec3(-w1, y1, -l1), at + vec3(w1, y1, -l1), at + vec3(w1, y1, l1), at + vec3(-w1, y1, l1)},
+            c);
     };
     tier(0.0f, h * 0.45f, w * 1.35f, l * 1.3f, w, l, Shade(rock, 0.95f));
     tier(h * 0.45f, h, w, l, w * 0.92f, l * 0.9f, rock);
@@ -199,7 +216,8 @@ void Cactus(ModelGeometry& g, Dice& d, const vec3& at) {
     g.Cylinder(at + vec3(0, h * 0.5f, 0), vec3(0, 1, 0), 0.28f, h, 6, green);
     g.Sphere(at + vec3(0, h, 0), 0.28f, green, 2);
     for (float s : {-1.0f, 1.0f}) {
-        if (!d.Chance(0.7f)) continue;
+        if (!d.Chance(0.7f))
+            continue;
         const float y = d.Range(h * 0.35f, h * 0.6f), up = d.Range(0.8f, 1.4f);
         g.Beam(at + vec3(0, y, 0), at + vec3(s * 0.75f, y, 0), 0.34f, green);
         g.Cylinder(at + vec3(s * 0.75f, y + up * 0.5f, 0), vec3(0, 1, 0), 0.2f, up, 6, green);
@@ -228,7 +246,8 @@ void Desert(RoadGeometry& r, Dice& d) {
             r.roadside.Sphere(vec3(side * d.Range(9.0f, 40.0f), 0.2f * s, d.Range(3.0f, 147.0f)), s,
                               vec4(0.70f, 0.52f, 0.38f, 1.0f), 2, vec3(1.3f, 0.6f, 1.0f));
         }
-        if (d.Chance(0.85f)) Mesa(r.roadside, d, vec3(side * d.Range(70.0f, 110.0f), -0.5f, d.Range(30.0f, 120.0f)));
+        if (d.Chance(0.85f))
+            Mesa(r.roadside, d, vec3(side * d.Range(70.0f, 110.0f), -0.5f, d.Range(30.0f, 120.0f)));
     }
 }
 
@@ -259,42 +278,53 @@ void Snow(RoadGeometry& r, Dice& d) {
         b.Loft(bank, snow);
         r.roadside.Append(b, glm::translate(glm::mat4(1.0f), vec3(side * 8.0f, 0, 0)));
         for (float z = d.Range(1.0f, 5.0f); z < kSegmentLength - 2.0f; z += d.Range(4.0f, 8.0f))
-            Pine(r.roadside, vec3(side * d.Range(10.5f, 16.0f), 0, z), d.Range(0.9f, 1.4f), d.Pick(needles), true);
+            Pine(r.roadside, vec3(side * d.Range(10.5f, 16.0f), 0, z), d.Range(0.9f, 1.4f), d.Pick(needles),
+                 true);
         for (int k = 0; k < 10; ++k)
-            Pine(r.roadside, vec3(side * d.Range(18.0f, 45.0f), 0, d.Range(4.0f, 146.0f)), d.Range(1.1f, 1.8f),
-                 d.Pick(needles), true);
-        for (int k = 0; k < 2; ++k) Mountain(r.roadside, d, vec3(side * d.Range(80.0f, 130.0f), -1.0f, d.Range(20.0f, 130.0f)));
+            Pine(r.roadside, vec3(side * d.Range(18.0f, 45.0f), 0, d.Range(4.0f, 146.0f)),
+                 d.Range(1.1f, 1.8f), d.Pick(needles), true);
+        for (int k = 0; k < 2; ++k)
+            Mountain(r.roadside, d, vec3(side * d.Range(80.0f, 130.0f), -1.0f, d.Range(20.0f, 130.0f)));
     }
 }
 
 void Tower(RoadGeometry& r, Dice& d, float x, float z, float side) {
-    static constexpr vec4 kFacade[] = {{0.16f, 0.18f, 0.26f, 1}, {0.20f, 0.21f, 0.27f, 1}, {0.13f, 0.15f, 0.22f, 1},
+    static constexpr vec4 kFacade[] = {{0.16f, 0.18f, 0.26f, 1},
+                                       {0.20f, 0.21f, 0.27f, 1},
+                                       {0.13f, 0.15f, 0.22f, 1},
                                        {0.24f, 0.22f, 0.28f, 1}};
-    static constexpr vec4 kWindows[] = {{1.0f, 0.86f, 0.55f, 1}, {0.62f, 0.82f, 1.0f, 1}, {0.95f, 0.95f, 0.85f, 1}};
+    static constexpr vec4 kWindows[] = {
+        {1.0f, 0.86f, 0.55f, 1}, {0.62f, 0.82f, 1.0f, 1}, {0.95f, 0.95f, 0.85f, 1}};
     const float w = d.Range(5.0f, 8.0f), l = d.Range(6.0f, 10.0f), h = d.Range(18.0f, 60.0f);
     const vec4 facade = d.Pick(kFacade), lit = d.Pick(kWindows);
     r.roadside.Box(vec3(x, h * 0.5f, z), vec3(w, h * 0.5f, l), facade);
     r.roadside.Box(vec3(x, h + 0.4f, z), vec3(w * 0.6f, 0.4f, l * 0.6f), Shade(facade, 0.8f));
     // Bands of windows, floor by floor, some floors dark; the road-facing side and the ends.
     for (float y = 3.0f; y < h - 1.5f; y += 3.2f) {
-        if (d.Chance(0.25f)) continue;
+        if (d.Chance(0.25f))
+            continue;
         const vec4 c = Shade(lit, d.Range(0.55f, 1.0f));
         r.glow.Panel(vec3(x - side * (w + 0.02f), y, z), vec3(-side, 0, 0), l - 0.8f, 0.45f, c);
         r.glow.Panel(vec3(x, y, z - l - 0.02f), vec3(0, 0, -1), w - 0.8f, 0.45f, c);
         r.glow.Panel(vec3(x, y, z + l + 0.02f), vec3(0, 0, 1), w - 0.8f, 0.45f, c);
     }
     // A red beacon on the tall ones.
-    if (h > 40.0f) r.glow.Box(vec3(x, h + 1.0f, z), vec3(0.2f, 0.2f, 0.2f), vec4(1.0f, 0.2f, 0.2f, 1.0f));
+    if (h > 40.0f)
+        r.glow.Box(vec3(x, h + 1.0f, z), vec3(0.2f, 0.2f, 0.2f), vec4(1.0f, 0.2f, 0.2f, 1.0f));
 }
 
 void Neon(RoadGeometry& r, Dice& d, float x, float z, float side) {
-    static constexpr vec4 kNeon[] = {{1.0f, 0.2f, 0.75f, 1}, {0.2f, 0.95f, 1.0f, 1}, {1.0f, 0.85f, 0.2f, 1},
-                                     {0.55f, 0.35f, 1.0f, 1}, {0.3f, 1.0f, 0.5f, 1}};
+    static constexpr vec4 kNeon[] = {{1.0f, 0.2f, 0.75f, 1},
+                                     {0.2f, 0.95f, 1.0f, 1},
+                                     {1.0f, 0.85f, 0.2f, 1},
+                                     {0.55f, 0.35f, 1.0f, 1},
+                                     {0.3f, 1.0f, 0.5f, 1}};
     const vec4 c = d.Pick(kNeon);
     const float y = d.Range(4.0f, 9.0f), w = d.Range(1.5f, 3.5f), h = d.Range(0.8f, 1.6f);
     // A dark board with a glowing frame and two glowing bars of "lettering".
     r.roadside.Box(vec3(x, y, z), vec3(0.1f, h, w), vec4(0.05f, 0.05f, 0.08f, 1.0f));
-    r.roadside.Box(vec3(x + side * 0.1f, (y - h) * 0.5f, z), vec3(0.08f, (y - h) * 0.5f, 0.08f), vec4(0.2f, 0.2f, 0.22f, 1.0f));
+    r.roadside.Box(vec3(x + side * 0.1f, (y - h) * 0.5f, z), vec3(0.08f, (y - h) * 0.5f, 0.08f),
+                   vec4(0.2f, 0.2f, 0.22f, 1.0f));
     const float fx = x - side * 0.12f;
     const vec3 n(-side, 0, 0);
     r.glow.Panel(vec3(fx, y + h - 0.06f, z), n, w, 0.06f, c);
@@ -305,23 +335,28 @@ void Neon(RoadGeometry& r, Dice& d, float x, float z, float side) {
     r.glow.Panel(vec3(fx, y - h * 0.3f, z + w * 0.1f), n, w * 0.45f, h * 0.16f, c);
 }
 
-void City(RoadGeometry& r, Dice& d) {
+void City(RoadGeometry& r, Dice& d, const MapTheme& t) {
     for (float side : {-1.0f, 1.0f}) {
         // A raised pavement with a kerb.
         const float x0 = side * 6.7f, x1 = side * 12.0f;
-        r.surface.Box(vec3((x0 + x1) * 0.5f, 0.08f, kSegmentLength * 0.5f), vec3(std::abs(x1 - x0) * 0.5f, 0.08f, 75.0f),
-                      vec4(0.30f, 0.31f, 0.35f, 1.0f));
-        for (float z = 0.0f; z < kSegmentLength; z += 25.0f)
-            Lamp(r, side * 7.2f, z + 12.5f, side, 8.0f, vec4(0.22f, 0.23f, 0.26f, 1.0f), vec4(0.85f, 0.93f, 1.0f, 1.0f));
+        r.surface.Box(vec3((x0 + x1) * 0.5f, 0.08f, kSegmentLength * 0.5f),
+                      vec3(std::abs(x1 - x0) * 0.5f, 0.08f, 75.0f), vec4(0.30f, 0.31f, 0.35f, 1.0f));
+        for (float z = 0.0f; z < kSegmentLength; z += 25.0f) {
+            Lamp(r, side * 7.2f, z + 12.5f, side, 8.0f, vec4(0.22f, 0.23f, 0.26f, 1.0f),
+                 vec4(0.85f, 0.93f, 1.0f, 1.0f));
+            // The pool of light each lamp throws on the road, brightest under its head.
+            r.surface.Ring(vec3(side * 4.6f, 0.003f, z + 12.5f), 0.0f, 5.5f, 12, Shade(t.asphalt, 2.6f),
+                           t.asphalt);
+        }
         float z = d.Range(0.0f, 6.0f) + 10.0f;
         while (z < kSegmentLength - 10.0f) {
             const float x = side * d.Range(24.0f, 30.0f);
             Tower(r, d, x, z, side);
-            if (d.Chance(0.75f)) Neon(r, d, side * 13.0f, z + d.Range(-3.0f, 3.0f), side);
+            if (d.Chance(0.75f))
+                Neon(r, d, side * 13.0f, z + d.Range(-3.0f, 3.0f), side);
             z += d.Range(20.0f, 26.0f);
         }
-        for (int k = 0; k < 5; ++k)
-            Tower(r, d, side * d.Range(45.0f, 70.0f), d.Range(12.0f, 138.0f), side);
+        for (int k = 0; k < 5; ++k) Tower(r, d, side * d.Range(45.0f, 70.0f), d.Range(12.0f, 138.0f), side);
     }
 }
 
@@ -340,7 +375,7 @@ RoadGeometry MakeRoadGeometry(int map, const MapTheme& theme, std::uint32_t seed
             Snow(r, dice);
             break;
         case 3:
-            City(r, dice);
+            City(r, dice, theme);
             break;
         default:
             Suburb(r, dice);

@@ -19,7 +19,7 @@ inline constexpr float kAsphaltHalfWidth = 5.6f;  ///< the paved surface
 inline constexpr float kEdgeLineX = 5.1f;         ///< centre of the solid edge lines
 inline constexpr float kBarrierX = 6.1f;          ///< centre of each barrier (left at -x, right at +x)
 inline constexpr glm::vec3 kBarrierHalfExtents{0.25f, 0.45f, 75.0f};  ///< about the barrier object's origin
-inline constexpr float kDashLength = 4.0f;   ///< lane dashes: 4 painted, 6 bare, 15 to a segment
+inline constexpr float kDashLength = 4.0f;  ///< lane dashes: 4 painted, 6 bare, 15 to a segment
 inline constexpr float kDashPeriod = 10.0f;
 }  // namespace road
 

@@ -30,7 +30,8 @@ double SignedVolume(const ModelGeometry& g) {
     double v = 0.0;
     const auto& vs = g.vertices();
     for (size_t i = 0; i + 2 < vs.size(); i += 3)
-        v += glm::dot(glm::dvec3(vs[i].position), glm::cross(glm::dvec3(vs[i + 1].position), glm::dvec3(vs[i + 2].position)));
+        v += glm::dot(glm::dvec3(vs[i].position),
+                      glm::cross(glm::dvec3(vs[i + 1].position), glm::dvec3(vs[i + 2].position)));
     return v / 6.0;
 }
 
@@ -38,7 +39,8 @@ std::vector<std::string> CatalogueModels() {
     std::ifstream in(std::string(RUSHLANE_ASSET_DIR) + "/cars.json");
     std::vector<std::string> models;
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return models;
+    if (doc.is_discarded())
+        return models;
     for (const auto& car : doc["cars"]) models.push_back(car["model"].get<std::string>());
     return models;
 }
@@ -108,7 +110,8 @@ TEST(CarGeometry, TrafficKindsDifferInSizeAndUseMutedColours) {
         const TrafficKind kind = static_cast<TrafficKind>(k);
         const CarGeometry g = MakeTrafficGeometry(kind, TrafficColor(kind, 0));
         const glm::vec3 size = g.boundsMax - g.boundsMin;
-        lengths.insert(static_cast<int>(std::lround(size.z * 10.0f)) * 100 + static_cast<int>(std::lround(size.y * 10.0f)));
+        lengths.insert(static_cast<int>(std::lround(size.z * 10.0f)) * 100 +
+                       static_cast<int>(std::lround(size.y * 10.0f)));
         EXPECT_LE(size.x, 2.6f) << "fits a 2.5 m lane with little to spare";
         for (int c = 0; c < 12; ++c) {
             // Muted: far from the garage's fully saturated paints.
@@ -151,8 +154,8 @@ TEST(RoadGeometry, SeedsVaryThePropsWithinATriangleBudget) {
         std::set<std::pair<int, int>> looks;
         for (std::uint32_t seed = 0; seed < 5; ++seed) {
             const RoadGeometry r = MakeRoadGeometry(map, DefaultMapTheme(map), seed);
-            const int triangles = r.surface.triangleCount() + r.roadside.triangleCount() + r.glow.triangleCount() +
-                                  2 * r.barrier.triangleCount();
+            const int triangles = r.surface.triangleCount() + r.roadside.triangleCount() +
+                                  r.glow.triangleCount() + 2 * r.barrier.triangleCount();
             EXPECT_LT(triangles, 8000) << "seed " << seed;
             looks.insert({r.roadside.triangleCount(), static_cast<int>(r.roadside.Max().y * 100.0f)});
         }
@@ -169,7 +172,8 @@ TEST(RoadGeometry, SeedsVaryThePropsWithinATriangleBudget) {
 
 bool ValidColor(const glm::vec4& c) {
     for (int i = 0; i < 4; ++i)
-        if (!(c[i] >= 0.0f && c[i] <= 1.0f)) return false;
+        if (!(c[i] >= 0.0f && c[i] <= 1.0f))
+            return false;
     return true;
 }
 
@@ -184,8 +188,9 @@ TEST(MapThemes, TheLevelsFileGivesFourValidMapsWithTheArtDirectionsSkies) {
         SCOPED_TRACE(m);
         const MapTheme& t = themes[static_cast<size_t>(m)];
         EXPECT_EQ(t.map, m);
-        for (const glm::vec4* c : {&t.skyTop, &t.skyHorizon, &t.fogColor, &t.sunColor, &t.ambient, &t.asphalt,
-                                   &t.laneLine, &t.edgeLine, &t.centreLine, &t.shoulder, &t.ground, &t.barrier})
+        for (const glm::vec4* c :
+             {&t.skyTop, &t.skyHorizon, &t.fogColor, &t.sunColor, &t.ambient, &t.asphalt, &t.laneLine,
+              &t.edgeLine, &t.centreLine, &t.shoulder, &t.ground, &t.barrier})
             EXPECT_TRUE(ValidColor(*c));
         glm::vec4 top, horizon, asphalt;
         ASSERT_TRUE(ParseHexColor(skies[m][0], top));
@@ -222,16 +227,18 @@ TEST_F(MapThemeFile, TroubleKeepsTheBuiltInLookOfTheAffectedMaps) {
     struct Case {
         const char* name;
         std::string text;
-        int map;                  // the map to look at
-        bool fromFile;            // whether that map took the file's sky
+        int map;        // the map to look at
+        bool fromFile;  // whether that map took the file's sky
     };
     const std::string good = R"({"map": 1, "skyTop": "#102030"})";
     const Case cases[] = {
         {"not json", "{maps: [", 1, false},
         {"no list", R"({"maps": 3})", 1, false},
         {"bad colour", R"({"maps": [{"map": 1, "skyTop": "#1020"}]})", 1, false},
-        {"fog backwards", R"({"maps": [{"map": 1, "skyTop": "#102030", "fogStart": 90, "fogEnd": 10}]})", 1, false},
-        {"sun from below", R"({"maps": [{"map": 1, "skyTop": "#102030", "sunDirection": [0, 1, 0]}]})", 1, false},
+        {"fog backwards", R"({"maps": [{"map": 1, "skyTop": "#102030", "fogStart": 90, "fogEnd": 10}]})", 1,
+         false},
+        {"sun from below", R"({"maps": [{"map": 1, "skyTop": "#102030", "sunDirection": [0, 1, 0]}]})", 1,
+         false},
         {"map out of range", R"({"maps": [{"map": 9, "skyTop": "#102030"}]})", 1, false},
         {"other maps missing", R"({"maps": [)" + good + "]}", 1, true},
     };
@@ -240,7 +247,8 @@ TEST_F(MapThemeFile, TroubleKeepsTheBuiltInLookOfTheAffectedMaps) {
         std::array<MapTheme, MapTheme::kMapCount> themes;
         EXPECT_FALSE(ReadMapThemes(Write(c.text), themes));
         const glm::vec4 fileSky(0x10 / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 1.0f);
-        EXPECT_EQ(themes[static_cast<size_t>(c.map)].skyTop, c.fromFile ? fileSky : DefaultMapTheme(c.map).skyTop);
+        EXPECT_EQ(themes[static_cast<size_t>(c.map)].skyTop,
+                  c.fromFile ? fileSky : DefaultMapTheme(c.map).skyTop);
         EXPECT_EQ(themes[0].skyTop, DefaultMapTheme(0).skyTop);
     }
     std::array<MapTheme, MapTheme::kMapCount> themes;
@@ -282,10 +290,11 @@ TEST(Paint, IsHsvAtFullSaturationAndValueZeroPointFour) {
         glm::vec3 rgb;
     };
     const Case cases[] = {
-        {0.0f, {0.4f, 0.0f, 0.0f}},        {1.0f / 12.0f, {0.4f, 0.2f, 0.0f}}, {1.0f / 6.0f, {0.4f, 0.4f, 0.0f}},
-        {1.0f / 3.0f, {0.0f, 0.4f, 0.0f}}, {0.5f, {0.0f, 0.4f, 0.4f}},         {2.0f / 3.0f, {0.0f, 0.0f, 0.4f}},
-        {0.75f, {0.2f, 0.0f, 0.4f}},       {0.95f, {0.4f, 0.0f, 0.12f}},       {1.0f, {0.4f, 0.0f, 0.0f}},
-        {-0.25f, {0.2f, 0.0f, 0.4f}},
+        {0.0f, {0.4f, 0.0f, 0.0f}},        {1.0f / 12.0f, {0.4f, 0.2f, 0.0f}},
+        {1.0f / 6.0f, {0.4f, 0.4f, 0.0f}}, {1.0f / 3.0f, {0.0f, 0.4f, 0.0f}},
+        {0.5f, {0.0f, 0.4f, 0.4f}},        {2.0f / 3.0f, {0.0f, 0.0f, 0.4f}},
+        {0.75f, {0.2f, 0.0f, 0.4f}},       {0.95f, {0.4f, 0.0f, 0.12f}},
+        {1.0f, {0.4f, 0.0f, 0.0f}},        {-0.25f, {0.2f, 0.0f, 0.4f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hue);
@@ -326,7 +335,8 @@ protected:
     static std::pair<glm::vec3, glm::vec3> PlacedBounds(engine::GameObject& go) {
         const engine::Bounds& b = Renderer(&go)->mesh->bounds();
         const glm::mat4 m = go.transform().localToWorldMatrix();
-        const glm::vec3 p0 = glm::vec3(m * glm::vec4(b.min, 1.0f)), p1 = glm::vec3(m * glm::vec4(b.max, 1.0f));
+        const glm::vec3 p0 = glm::vec3(m * glm::vec4(b.min, 1.0f)),
+                        p1 = glm::vec3(m * glm::vec4(b.max, 1.0f));
         return {glm::min(p0, p1), glm::max(p0, p1)};
     }
 };
@@ -356,7 +366,8 @@ TEST_F(ContentObjects, EveryCatalogueCarBuildsFourNamedWheelsAndItsOwnBox) {
         EXPECT_EQ(body->sharedMaterial(), paint);
         EXPECT_TRUE(body->castShadows);
         EXPECT_NEAR(car.bodyCenter.y - car.bodyHalfExtents.y, 0.0f, 0.02f) << "the box stands on the ground";
-        boxes.insert({static_cast<int>(car.bodyHalfExtents.x * 100), static_cast<int>(car.bodyHalfExtents.y * 100),
+        boxes.insert({static_cast<int>(car.bodyHalfExtents.x * 100),
+                      static_cast<int>(car.bodyHalfExtents.y * 100),
                       static_cast<int>(car.bodyHalfExtents.z * 100)});
     }
     EXPECT_EQ(boxes.size(), CatalogueModels().size()) << "two models share a silhouette box";
@@ -383,7 +394,8 @@ TEST_F(ContentObjects, TrafficKindsShareOnePaintMaterialAndHaveWheels) {
         EXPECT_GT(t.wheelRadius, 0.25f);
         EXPECT_NEAR(t.wheels[0]->transform().localPosition().y, t.wheelRadius, 1e-4f);
         const auto& material = Renderer(&t.root->transform().Find("body")->gameObject())->sharedMaterial();
-        if (!shared) shared = material;
+        if (!shared)
+            shared = material;
         EXPECT_EQ(material, shared);
     }
 }
@@ -399,7 +411,8 @@ TEST_F(ContentObjects, SegmentsAbutAndCarryTheirBarriersAtTheRoadEdges) {
         const auto [lo, hi] = PlacedBounds(*a.surface);
         EXPECT_FLOAT_EQ(lo.z, 0.0f);
         EXPECT_FLOAT_EQ(hi.z, road::kSegmentLength);
-        EXPECT_FLOAT_EQ(second.transform().Find("road")->position().z, hi.z) << "the next segment starts where this ends";
+        EXPECT_FLOAT_EQ(second.transform().Find("road")->position().z, hi.z)
+            << "the next segment starts where this ends";
 
         ASSERT_NE(a.barrierLeft, nullptr);
         ASSERT_NE(a.barrierRight, nullptr);
@@ -440,6 +453,15 @@ TEST_F(ContentObjects, ThemeSetsSkyFogAndAimsTheSun) {
         EXPECT_NEAR(glm::dot(forward, t.sunDirection), 1.0f, 1e-4f);
         EXPECT_EQ(sun.GetComponent<engine::Light>()->color, glm::vec3(t.sunColor));
         engine::GameObject::Destroy(sun);
+        // A short view brings the fog in so that it is whole by the far clip; a long one leaves it as themed.
+        for (float farClip : {100.0f, 150.0f, 200.0f, 1000.0f}) {
+            ApplyMapTheme(map, farClip);
+            EXPECT_LE(engine::RenderSettings::fogEndDistance, farClip);
+            EXPECT_LT(engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance);
+            if (farClip >= t.fogEnd) {
+                EXPECT_FLOAT_EQ(engine::RenderSettings::fogEndDistance, t.fogEnd);
+            }
+        }
     }
 }
 
@@ -448,11 +470,13 @@ TEST_F(ContentObjects, BackdropHoldsOneCarAtATime) {
     MenuBackdrop b = BuildMenuBackdrop(menu);
     ASSERT_NE(b.turntable, nullptr);
     ASSERT_NE(b.carStand, nullptr);
-    EXPECT_TRUE(b.carStand->transform().IsChildOf(b.turntable->transform())) << "turning the table turns the car";
-    auto liveCars = [&] {
+    EXPECT_TRUE(b.carStand->transform().IsChildOf(b.turntable->transform()))
+        << "turning the table turns the car";
+    auto live = [&](const char* name) {
         int n = 0;
         for (engine::Transform* c : b.carStand->transform().children())
-            if (!c->gameObject().destroyed()) ++n;
+            if (!c->gameObject().destroyed() && c->gameObject().name() == name)
+                ++n;
         return n;
     };
     const auto paint = MakeBodyMaterial(0.3f, 0.5f);
@@ -460,9 +484,10 @@ TEST_F(ContentObjects, BackdropHoldsOneCarAtATime) {
     const CarModel second = SetBackdropCar(b, "gt", paint);
     EXPECT_TRUE(first.root->destroyed());
     EXPECT_FALSE(second.root->destroyed());
-    EXPECT_EQ(liveCars(), 1);
+    EXPECT_EQ(live("model"), 1);
+    EXPECT_EQ(live("reflection"), 1) << "and its mirror image under the stand's top";
     SetBackdropCar(b, "", nullptr);
-    EXPECT_EQ(liveCars(), 0);
+    EXPECT_EQ(live("model") + live("reflection"), 0);
     EXPECT_GT(engine::RenderSettings::shadowPlaneY, 0.0f) << "the shadow lies on the turntable";
 }
 

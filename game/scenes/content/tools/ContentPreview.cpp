@@ -1,6 +1,6 @@
-// Renders every car, traffic kind, a stretch of each map's road and the menu backdrop offscreen to PNGs, through
-// the game's own objects, renderers and lights, so the content can be looked at.
-// Usage: content_preview [OUTPUT_DIR [cars|traffic|roads|backdrop]]   (default /tmp/content, everything)
+// Renders every car, traffic kind, a stretch of each map's road and the menu backdrop offscreen to PNGs,
+// through the game's own objects, renderers and lights, so the content can be looked at. Usage:
+// content_preview [OUTPUT_DIR [cars|traffic|roads|backdrop]]   (default /tmp/content, everything)
 
 #include <cstdio>
 #include <filesystem>
@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
             GameObject& ground = GameObject::Create("ground");
             game::BuildRoadSegment(ground, 0, 0).surface->transform().SetLocalPosition({1.3f, 0.0f, -75.0f});
             GameObject& car = GameObject::Create("car");
-            game::BuildCarModel(car, style.model, game::MakeBodyMaterial(0.07f * static_cast<float>(k++), 0.5f));
+            game::BuildCarModel(car, style.model,
+                                game::MakeBodyMaterial(0.07f * static_cast<float>(k++), 0.5f));
             const std::string name(style.model);
             GameObject& cam = MakeCamera({5.5f, 2.4f, 6.5f}, {0, 0.6f, 0}, 24.0f);
             Shot(*rs, out / (name + "_front.png"));
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
         ground.transform().SetPosition({0, 0, -75.0f});
         for (int k = 0; k < game::kTrafficKindCount; ++k) {
             GameObject& car = GameObject::Create("traffic");
-            car.transform().SetPosition({-3.8f + 2.5f * static_cast<float>(k % 4), 0, 12.0f * static_cast<float>(k / 4)});
+            car.transform().SetPosition(
+                {-3.8f + 2.5f * static_cast<float>(k % 4), 0, 12.0f * static_cast<float>(k / 4)});
             game::BuildTrafficCar(car, static_cast<game::TrafficKind>(k), k);
         }
         GameObject& cam = MakeCamera({9.0f, 7.0f, 20.0f}, {0, 1.0f, 4.0f}, 45.0f);
