@@ -1,5 +1,7 @@
 #include "game/scenes/GameSetup.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -43,13 +45,41 @@ void RegisterAutomation() {
             return engine::StepResult::Done();
         };
     });
-    // expect-save KEY JSON: the record's member KEY equals the JSON value (e.g. expect-save language 0).
+    // expect-save KEY JSON: the record's member KEY equals the JSON value (expect-save language 0), or compares
+    // with a number (expect-save coint > 0).
     engine::Automation::Register("expect-save", [](const engine::ScriptLine& line) -> engine::Automation::Poll {
         const std::string key = line.args.empty() ? std::string() : line.args[0];
         const std::string want = line.Rest(1, false);
         return [key, want] {
-            const nlohmann::ordered_json record = nlohmann::ordered_json::parse(SaveText::Write(Save::save));
-            if (!record.contains(key)) return engine::StepResult::Fail("the record has no member " + key);
+            const nlohmann::ordered_json whole = nlohmann::ordered_json::parse(SaveText::Write(Save::save));
+            // KEY may reach into lists and objects: task.0.progress, cars.1.colorH.
+            nlohmann::ordered_json record = nlohmann::ordered_json::object();
+            const nlohmann::ordered_json* node = &whole;
+            for (size_t start = 0; start <= key.size();) {
+                const size_t dot = std::min(key.find('.', start), key.size());
+                const std::string part = key.substr(start, dot - start);
+                start = dot + 1;
+                if (node->is_array() && !part.empty() && std::isdigit(static_cast<unsigned char>(part[0])) &&
+                    std::stoul(part) < node->size())
+                    node = &(*node)[std::stoul(part)];
+                else if (node->is_object() && node->contains(part))
+                    node = &(*node)[part];
+                else
+                    return engine::StepResult::Fail("the record has no member " + key);
+            }
+            record[key] = *node;
+            // "> N", ">= N", "< N": a numeric comparison instead of equality.
+            for (const std::string_view op : {">=", ">", "<"}) {
+                if (want.rfind(op, 0) != 0) continue;
+                const nlohmann::ordered_json bound =
+                    nlohmann::ordered_json::parse(want.substr(op.size()), nullptr, false);
+                if (!bound.is_number() || !record[key].is_number())
+                    return engine::StepResult::Fail("compare needs numbers: " + want);
+                const double v = record[key].get<double>(), b = bound.get<double>();
+                const bool ok = op == ">=" ? v >= b : op == ">" ? v > b : v < b;
+                if (!ok) return engine::StepResult::Fail(key + " is " + record[key].dump());
+                return engine::StepResult::Done();
+            }
             const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(want, nullptr, false);
             if (expected.is_discarded()) return engine::StepResult::Fail("not a JSON value: " + want);
             if (record[key] != expected) return engine::StepResult::Fail(key + " is " + record[key].dump());
