@@ -1,6 +1,6 @@
-// One fixed physics step of a run: the player's car on five recycled road segments among 20 traffic cars held at
-// their lane speeds, with a near-miss trigger on the car and a marker trigger on every segment. Also counts the
-// heap allocations a step makes once the run is going (the goal is none).
+// One fixed physics step of a run: the player's car on five recycled road segments among 20 traffic cars held
+// at their lane speeds, with a near-miss trigger on the car and a marker trigger on every segment. Also
+// counts the heap allocations a step makes once the run is going (the goal is none).
 
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
@@ -27,7 +27,9 @@ void* CountedBulletAlloc(size_t size) {
     ++g_allocations;
     return std::malloc(size);
 }
-void BulletFree(void* p) { std::free(p); }
+void BulletFree(void* p) {
+    std::free(p);
+}
 
 }  // namespace
 
@@ -36,21 +38,33 @@ void BulletFree(void* p) { std::free(p); }
 
 void* operator new(std::size_t size) {
     ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 using namespace engine;
 
 constexpr float kSegment = 150.0f;
-// The car holds the middle of the road; traffic passes in the two outer lanes, through the car's near-miss volume.
+// The car holds the middle of the road; traffic passes in the two outer lanes, through the car's near-miss
+// volume.
 constexpr float kLanes[2] = {3.8f, -3.8f};
 constexpr float kLaneSpeed[2] = {18.0f, 15.0f};
 
@@ -117,7 +131,8 @@ struct Run {
         }
         for (GameObject* seg : segments) {
             Transform& t = seg->transform();
-            if (t.position().z + 2 * kSegment < z) t.SetPosition(t.position() + glm::vec3(0, 0, 5 * kSegment));
+            if (t.position().z + 2 * kSegment < z)
+                t.SetPosition(t.position() + glm::vec3(0, 0, 5 * kSegment));
         }
     }
 };

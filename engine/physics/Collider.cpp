@@ -7,23 +7,32 @@
 namespace engine {
 
 Collider::~Collider() {
-    if (registered_) PhysicsSystem::Get().Unregister(*this);
+    if (registered_)
+        PhysicsSystem::Get().Unregister(*this);
 }
 
 void Collider::SetTrigger(bool trigger) {
-    if (isTrigger_ == trigger) return;
+    if (isTrigger_ == trigger)
+        return;
     isTrigger_ = trigger;
     ShapeChanged();
 }
 
-int Collider::layer() const { return gameObject().layer(); }
+int Collider::layer() const {
+    return gameObject().layer();
+}
 
-void Collider::OnEnable() { PhysicsSystem::Get().Register(*this); }
+void Collider::OnEnable() {
+    PhysicsSystem::Get().Register(*this);
+}
 
-void Collider::OnDisable() { PhysicsSystem::Get().Unregister(*this); }
+void Collider::OnDisable() {
+    PhysicsSystem::Get().Unregister(*this);
+}
 
 void Collider::ShapeChanged() {
-    if (!registered_) return;
+    if (!registered_)
+        return;
     // Re-registering ends the old shape's contacts and builds the new one before the next step.
     PhysicsSystem& physics = PhysicsSystem::Get();
     physics.Unregister(*this);

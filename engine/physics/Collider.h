@@ -1,8 +1,8 @@
 #pragma once
-/// Base of the colliders. A solid collider under a Rigidbody (on its object or a child) is one part of that body's
-/// shape; any other collider is a body of its own: static, or a trigger volume that follows its Transform (so a
-/// trigger on a child of a rigid body moves with the body). Reports go to every component of the collider's object
-/// and of its rigid body's object.
+/// Base of the colliders. A solid collider under a Rigidbody (on its object or a child) is one part of that
+/// body's shape; any other collider is a body of its own: static, or a trigger volume that follows its
+/// Transform (so a trigger on a child of a rigid body moves with the body). Reports go to every component of
+/// the collider's object and of its rigid body's object.
 
 #include <memory>
 
@@ -26,15 +26,16 @@ public:
     void SetTrigger(bool trigger);
     /// The physics layer is the object's layer.
     int layer() const;
-    /// The rigid body this collider belongs to (as a shape part or, for a trigger, by hierarchy); may be nullptr.
+    /// The rigid body this collider belongs to (as a shape part or, for a trigger, by hierarchy); may be
+    /// nullptr.
     Rigidbody* attachedRigidbody() const { return rigidbody_; }
 
     void OnEnable() override;
     void OnDisable() override;
 
 protected:
-    /// Appends this collider's shape to `desc`: `position` and `rotation` place the collider's object in the body's
-    /// frame, `scale` is its world scale.
+    /// Appends this collider's shape to `desc`: `position` and `rotation` place the collider's object in the
+    /// body's frame, `scale` is its world scale.
     virtual void AddShape(BodyDesc& desc, const glm::vec3& position, const glm::quat& rotation,
                           const glm::vec3& scale) = 0;
     /// Mesh colliders cannot be parts of a moving body.

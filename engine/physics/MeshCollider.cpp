@@ -11,7 +11,8 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<int> ind
     const int count = static_cast<int>(vertices_.size());
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
+        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count)
+            continue;
         indices_.insert(indices_.end(), {a, b, c});
     }
     ShapeChanged();

@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-bool IsRigid(BodyType type) { return type == BodyType::Dynamic || type == BodyType::Kinematic; }
+bool IsRigid(BodyType type) {
+    return type == BodyType::Dynamic || type == BodyType::Kinematic;
+}
 
 glm::vec3 BoxCentroid(const std::vector<BoxPart>& boxes) {
     glm::vec3 sum(0.0f);
@@ -44,9 +46,9 @@ PhysicsBody::PhysicsBody(PhysicsWorld& world, std::uint32_t id, const BodyDesc& 
             shapes_.push_back(std::make_unique<btEmptyShape>());
         } else {
             meshData_ = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(meshIndices_.size() / 3), meshIndices_.data(), 3 * static_cast<int>(sizeof(int)),
-                static_cast<int>(meshVertices_.size()), reinterpret_cast<btScalar*>(meshVertices_.data()),
-                static_cast<int>(sizeof(glm::vec3)));
+                static_cast<int>(meshIndices_.size() / 3), meshIndices_.data(),
+                3 * static_cast<int>(sizeof(int)), static_cast<int>(meshVertices_.size()),
+                reinterpret_cast<btScalar*>(meshVertices_.data()), static_cast<int>(sizeof(glm::vec3)));
             shapes_.push_back(std::make_unique<btBvhTriangleMeshShape>(meshData_.get(), true));
         }
         root = shapes_.back().get();
@@ -65,7 +67,8 @@ PhysicsBody::PhysicsBody(PhysicsWorld& world, std::uint32_t id, const BodyDesc& 
         centerOfMass_ = desc.centerOfMass;
         auto hull = std::make_unique<btConvexHullShape>();
         for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+            const glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                                 (corner & 4) ? 1.0f : -1.0f);
             hull->addPoint(bt::Vec(b.center + b.rotation * (sign * b.halfExtents) - centerOfMass_), false);
         }
         hull->recalcLocalAabb();
@@ -84,7 +87,8 @@ PhysicsBody::PhysicsBody(PhysicsWorld& world, std::uint32_t id, const BodyDesc& 
             compound->addChildShape(bt::Pose(b.center - centerOfMass_, b.rotation), shapes_.back().get());
             partUsers_.push_back(b.user);
         }
-        if (desc.boxes.empty()) partUsers_.push_back(nullptr);
+        if (desc.boxes.empty())
+            partUsers_.push_back(nullptr);
         shapes_.push_back(std::move(compound));
         root = shapes_.back().get();
         frame = btTransform(btQuaternion::getIdentity(), bt::Vec(centerOfMass_));
@@ -94,7 +98,8 @@ PhysicsBody::PhysicsBody(PhysicsWorld& world, std::uint32_t id, const BodyDesc& 
 
     const btTransform pose = bt::Pose(world.ToLocal(desc.position), desc.rotation) * frame;
     if (IsRigid(type_)) {
-        btRigidBody::btRigidBodyConstructionInfo info(type_ == BodyType::Dynamic ? mass_ : 0.0f, nullptr, root);
+        btRigidBody::btRigidBodyConstructionInfo info(type_ == BodyType::Dynamic ? mass_ : 0.0f, nullptr,
+                                                      root);
         info.m_startWorldTransform = pose;
         info.m_friction = 0.6f;
         auto body = std::make_unique<btRigidBody>(info);
@@ -109,7 +114,8 @@ PhysicsBody::PhysicsBody(PhysicsWorld& world, std::uint32_t id, const BodyDesc& 
         object_->setWorldTransform(pose);
         object_->setFriction(0.6f);
         if (type_ == BodyType::Trigger)
-            object_->setCollisionFlags(object_->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+            object_->setCollisionFlags(object_->getCollisionFlags() |
+                                       btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                        btCollisionObject::CF_KINEMATIC_OBJECT);
         else
             object_->setCollisionFlags(object_->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
@@ -126,13 +132,17 @@ PhysicsBody::~PhysicsBody() {
     shapes_.clear();
 }
 
-void PhysicsBody::SetLayer(int layer) { layer_ = layer & 31; }
+void PhysicsBody::SetLayer(int layer) {
+    layer_ = layer & 31;
+}
 
 void* PhysicsBody::partUser(int part) const {
     return part >= 0 && part < partCount() ? partUsers_[static_cast<size_t>(part)] : nullptr;
 }
 
-btRigidBody* PhysicsBody::rigidBody() const { return IsRigid(type_) ? static_cast<btRigidBody*>(object_.get()) : nullptr; }
+btRigidBody* PhysicsBody::rigidBody() const {
+    return IsRigid(type_) ? static_cast<btRigidBody*>(object_.get()) : nullptr;
+}
 
 glm::dvec3 PhysicsBody::Position() const {
     const btTransform t = object_->getWorldTransform() * frame_.inverse();
@@ -152,7 +162,8 @@ void PhysicsBody::SetPose(const glm::dvec3& position, const glm::quat& rotation)
         object_->setWorldTransform(t);
         object_->setInterpolationWorldTransform(t);
     }
-    if (inWorld_) world_->dynamicsWorld().updateSingleAabb(object_.get());
+    if (inWorld_)
+        world_->dynamicsWorld().updateSingleAabb(object_.get());
 }
 
 glm::vec3 PhysicsBody::Velocity() const {
@@ -162,7 +173,8 @@ glm::vec3 PhysicsBody::Velocity() const {
 
 void PhysicsBody::SetVelocity(const glm::vec3& velocity) {
     // Frozen axes stay frozen whatever the game asks.
-    if (btRigidBody* rb = rigidBody()) rb->setLinearVelocity(bt::Vec(velocity) * rb->getLinearFactor());
+    if (btRigidBody* rb = rigidBody())
+        rb->setLinearVelocity(bt::Vec(velocity) * rb->getLinearFactor());
 }
 
 glm::vec3 PhysicsBody::AngularVelocity() const {
@@ -171,22 +183,26 @@ glm::vec3 PhysicsBody::AngularVelocity() const {
 }
 
 void PhysicsBody::SetAngularVelocity(const glm::vec3& velocity) {
-    if (btRigidBody* rb = rigidBody()) rb->setAngularVelocity(bt::Vec(velocity) * rb->getAngularFactor());
+    if (btRigidBody* rb = rigidBody())
+        rb->setAngularVelocity(bt::Vec(velocity) * rb->getAngularFactor());
 }
 
 glm::vec3 PhysicsBody::PointVelocity(const glm::dvec3& point) const {
     const btRigidBody* rb = rigidBody();
-    if (!rb) return glm::vec3(0.0f);
+    if (!rb)
+        return glm::vec3(0.0f);
     const btVector3 rel = bt::Vec(world_->ToLocal(point)) - rb->getCenterOfMassPosition();
     return bt::Vec(rb->getVelocityInLocalPoint(rel));
 }
 
 void PhysicsBody::AddForce(const glm::vec3& force) {
-    if (btRigidBody* rb = rigidBody()) rb->applyCentralForce(bt::Vec(force));
+    if (btRigidBody* rb = rigidBody())
+        rb->applyCentralForce(bt::Vec(force));
 }
 
 void PhysicsBody::AddImpulse(const glm::vec3& impulse) {
-    if (btRigidBody* rb = rigidBody()) rb->applyCentralImpulse(bt::Vec(impulse));
+    if (btRigidBody* rb = rigidBody())
+        rb->applyCentralImpulse(bt::Vec(impulse));
 }
 
 void PhysicsBody::SetMass(float mass) {
@@ -196,7 +212,8 @@ void PhysicsBody::SetMass(float mass) {
 
 bool PhysicsBody::SetCenterOfMass(const glm::vec3& local) {
     btRigidBody* rb = rigidBody();
-    if (!rb || !compound_) return false;
+    if (!rb || !compound_)
+        return false;
     const btTransform pose = object_->getWorldTransform() * frame_.inverse();
     auto* compound = static_cast<btCompoundShape*>(object_->getCollisionShape());
     const btVector3 shift = bt::Vec(local - centerOfMass_);
@@ -221,7 +238,8 @@ void PhysicsBody::SetFreeze(std::uint8_t freeze) {
 
 void PhysicsBody::ApplyMassProperties() {
     btRigidBody* rb = rigidBody();
-    if (!rb) return;
+    if (!rb)
+        return;
     if (type_ == BodyType::Dynamic) {
         btVector3 inertia(mass_, mass_, mass_);  // a body without shapes turns like a unit ball
         const btCollisionShape* shape = rb->getCollisionShape();
@@ -232,7 +250,8 @@ void PhysicsBody::ApplyMassProperties() {
         rb->setMassProps(0.0f, btVector3(0, 0, 0));
     }
     auto factor = [this](std::uint8_t bit) { return (freeze_ & bit) ? 0.0f : 1.0f; };
-    rb->setAngularFactor(btVector3(factor(FreezeRotationX), factor(FreezeRotationY), factor(FreezeRotationZ)));
+    rb->setAngularFactor(
+        btVector3(factor(FreezeRotationX), factor(FreezeRotationY), factor(FreezeRotationZ)));
     rb->setLinearFactor(btVector3(factor(FreezePositionX), factor(FreezePositionY), factor(FreezePositionZ)));
     rb->updateInertiaTensor();
 }

@@ -1,7 +1,7 @@
 #pragma once
-/// One collision object in a PhysicsWorld: a static or moving box/mesh, a compound rigid body or a trigger volume.
-/// Poses are in game world coordinates (double precision along the road); the world keeps them relative to its
-/// floating origin internally.
+/// One collision object in a PhysicsWorld: a static or moving box/mesh, a compound rigid body or a trigger
+/// volume. Poses are in game world coordinates (double precision along the road); the world keeps them
+/// relative to its floating origin internally.
 
 #include <cstdint>
 #include <memory>
@@ -83,8 +83,8 @@ public:
     int partCount() const { return static_cast<int>(partUsers_.size()); }
     void* partUser(int part) const;
     bool inWorld() const { return inWorld_; }
-    /// A trigger carried by a moving body: it senses static bodies too, but never its carrier or the carrier's
-    /// other triggers.
+    /// A trigger carried by a moving body: it senses static bodies too, but never its carrier or the
+    /// carrier's other triggers.
     void SetCarrier(const PhysicsBody* carrier) { carrier_ = carrier; }
     const PhysicsBody* carrier() const { return carrier_; }
 
@@ -111,7 +111,8 @@ public:
     std::uint8_t freeze() const { return freeze_; }
     void SetFreeze(std::uint8_t freeze);
 
-    /// The Bullet object, for the vehicle package (its frame is the centre of mass, in world-local coordinates).
+    /// The Bullet object, for the vehicle package (its frame is the centre of mass, in world-local
+    /// coordinates).
     btCollisionObject* collisionObject() const { return object_.get(); }
     btRigidBody* rigidBody() const;  ///< nullptr unless Dynamic or Kinematic
     PhysicsWorld& world() const { return *world_; }

@@ -11,9 +11,10 @@ namespace engine {
 
 namespace {
 
-// Pose of `from` in the frame of its ancestor `ancestor` (ancestor's scale not applied), from the local poses so
-// that it stays exact far down the road where world floats are coarse.
-void RelativePose(const Transform& from, const Transform& ancestor, glm::vec3& position, glm::quat& rotation) {
+// Pose of `from` in the frame of its ancestor `ancestor` (ancestor's scale not applied), from the local poses
+// so that it stays exact far down the road where world floats are coarse.
+void RelativePose(const Transform& from, const Transform& ancestor, glm::vec3& position,
+                  glm::quat& rotation) {
     position = glm::vec3(0.0f);
     rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     for (const Transform* t = &from; t && t != &ancestor; t = t->parent()) {
@@ -25,29 +26,35 @@ void RelativePose(const Transform& from, const Transform& ancestor, glm::vec3& p
 
 Rigidbody* FindRigidbody(Collider& collider) {
     for (Transform* t = &collider.transform(); t; t = t->parent())
-        if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->isActiveAndEnabled())
+            return rb;
     return nullptr;
 }
 
 template <class Fn>
 void DeliverTo(GameObject& object, Fn&& fn) {
-    if (!object.activeInHierarchy()) return;
+    if (!object.activeInHierarchy())
+        return;
     const auto& components = object.components();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
-        if (!c->destroyed()) fn(*c);
-        if (!object.activeInHierarchy()) return;
+        if (!c->destroyed())
+            fn(*c);
+        if (!object.activeInHierarchy())
+            return;
     }
 }
 
-// Reports go to the collider's object and, when the collider belongs to a body on another object, to that too.
+// Reports go to the collider's object and, when the collider belongs to a body on another object, to that
+// too.
 template <class Fn>
 void Deliver(Collider& collider, Fn&& fn) {
     GameObject& own = collider.gameObject();
     Rigidbody* rb = collider.attachedRigidbody();
     GameObject* bodyObject = rb ? &rb->gameObject() : nullptr;
     DeliverTo(own, fn);
-    if (bodyObject && bodyObject != &own && !bodyObject->destroyed()) DeliverTo(*bodyObject, fn);
+    if (bodyObject && bodyObject != &own && !bodyObject->destroyed())
+        DeliverTo(*bodyObject, fn);
 }
 
 }  // namespace
@@ -91,19 +98,33 @@ void PhysicsSystem::SetTracked(Rigidbody* rigidbody) {
         world_->SetTracked(nullptr);
         return;
     }
-    world_->RecenterOn(rigidbody->body() ? rigidbody->position() : glm::dvec3(rigidbody->transform().position()));
+    // Recentre before pending bodies are built, so they are made in the new frame rather than shifted into
+    // it.
+    const bool built = rigidbody->body_ && !rigidbody->dirty_;
+    world_->RecenterOn(built ? rigidbody->body_->Position() : glm::dvec3(rigidbody->transform().position()));
     world_->SetTracked(rigidbody->body());
 }
 
+void PhysicsSystem::ForgetOriginIfEmpty() {
+    // A world without bodies (between scenes) goes back to the true origin for whatever is built next.
+    if (colliders_.empty() && rigidbodies_.empty()) {
+        world_->RecenterOn(glm::dvec3(0.0));
+        tracked_ = nullptr;
+        world_->SetTracked(nullptr);
+    }
+}
+
 void PhysicsSystem::Register(Collider& collider) {
-    if (collider.registered_) return;
+    if (collider.registered_)
+        return;
     collider.registered_ = true;
     colliders_.push_back(&collider);
     dirty_ = true;
 }
 
 void PhysicsSystem::Unregister(Collider& collider) {
-    if (!collider.registered_) return;
+    if (!collider.registered_)
+        return;
     collider.registered_ = false;
     std::erase(colliders_, &collider);
     if (collider.body_) {
@@ -113,16 +134,19 @@ void PhysicsSystem::Unregister(Collider& collider) {
     if (Rigidbody* rb = collider.rigidbody_) {
         if (std::find(rb->parts_.begin(), rb->parts_.end(), &collider) != rb->parts_.end()) {
             std::erase(rb->parts_, &collider);
-            if (rb->body_) RemoveAndReport(*rb->body_);  // no report may name the part once it is gone
+            if (rb->body_)
+                RemoveAndReport(*rb->body_);  // no report may name the part once it is gone
             rb->dirty_ = true;
         }
     }
     collider.rigidbody_ = nullptr;
     dirty_ = true;
+    ForgetOriginIfEmpty();
 }
 
 void PhysicsSystem::Register(Rigidbody& rigidbody) {
-    if (rigidbody.registered_) return;
+    if (rigidbody.registered_)
+        return;
     rigidbody.registered_ = true;
     rigidbody.dirty_ = true;
     rigidbodies_.push_back(&rigidbody);
@@ -130,10 +154,12 @@ void PhysicsSystem::Register(Rigidbody& rigidbody) {
 }
 
 void PhysicsSystem::Unregister(Rigidbody& rigidbody) {
-    if (!rigidbody.registered_) return;
+    if (!rigidbody.registered_)
+        return;
     rigidbody.registered_ = false;
     std::erase(rigidbodies_, &rigidbody);
-    if (tracked_ == &rigidbody) world_->SetTracked(nullptr);
+    if (tracked_ == &rigidbody)
+        world_->SetTracked(nullptr);
     if (rigidbody.body_) {
         RemoveAndReport(*rigidbody.body_);
         rigidbody.body_.reset();
@@ -149,16 +175,19 @@ void PhysicsSystem::Unregister(Rigidbody& rigidbody) {
     rigidbody.parts_.clear();
     rigidbody.dirty_ = true;
     dirty_ = true;
+    ForgetOriginIfEmpty();
 }
 
 void PhysicsSystem::Forget(Rigidbody& rigidbody) {
-    if (tracked_ != &rigidbody) return;
+    if (tracked_ != &rigidbody)
+        return;
     tracked_ = nullptr;
     world_->SetTracked(nullptr);
 }
 
 void PhysicsSystem::Resolve() {
-    if (resolving_ || !dirty_) return;
+    if (resolving_ || !dirty_)
+        return;
     resolving_ = true;
     dirty_ = false;
     for (size_t i = 0; i < colliders_.size(); ++i) {
@@ -190,7 +219,8 @@ void PhysicsSystem::Resolve() {
         }
     }
     for (size_t i = 0; i < rigidbodies_.size(); ++i)
-        if (rigidbodies_[i]->dirty_) Rebuild(*rigidbodies_[i]);
+        if (rigidbodies_[i]->dirty_)
+            Rebuild(*rigidbodies_[i]);
     resolving_ = false;
 }
 
@@ -203,7 +233,8 @@ void PhysicsSystem::Rebuild(Rigidbody& rb) {
         desc.rotation = rb.body_->Rotation();
         velocity = rb.body_->Velocity();
         angular = rb.body_->AngularVelocity();
-        if (rb.body_->inWorld()) RemoveAndReport(*rb.body_);
+        if (rb.body_->inWorld())
+            RemoveAndReport(*rb.body_);
         rb.body_.reset();
     } else {
         desc.position = glm::dvec3(rb.transform().position());
@@ -227,7 +258,8 @@ void PhysicsSystem::Rebuild(Rigidbody& rb) {
     rb.body_ = world_->CreateBody(desc);
     rb.body_->SetVelocity(velocity);
     rb.body_->SetAngularVelocity(angular);
-    if (tracked_ == &rb) world_->SetTracked(rb.body_.get());
+    if (tracked_ == &rb)
+        world_->SetTracked(rb.body_.get());
 }
 
 void PhysicsSystem::BuildOwnBody(Collider& c) {
@@ -247,7 +279,8 @@ void PhysicsSystem::Sync() {
     Resolve();
     for (Rigidbody* rb : rigidbodies_) {
         PhysicsBody* body = rb->body_.get();
-        if (!body) continue;
+        if (!body)
+            continue;
         body->SetLayer(rb->gameObject().layer());
         const glm::vec3 p = rb->transform().position();
         const glm::quat q = rb->transform().rotation();
@@ -259,7 +292,8 @@ void PhysicsSystem::Sync() {
     }
     for (Collider* c : colliders_) {
         PhysicsBody* body = c->body_.get();
-        if (!body) continue;
+        if (!body)
+            continue;
         body->SetLayer(c->gameObject().layer());
         Rigidbody* rb = c->rigidbody_;
         body->SetCarrier(rb ? rb->body_.get() : nullptr);
@@ -269,7 +303,8 @@ void PhysicsSystem::Sync() {
             glm::quat rotation;
             RelativePose(c->transform(), rb->transform(), position, rotation);
             const glm::quat bodyRotation = rb->body_->Rotation();
-            body->SetPose(rb->body_->Position() + glm::dvec3(bodyRotation * position), bodyRotation * rotation);
+            body->SetPose(rb->body_->Position() + glm::dvec3(bodyRotation * position),
+                          bodyRotation * rotation);
             continue;
         }
         const glm::vec3 p = c->transform().position();
@@ -287,7 +322,8 @@ void PhysicsSystem::FixedStep(float dt) {
     world_->Step(dt);
     for (Rigidbody* rb : rigidbodies_) {
         PhysicsBody* body = rb->body_.get();
-        if (!body || body->type() != BodyType::Dynamic) continue;
+        if (!body || body->type() != BodyType::Dynamic)
+            continue;
         Transform& t = rb->transform();
         t.SetPosition(glm::vec3(body->Position()));
         t.SetRotation(body->Rotation());
@@ -297,7 +333,8 @@ void PhysicsSystem::FixedStep(float dt) {
     const std::vector<ContactEvent>& events = world_->events();
     for (size_t i = 0; i < events.size(); ++i) {
         const ContactEvent event = events[i];  // a handler may void later entries, never this copy's bodies
-        if (event.a && event.b) Dispatch(event);
+        if (event.a && event.b)
+            Dispatch(event);
     }
 }
 
@@ -311,16 +348,21 @@ void PhysicsSystem::RemoveAndReport(PhysicsBody& body) {
 void PhysicsSystem::Dispatch(const ContactEvent& e, const PhysicsBody* leaving) {
     auto* a = static_cast<Collider*>(e.a->partUser(e.partA));
     auto* b = static_cast<Collider*>(e.b->partUser(e.partB));
-    if (!a || !b) return;
+    if (!a || !b)
+        return;
     const bool toA = e.a != leaving, toB = e.b != leaving;
     switch (e.kind) {
         case ContactKind::TriggerEnter:
-            if (toA) Deliver(*a, [b](Component& c) { c.OnTriggerEnter(*b); });
-            if (toB) Deliver(*b, [a](Component& c) { c.OnTriggerEnter(*a); });
+            if (toA)
+                Deliver(*a, [b](Component& c) { c.OnTriggerEnter(*b); });
+            if (toB)
+                Deliver(*b, [a](Component& c) { c.OnTriggerEnter(*a); });
             break;
         case ContactKind::TriggerExit:
-            if (toA) Deliver(*a, [b](Component& c) { c.OnTriggerExit(*b); });
-            if (toB) Deliver(*b, [a](Component& c) { c.OnTriggerExit(*a); });
+            if (toA)
+                Deliver(*a, [b](Component& c) { c.OnTriggerExit(*b); });
+            if (toB)
+                Deliver(*b, [a](Component& c) { c.OnTriggerExit(*a); });
             break;
         default: {
             Collision forA{b, &b->gameObject(), b->attachedRigidbody(), e.relativeVelocity};
@@ -333,8 +375,10 @@ void PhysicsSystem::Dispatch(const ContactEvent& e, const PhysicsBody* leaving) 
                 else
                     c.OnCollisionExit(collision);
             };
-            if (toA) Deliver(*a, [&](Component& c) { call(c, forA); });
-            if (toB) Deliver(*b, [&](Component& c) { call(c, forB); });
+            if (toA)
+                Deliver(*a, [&](Component& c) { call(c, forA); });
+            if (toB)
+                Deliver(*b, [&](Component& c) { call(c, forB); });
             break;
         }
     }

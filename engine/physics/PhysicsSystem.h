@@ -1,7 +1,7 @@
 #pragma once
 /// The frame loop's physics: owns the PhysicsWorld, builds bodies for the Rigidbody and Collider components,
-/// pushes Transform teleports into bodies before each fixed step, writes body poses back after it, and delivers
-/// the step's trigger and contact reports to the objects' components.
+/// pushes Transform teleports into bodies before each fixed step, writes body poses back after it, and
+/// delivers the step's trigger and contact reports to the objects' components.
 
 #include <memory>
 #include <vector>
@@ -20,7 +20,9 @@ public:
     static PhysicsSystem& Get();
 
     PhysicsWorld& world() { return *world_; }
-    void SetLayerCollision(int layerA, int layerB, bool collide) { world_->SetLayerCollision(layerA, layerB, collide); }
+    void SetLayerCollision(int layerA, int layerB, bool collide) {
+        world_->SetLayerCollision(layerA, layerB, collide);
+    }
 
     /// The floating origin follows this body (the player's car) and jumps to it now; nullptr stops following.
     void SetTracked(Rigidbody* rigidbody);
@@ -50,6 +52,7 @@ private:
     void Rebuild(Rigidbody& rigidbody);
     void BuildOwnBody(Collider& collider);
     void RemoveAndReport(PhysicsBody& body);
+    void ForgetOriginIfEmpty();
     void Dispatch(const ContactEvent& event, const PhysicsBody* leaving = nullptr);
 
     std::unique_ptr<PhysicsWorld> world_;

@@ -17,26 +17,32 @@ const PhysicsBody* BodyOf(const btCollisionObject* object) {
     return static_cast<const PhysicsBody*>(object->getUserPointer());
 }
 
-// Broadphase and narrowphase both ask the layer matrix, so a change of the matrix takes effect at the next step.
-bool LayersCollide(const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix, const btCollisionObject* a,
-                   const btCollisionObject* b) {
+// Broadphase and narrowphase both ask the layer matrix, so a change of the matrix takes effect at the next
+// step.
+bool LayersCollide(const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix,
+                   const btCollisionObject* a, const btCollisionObject* b) {
     const PhysicsBody* ba = BodyOf(a);
     const PhysicsBody* bb = BodyOf(b);
-    if (!ba || !bb) return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+    if (!ba || !bb)
+        return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
     // Two bodies that never move by simulation do not meet; a carried trigger counts as moving.
     auto fixed = [](const PhysicsBody* p) {
         return p->type() == BodyType::Static || p->type() == BodyType::Kinematic ||
                (p->type() == BodyType::Trigger && !p->carrier());
     };
-    if (fixed(ba) && fixed(bb)) return false;
-    if (ba->carrier() && (ba->carrier() == bb || ba->carrier() == bb->carrier())) return false;
-    if (bb->carrier() && bb->carrier() == ba) return false;
+    if (fixed(ba) && fixed(bb))
+        return false;
+    if (ba->carrier() && (ba->carrier() == bb || ba->carrier() == bb->carrier()))
+        return false;
+    if (bb->carrier() && bb->carrier() == ba)
+        return false;
     return (matrix[static_cast<size_t>(ba->layer())] >> bb->layer()) & 1u;
 }
 
 class LayerFilter : public btOverlapFilterCallback {
 public:
-    explicit LayerFilter(const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix) : matrix_(matrix) {}
+    explicit LayerFilter(const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix)
+        : matrix_(matrix) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         return LayersCollide(matrix_, static_cast<const btCollisionObject*>(p0->m_clientObject),
                              static_cast<const btCollisionObject*>(p1->m_clientObject));
@@ -48,7 +54,8 @@ private:
 
 class LayerDispatcher : public btCollisionDispatcher {
 public:
-    LayerDispatcher(btCollisionConfiguration* config, const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& m)
+    LayerDispatcher(btCollisionConfiguration* config,
+                    const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& m)
         : btCollisionDispatcher(config), matrix_(m) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return btCollisionDispatcher::needsCollision(a, b) && LayersCollide(matrix_, a, b);
@@ -68,6 +75,10 @@ struct PhysicsWorld::Bullet {
     explicit Bullet(const std::array<std::uint32_t, kLayerCount>& matrix)
         : dispatcher(&config, matrix), filter(matrix), world(&dispatcher, &broadphase, &solver, &config) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Pairs are found once per step from the settled tree, not on every move: moving the origin shifts
+        // every body one after another, which would otherwise meet bodies not yet shifted and make
+        // short-lived pairs.
+        broadphase.m_deferedcollide = true;
         world.setGravity(btVector3(0, kGravity, 0));
     }
     btDefaultCollisionConfiguration config;
@@ -87,16 +98,20 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Bodies still alive after the world are a programming error; detach what is left so Bullet can shut down.
+    // Bodies still alive after the world are a programming error; detach what is left so Bullet can shut
+    // down.
     btCollisionObjectArray& objects = bullet_->world.getCollisionObjectArray();
     for (int i = objects.size() - 1; i >= 0; --i) {
         auto* body = static_cast<PhysicsBody*>(objects[i]->getUserPointer());
         bullet_->world.removeCollisionObject(objects[i]);
-        if (body) body->inWorld_ = false;
+        if (body)
+            body->inWorld_ = false;
     }
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::dynamicsWorld() const { return bullet_->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::dynamicsWorld() const {
+    return bullet_->world;
+}
 
 std::unique_ptr<PhysicsBody> PhysicsWorld::CreateBody(const BodyDesc& desc) {
     std::unique_ptr<PhysicsBody> body(new PhysicsBody(*this, nextId_++, desc));
@@ -105,7 +120,8 @@ std::unique_ptr<PhysicsBody> PhysicsWorld::CreateBody(const BodyDesc& desc) {
 }
 
 void PhysicsWorld::AddBody(PhysicsBody& body) {
-    if (body.inWorld_) return;
+    if (body.inWorld_)
+        return;
     if (btRigidBody* rb = body.rigidBody()) {
         bullet_->world.addRigidBody(rb);
         body.ApplyMassProperties();  // adding resets gravity and flags on the Bullet side
@@ -116,9 +132,11 @@ void PhysicsWorld::AddBody(PhysicsBody& body) {
 }
 
 void PhysicsWorld::RemoveBody(PhysicsBody& body, std::vector<ContactEvent>& exits) {
-    if (!body.inWorld_) return;
+    if (!body.inWorld_)
+        return;
     for (const Pair& p : touching_) {
-        if (p.a != &body && p.b != &body) continue;
+        if (p.a != &body && p.b != &body)
+            continue;
         ContactEvent e;
         e.kind = p.trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit;
         e.a = p.a;
@@ -131,7 +149,8 @@ void PhysicsWorld::RemoveBody(PhysicsBody& body, std::vector<ContactEvent>& exit
     std::erase_if(touching_, [&body](const Pair& p) { return p.a == &body || p.b == &body; });
     // Reports of this step not yet delivered no longer concern a body that has left.
     for (ContactEvent& e : events_)
-        if (e.a == &body || e.b == &body) e.a = e.b = nullptr;
+        if (e.a == &body || e.b == &body)
+            e.a = e.b = nullptr;
     if (btRigidBody* rb = body.rigidBody())
         bullet_->world.removeRigidBody(rb);
     else
@@ -140,8 +159,10 @@ void PhysicsWorld::RemoveBody(PhysicsBody& body, std::vector<ContactEvent>& exit
 }
 
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
-    RL_ASSERT(layerA >= 0 && layerA < kLayerCount && layerB >= 0 && layerB < kLayerCount, "layer out of range");
-    const std::uint32_t a = static_cast<std::uint32_t>(layerA & 31), b = static_cast<std::uint32_t>(layerB & 31);
+    RL_ASSERT(layerA >= 0 && layerA < kLayerCount && layerB >= 0 && layerB < kLayerCount,
+              "layer out of range");
+    const std::uint32_t a = static_cast<std::uint32_t>(layerA & 31),
+                        b = static_cast<std::uint32_t>(layerB & 31);
     if (collide) {
         layerMatrix_[a] |= 1u << b;
         layerMatrix_[b] |= 1u << a;
@@ -157,7 +178,8 @@ bool PhysicsWorld::GetLayerCollision(int layerA, int layerB) const {
 
 void PhysicsWorld::RecenterOn(const glm::dvec3& near) {
     const glm::dvec3 target = glm::floor(near / kOriginStep + 0.5) * kOriginStep;
-    if (target != origin_) ShiftOrigin(target - origin_);
+    if (target != origin_)
+        ShiftOrigin(target - origin_);
 }
 
 void PhysicsWorld::ShiftOrigin(const glm::dvec3& delta) {
@@ -199,10 +221,12 @@ void PhysicsWorld::CollectTouching() {
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
+        if (m->getNumContacts() == 0)
+            continue;
         auto* a = static_cast<PhysicsBody*>(m->getBody0()->getUserPointer());
         auto* b = static_cast<PhysicsBody*>(m->getBody1()->getUserPointer());
-        if (!a || !b || a == b) continue;
+        if (!a || !b || a == b)
+            continue;
         // A compound's child algorithms keep one manifold per child, tagged with the child index.
         const btManifoldPoint& point = m->getContactPoint(0);
         int partA = a->compound_ ? std::max(point.m_index0, 0) : 0;
@@ -220,7 +244,8 @@ void PhysicsWorld::CollectTouching() {
     std::sort(current_.begin(), current_.end(), less);
     current_.erase(std::unique(current_.begin(), current_.end(),
                                [](const Pair& x, const Pair& y) {
-                                   return x.a == y.a && x.partA == y.partA && x.b == y.b && x.partB == y.partB;
+                                   return x.a == y.a && x.partA == y.partA && x.b == y.b &&
+                                          x.partB == y.partB;
                                }),
                    current_.end());
 }
@@ -240,8 +265,9 @@ void PhysicsWorld::Diff() {
     size_t i = 0, j = 0;
     while (i < touching_.size() || j < current_.size()) {
         if (j == current_.size() ||
-            (i < touching_.size() && PairKey(touching_[i].a, touching_[i].partA, touching_[i].b, touching_[i].partB) <
-                                         PairKey(current_[j].a, current_[j].partA, current_[j].b, current_[j].partB))) {
+            (i < touching_.size() &&
+             PairKey(touching_[i].a, touching_[i].partA, touching_[i].b, touching_[i].partB) <
+                 PairKey(current_[j].a, current_[j].partA, current_[j].b, current_[j].partB))) {
             emit(touching_[i], touching_[i].trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit);
             ++i;
         } else if (i == touching_.size() ||
@@ -250,7 +276,8 @@ void PhysicsWorld::Diff() {
             emit(current_[j], current_[j].trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter);
             ++j;
         } else {
-            if (!current_[j].trigger) emit(current_[j], ContactKind::CollisionStay);
+            if (!current_[j].trigger)
+                emit(current_[j], ContactKind::CollisionStay);
             ++i;
             ++j;
         }

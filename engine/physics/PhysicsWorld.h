@@ -1,7 +1,7 @@
 #pragma once
-/// The physics scene: Bullet bodies in a world that steps a fixed dt, 32 layers with a collision matrix, contact
-/// and trigger reports computed once per step, and a floating origin so that positions far down the road behave
-/// exactly like positions near the start.
+/// The physics scene: Bullet bodies in a world that steps a fixed dt, 32 layers with a collision matrix,
+/// contact and trigger reports computed once per step, and a floating origin so that positions far down the
+/// road behave exactly like positions near the start.
 
 #include <array>
 #include <cstdint>
@@ -16,7 +16,13 @@ class btDiscreteDynamicsWorld;
 
 namespace engine {
 
-enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+enum class ContactKind : std::uint8_t {
+    TriggerEnter,
+    TriggerExit,
+    CollisionEnter,
+    CollisionStay,
+    CollisionExit
+};
 
 /// One report of the last step: body `a` (smaller id) and body `b` with the parts that touch.
 struct ContactEvent {

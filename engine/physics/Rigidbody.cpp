@@ -7,28 +7,38 @@ namespace engine {
 
 Rigidbody::~Rigidbody() {
     PhysicsSystem& physics = PhysicsSystem::Get();
-    if (registered_) physics.Unregister(*this);
+    if (registered_)
+        physics.Unregister(*this);
     physics.Forget(*this);
 }
 
-void Rigidbody::OnEnable() { PhysicsSystem::Get().Register(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsSystem::Get().Register(*this);
+}
 
-void Rigidbody::OnDisable() { PhysicsSystem::Get().Unregister(*this); }
+void Rigidbody::OnDisable() {
+    PhysicsSystem::Get().Unregister(*this);
+}
 
 PhysicsBody* Rigidbody::body() {
-    if (!registered_) return nullptr;
-    if (dirty_ || !body_) PhysicsSystem::Get().Resolve();
+    if (!registered_)
+        return nullptr;
+    if (dirty_ || !body_)
+        PhysicsSystem::Get().Resolve();
     return body_.get();
 }
 
 void Rigidbody::SetMass(float mass) {
-    if (mass <= 0.0f) return;
+    if (mass <= 0.0f)
+        return;
     mass_ = mass;
-    if (body_) body_->SetMass(mass);
+    if (body_)
+        body_->SetMass(mass);
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
-    if (kinematic_ == kinematic) return;
+    if (kinematic_ == kinematic)
+        return;
     kinematic_ = kinematic;
     dirty_ = true;
     PhysicsSystem::Get().MarkDirty();
@@ -36,11 +46,13 @@ void Rigidbody::SetKinematic(bool kinematic) {
 
 void Rigidbody::SetConstraints(std::uint8_t freeze) {
     constraints_ = freeze;
-    if (body_) body_->SetFreeze(freeze);
+    if (body_)
+        body_->SetFreeze(freeze);
 }
 
 glm::vec3 Rigidbody::centerOfMass() {
-    if (PhysicsBody* b = body()) return b->centerOfMass();
+    if (PhysicsBody* b = body())
+        return b->centerOfMass();
     return centerOfMass_;
 }
 
@@ -59,7 +71,8 @@ glm::vec3 Rigidbody::velocity() {
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {
-    if (PhysicsBody* b = body()) b->SetVelocity(velocity);
+    if (PhysicsBody* b = body())
+        b->SetVelocity(velocity);
 }
 
 glm::vec3 Rigidbody::angularVelocity() {
@@ -68,15 +81,18 @@ glm::vec3 Rigidbody::angularVelocity() {
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& velocity) {
-    if (PhysicsBody* b = body()) b->SetAngularVelocity(velocity);
+    if (PhysicsBody* b = body())
+        b->SetAngularVelocity(velocity);
 }
 
 void Rigidbody::AddForce(const glm::vec3& force) {
-    if (PhysicsBody* b = body()) b->AddForce(force);
+    if (PhysicsBody* b = body())
+        b->AddForce(force);
 }
 
 void Rigidbody::AddImpulse(const glm::vec3& impulse) {
-    if (PhysicsBody* b = body()) b->AddImpulse(impulse);
+    if (PhysicsBody* b = body())
+        b->AddImpulse(impulse);
 }
 
 glm::dvec3 Rigidbody::position() {

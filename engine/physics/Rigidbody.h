@@ -1,6 +1,6 @@
 #pragma once
-/// A simulated (or kinematic) body made of the solid colliders on its object and its children. Its pose is written
-/// to the Transform after every physics step; setting the Transform moves (teleports) the body.
+/// A simulated (or kinematic) body made of the solid colliders on its object and its children. Its pose is
+/// written to the Transform after every physics step; setting the Transform moves (teleports) the body.
 
 #include <cstdint>
 #include <memory>

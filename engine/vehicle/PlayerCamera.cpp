@@ -5,16 +5,23 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
 
 namespace engine {
 
-void PlayerCamera::OnEnable() { VehicleManager::SetActiveCamera(this); }
+void PlayerCamera::OnEnable() {
+    VehicleManager::SetActiveCamera(this);
+}
 
-void PlayerCamera::OnDisable() { VehicleManager::ForgetCamera(*this); }
+void PlayerCamera::OnDisable() {
+    VehicleManager::ForgetCamera(*this);
+}
 
-void PlayerCamera::OnDestroy() { VehicleManager::ForgetCamera(*this); }
+void PlayerCamera::OnDestroy() {
+    VehicleManager::ForgetCamera(*this);
+}
 
 void PlayerCamera::Shake(float strength, float seconds) {
     shakeStrength_ = std::max(strength, 0.0f);
@@ -24,7 +31,8 @@ void PlayerCamera::Shake(float strength, float seconds) {
 
 void PlayerCamera::LateUpdate() {
     VehicleController* car = VehicleManager::ActivePlayerVehicle();
-    if (!car) return;  // stays where it was when the player's car was let go
+    if (!car)
+        return;  // stays where it was when the player's car was let go
     const Transform& t = car->transform();
     const glm::vec3 carPosition = t.position();
     const glm::quat carRotation = t.rotation();
@@ -45,7 +53,8 @@ void PlayerCamera::LateUpdate() {
         const glm::quat yaw = glm::quatLookAtLH(heading, glm::vec3(0, 1, 0));
         const glm::vec3 pivot = carPosition + yaw * (glm::vec3(0, height, 0) + offset);
         wantedPosition = pivot - heading * distance;
-        wantedRotation = glm::quatLookAtLH(glm::normalize(pivot + heading * 2.0f - wantedPosition), glm::vec3(0, 1, 0));
+        wantedRotation =
+            glm::quatLookAtLH(glm::normalize(pivot + heading * 2.0f - wantedPosition), glm::vec3(0, 1, 0));
         const float k = snap_ ? 1.0f : 1.0f - std::exp(-smoothing * dt);
         position_ = glm::mix(position_, wantedPosition, k);
         rotation_ = glm::slerp(rotation_, wantedRotation, k);
@@ -60,6 +69,10 @@ void PlayerCamera::LateUpdate() {
                      shakeStrength_ * fade;
     }
     fieldOfView_ = baseFieldOfView + speedFieldOfView * std::clamp(car->SpeedKmh() / 250.0f, 0.0f, 1.0f);
+    transform().SetPosition(position_);
+    transform().SetRotation(rotation_);
+    if (auto* camera = gameObject().GetComponent<Camera>())
+        camera->fieldOfView = fieldOfView_;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-/// The driving camera of the vehicle package: first-person from the driver's seat, or third-person behind the car
-/// with lag, a field of view that widens a little with speed, and a shake on a crash. It computes a pose each
-/// frame; a render camera copies it (or reads it from here).
+/// The driving camera of the vehicle package: first-person from the driver's seat, or third-person behind the
+/// car with lag, a field of view that widens a little with speed, and a shake on a crash. Each frame it moves
+/// its own object to the computed pose and sets the field of view of a render Camera on that object, if there
+/// is one.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -15,13 +16,13 @@ enum class CameraMode { FirstPerson = 0, ThirdPerson = 1 };
 class PlayerCamera : public Component {
 public:
     CameraMode mode = CameraMode::ThirdPerson;
-    float distance = 6.0f;          ///< third person: metres behind the car
-    glm::vec3 offset{0.0f};         ///< third person: shift of the look point in the car's frame (y is height)
-    float height = 1.6f;            ///< third person: look point above the car's origin before `offset`
-    float smoothing = 10.0f;        ///< third person: how fast the camera catches up, per second
+    float distance = 6.0f;    ///< third person: metres behind the car
+    glm::vec3 offset{0.0f};   ///< third person: shift of the look point in the car's frame (y is height)
+    float height = 1.6f;      ///< third person: look point above the car's origin before `offset`
+    float smoothing = 10.0f;  ///< third person: how fast the camera catches up, per second
     glm::vec3 seat{-0.35f, 1.15f, 0.2f};  ///< first person: the driver's eye in the car's frame
-    float baseFieldOfView = 60.0f;  ///< degrees, vertical
-    float speedFieldOfView = 12.0f; ///< extra degrees at 250 km/h and above
+    float baseFieldOfView = 60.0f;        ///< degrees, vertical
+    float speedFieldOfView = 12.0f;       ///< extra degrees at 250 km/h and above
 
     /// One shake, e.g. on a crash; a new shake replaces one still running.
     void Shake(float strength = 0.35f, float seconds = 0.6f);

@@ -8,6 +8,8 @@ namespace engine {
 enum class SpeedUnit { KMH = 0, MPH = 1 };
 
 /// "KMH" or "MPH".
-constexpr std::string_view SpeedUnitName(SpeedUnit unit) { return unit == SpeedUnit::MPH ? "MPH" : "KMH"; }
+constexpr std::string_view SpeedUnitName(SpeedUnit unit) {
+    return unit == SpeedUnit::MPH ? "MPH" : "KMH";
+}
 
 }  // namespace engine

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/VehicleManager.h"
@@ -17,18 +18,21 @@ namespace engine {
 namespace {
 
 constexpr float kMsToKmh = 3.6f;
-constexpr float kSteerRate = 6.0f;             // steering input follows the stick at 6 full turns per second
-constexpr float kReverseAcceleration = 3.0f;   // m/s²
+constexpr float kSteerRate = 6.0f;            // steering input follows the stick at 6 full turns per second
+constexpr float kReverseAcceleration = 3.0f;  // m/s²
 constexpr float kReverseTopSpeed = 20.0f / kMsToKmh;
-constexpr float kDownforce = 1.0e-4f;          // g per (m/s)²: half a g at 250 km/h
-constexpr float kSlipDamping = 0.2f;           // share of sideways speed removed per step at full assist
-constexpr float kYawDamping = 0.2f;            // share of stray yaw rate removed per step at full assist
-// Gear tops as shares of the top speed; the box shifts up near a gear's top and down well below the one beneath.
+constexpr float kDownforce = 1.0e-4f;  // g per (m/s)²: half a g at 250 km/h
+constexpr float kSlipDamping = 0.2f;   // share of sideways speed removed per step at full assist
+constexpr float kYawDamping = 0.2f;    // share of stray yaw rate removed per step at full assist
+// Gear tops as shares of the top speed; the box shifts up near a gear's top and down well below the one
+// beneath.
 constexpr float kGearTop[6] = {0.18f, 0.32f, 0.47f, 0.63f, 0.80f, 1.0f};
 constexpr float kIdleRpm = 900.0f;
 constexpr float kRedlineRpm = 7000.0f;
 
-btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+btVector3 Bt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
 
 // Wheel rays see solid bodies on layers that meet the car's, never the car itself or trigger volumes.
 class WheelRaycaster : public btVehicleRaycaster {
@@ -41,28 +45,31 @@ public:
                 : ClosestRayResultCallback(f, t), self(s) {}
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (o == self.collisionObject() || !o->hasContactResponse()) return false;
+                if (o == self.collisionObject() || !o->hasContactResponse())
+                    return false;
                 const auto* other = static_cast<const PhysicsBody*>(o->getUserPointer());
                 return !other || self.world().GetLayerCollision(self.layer(), other->layer());
             }
             const PhysicsBody& self;
         } hit(from, to, self_);
         self_.world().dynamicsWorld().rayTest(from, to, hit);
-        if (!hit.hasHit()) return nullptr;
+        if (!hit.hasHit())
+            return nullptr;
         result.m_hitPointInWorld = hit.m_hitPointWorld;
         result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
         result.m_distFraction = hit.m_closestHitFraction;
         if (hit.m_collisionObject->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE)
             ExactBoxHit(*hit.m_collisionObject, from, to, result);
-        // The vehicle treats what it stands on as a rigid body; static ground stands in as Bullet's fixed body.
+        // The vehicle treats what it stands on as a rigid body; static ground stands in as Bullet's fixed
+        // body.
         auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(hit.m_collisionObject));
         return body ? body : &btTypedConstraint::getFixedBody();
     }
 
 private:
-    // Bullet casts rays at convex shapes iteratively, to a tolerance that depends on where the box lies in the
-    // world; the road is made of boxes, so wheels on them get the exact slab intersection instead, which makes a
-    // drive far down the road the same as one near the origin.
+    // Bullet casts rays at convex shapes iteratively, to a tolerance that depends on where the box lies in
+    // the world; the road is made of boxes, so wheels on them get the exact slab intersection instead, which
+    // makes a drive far down the road the same as one near the origin.
     static void ExactBoxHit(const btCollisionObject& object, const btVector3& from, const btVector3& to,
                             btVehicleRaycasterResult& result) {
         const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
@@ -74,20 +81,24 @@ private:
         int axis = -1;
         for (int a = 0; a < 3; ++a) {
             if (std::abs(dir[a]) < 1e-9f) {
-                if (std::abs(origin[a]) > half[a]) return;
+                if (std::abs(origin[a]) > half[a])
+                    return;
                 continue;
             }
             btScalar t0 = (-half[a] - origin[a]) / dir[a];
             btScalar t1 = (half[a] - origin[a]) / dir[a];
-            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > t1)
+                std::swap(t0, t1);
             if (t0 > enter) {
                 enter = t0;
                 axis = a;
             }
             leave = std::min(leave, t1);
-            if (enter > leave) return;
+            if (enter > leave)
+                return;
         }
-        if (axis < 0) return;  // starts inside the box: keep Bullet's answer
+        if (axis < 0)
+            return;  // starts inside the box: keep Bullet's answer
         btVector3 normal(0, 0, 0);
         normal[axis] = dir[axis] > 0 ? -1.0f : 1.0f;
         result.m_distFraction = enter;
@@ -112,7 +123,9 @@ VehicleController::VehicleController() {
 
 VehicleController::~VehicleController() = default;
 
-void VehicleController::Awake() { rigidbody_ = gameObject().GetComponent<Rigidbody>(); }
+void VehicleController::Awake() {
+    rigidbody_ = gameObject().GetComponent<Rigidbody>();
+}
 
 void VehicleController::OnDisable() {
     vehicle_.reset();
@@ -120,7 +133,9 @@ void VehicleController::OnDisable() {
     builtFor_ = nullptr;
 }
 
-void VehicleController::OnDestroy() { VehicleManager::Forget(*this); }
+void VehicleController::OnDestroy() {
+    VehicleManager::Forget(*this);
+}
 
 void VehicleController::SetInput(float throttle, float steer, bool handbrake) {
     separateBrake_ = false;
@@ -146,8 +161,12 @@ void VehicleController::SetBrake(float brake) {
     throttle_ = std::max(throttle_, 0.0f);
     brake_ = std::clamp(brake, 0.0f, 1.0f);
 }
-void VehicleController::SetSteer(float steer) { steer_ = std::isfinite(steer) ? std::clamp(steer, -1.0f, 1.0f) : 0.0f; }
-void VehicleController::SetHandbrake(bool handbrake) { handbrake_ = handbrake; }
+void VehicleController::SetSteer(float steer) {
+    steer_ = std::isfinite(steer) ? std::clamp(steer, -1.0f, 1.0f) : 0.0f;
+}
+void VehicleController::SetHandbrake(bool handbrake) {
+    handbrake_ = handbrake;
+}
 
 float VehicleController::SpeedKmh() const {
     PhysicsBody* b = rigidbody_ ? rigidbody_->body() : nullptr;
@@ -159,22 +178,28 @@ float VehicleController::ForwardSpeedKmh() const {
     return b ? glm::dot(b->Velocity(), b->Rotation() * glm::vec3(0, 0, 1)) * kMsToKmh : 0.0f;
 }
 
-glm::vec3 VehicleController::Position() const { return transform().position(); }
+glm::vec3 VehicleController::Position() const {
+    return transform().position();
+}
 
 glm::dvec3 VehicleController::PrecisePosition() const {
     return rigidbody_ ? rigidbody_->position() : glm::dvec3(transform().position());
 }
 
 bool VehicleController::Grounded() const {
-    if (!vehicle_) return false;
+    if (!vehicle_)
+        return false;
     return std::all_of(wheels_.begin(), wheels_.end(), [](const VehicleWheel& w) { return w.grounded; });
 }
 
 bool VehicleController::EnsureVehicle() {
-    if (!rigidbody_) rigidbody_ = gameObject().GetComponent<Rigidbody>();
+    if (!rigidbody_)
+        rigidbody_ = gameObject().GetComponent<Rigidbody>();
     PhysicsBody* body = rigidbody_ ? rigidbody_->body() : nullptr;
-    if (!body || wheels_.empty()) return false;
-    if (body == builtFor_ && vehicle_) return true;
+    if (!body || wheels_.empty())
+        return false;
+    if (body == builtFor_ && body->id() == builtForId_ && vehicle_)
+        return true;
 
     const float mass = body->mass();
     btRaycastVehicle::btVehicleTuning tuning;
@@ -189,16 +214,21 @@ bool VehicleController::EnsureVehicle() {
     vehicle_->setCoordinateSystem(0, 1, 2);
     const glm::vec3 com = body->centerOfMass();
     for (const VehicleWheel& w : wheels_) {
-        btWheelInfo& info = vehicle_->addWheel(Bt(w.localPosition - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                               w.suspensionRestLength, w.radius, tuning, w.steers);
+        btWheelInfo& info =
+            vehicle_->addWheel(Bt(w.localPosition - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                               w.suspensionRestLength, w.radius, tuning, w.steers);
         info.m_rollInfluence = 0.05f;  // side forces act low, so hard cornering hardly rolls the body
     }
     builtFor_ = body;
+    builtForId_ = body->id();
     return true;
 }
 
 void VehicleController::FixedUpdate() {
-    if (!EnsureVehicle()) return;
+    // Wheel rays must see what the game moved since the last step (road segments, traffic).
+    PhysicsSystem::Get().Sync();
+    if (!EnsureVehicle())
+        return;
     const float dt = 0.02f;
     Drive(dt, *builtFor_);
     vehicle_->updateVehicle(dt);
@@ -221,7 +251,8 @@ void VehicleController::Drive(float dt, PhysicsBody& body) {
     const float steer = controllable ? steer_ : 0.0f;
     const bool handbrake = controllable && handbrake_;
 
-    // Steering: the wheel angle shrinks with speed so that full lock asks for the same sideways pull at any speed.
+    // Steering: the wheel angle shrinks with speed so that full lock asks for the same sideways pull at any
+    // speed.
     steerSmoothed_ += std::clamp(steer - steerSmoothed_, -kSteerRate * dt, kSteerRate * dt);
     float front = 0.0f, rear = 0.0f;
     int frontCount = 0, rearCount = 0;
@@ -232,7 +263,8 @@ void VehicleController::Drive(float dt, PhysicsBody& body) {
     const float wheelbase =
         frontCount && rearCount ? std::max(front / frontCount - rear / rearCount, 0.5f) : 2.7f;
     const float speedSq = std::max(forwardSpeed * forwardSpeed, 1.0f);
-    const float lock = std::min(glm::radians(maxSteerDegrees), std::atan(wheelbase * maxLateralAcceleration / speedSq));
+    const float lock =
+        std::min(glm::radians(maxSteerDegrees), std::atan(wheelbase * maxLateralAcceleration / speedSq));
 
     float drive = 0.0f, brake = 0.0f;
     if (separateBrake_) {
@@ -245,7 +277,8 @@ void VehicleController::Drive(float dt, PhysicsBody& body) {
     } else {
         drive = throttle;  // reverse
     }
-    if (brake > 0.0f) drive = 0.0f;
+    if (brake > 0.0f)
+        drive = 0.0f;
 
     int driven = 0;
     for (const VehicleWheel& w : wheels_) driven += w.driven;
@@ -254,7 +287,8 @@ void VehicleController::Drive(float dt, PhysicsBody& body) {
         const VehicleWheel& w = wheels_[i];
         const int index = static_cast<int>(i);
         const float angle = w.steers ? steerSmoothed_ * lock * w.steeringMultiplier : 0.0f;
-        if (w.steers) steerSum += angle;
+        if (w.steers)
+            steerSum += angle;
         vehicle_->setSteeringValue(angle, index);  // a positive angle turns the wheel from +z towards +x
 
         float engineForce = 0.0f;
@@ -264,26 +298,32 @@ void VehicleController::Drive(float dt, PhysicsBody& body) {
                 const float pull = acceleration * (1.0f - 0.5f * u) * std::min(1.0f, 10.0f * (1.0f - u));
                 engineForce = mass * pull * drive * w.powerMultiplier / static_cast<float>(driven);
             } else if (drive < 0.0f && forwardSpeed > -kReverseTopSpeed) {
-                engineForce = mass * kReverseAcceleration * drive * w.powerMultiplier / static_cast<float>(driven);
+                engineForce =
+                    mass * kReverseAcceleration * drive * w.powerMultiplier / static_cast<float>(driven);
             }
         }
         float brakeImpulse = mass * brakeDeceleration * brake * w.brakingMultiplier / wheels_.size() * dt;
-        if (handbrake && !w.steers) brakeImpulse = std::max(brakeImpulse, mass * brakeDeceleration * 0.5f * dt);
-        if (brakeImpulse > 0.0f) engineForce = 0.0f;  // a wheel either drives or brakes
+        if (handbrake && !w.steers)
+            brakeImpulse = std::max(brakeImpulse, mass * brakeDeceleration * 0.5f * dt);
+        if (brakeImpulse > 0.0f)
+            engineForce = 0.0f;  // a wheel either drives or brakes
         vehicle_->applyEngineForce(engineForce, index);
         vehicle_->setBrake(brakeImpulse, index);
     }
 
     int grounded = 0;
-    for (int i = 0; i < vehicle_->getNumWheels(); ++i) grounded += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
-    if (grounded == 0) return;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i)
+        grounded += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    if (grounded == 0)
+        return;
 
     // Coasting slows the car gently; the top speed is held by taking back any excess.
     if (drive == 0.0f && brake == 0.0f && speed > 0.1f) {
         const float decel = std::min(0.3f + 2.0e-4f * speed * speed, speed / dt);
         body.AddForce(-velocity / speed * mass * decel);
     }
-    if (forwardSpeed > topSpeed) body.AddImpulse(-forward * mass * (forwardSpeed - topSpeed) * 0.5f);
+    if (forwardSpeed > topSpeed)
+        body.AddImpulse(-forward * mass * (forwardSpeed - topSpeed) * 0.5f);
     body.AddForce(-up * mass * 9.81f * kDownforce * speed * speed);
 
     // Traction assist: damp sideways slip and any yaw beyond what the wheels' angle asks for.
@@ -298,18 +338,20 @@ void VehicleController::Drive(float dt, PhysicsBody& body) {
         body.SetAngularVelocity(spin - up * stray * kYawDamping * assist);
     }
     UpdateGearbox(std::abs(forwardSpeed));
-    if (drive < 0.0f && forwardSpeed < 0.5f) gear_ = -1;
-    (void)topSpeed;
+    if (drive < 0.0f && forwardSpeed < 0.5f)
+        gear_ = -1;
 }
 
 void VehicleController::UpdateGearbox(float speed) {
     const float topSpeed = std::max(maxSpeed, 1.0f) / kMsToKmh;
-    if (gear_ < 1) gear_ = 1;
+    if (gear_ < 1)
+        gear_ = 1;
     while (gear_ < 6 && speed > kGearTop[gear_ - 1] * topSpeed * 0.97f) ++gear_;
     while (gear_ > 1 && speed < kGearTop[gear_ - 2] * topSpeed * 0.8f) --gear_;
     const float share = std::clamp(speed / (kGearTop[gear_ - 1] * topSpeed), 0.0f, 1.0f);
     rpm_ = kIdleRpm + (kRedlineRpm - kIdleRpm) * share;
-    if (controllable && throttle_ > 0.0f) rpm_ = std::max(rpm_, kIdleRpm + 1500.0f * throttle_);
+    if (controllable && throttle_ > 0.0f)
+        rpm_ = std::max(rpm_, kIdleRpm + 1500.0f * throttle_);
 }
 
 void VehicleController::UpdateWheelStates() {

@@ -1,8 +1,10 @@
 #pragma once
 /// The car controller of the vehicle package: arcade handling on raycast wheels for the Rigidbody on the same
-/// object. Responsive steering that shrinks with speed, drive and brakes that scale with the wheels' multipliers,
-/// a top speed that follows `maxSpeed`, traction assist against sideways slip and yaw, a 6-gear automatic box.
+/// object. Responsive steering that shrinks with speed, drive and brakes that scale with the wheels'
+/// multipliers, a top speed that follows `maxSpeed`, traction assist against sideways slip and yaw, a 6-gear
+/// automatic box.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,16 +27,17 @@ public:
     ~VehicleController() override;
 
     // ---- tuning
-    float maxSpeed = 200.0f;       ///< top speed, km/h
-    float tractionAssist = 0.5f;   ///< 0..1: how strongly sideways slip and stray yaw are damped
-    bool controllable = true;      ///< false: inputs are ignored and the car coasts
-    bool engineRunning = true;     ///< false: no drive force, rpm 0
-    float acceleration = 7.0f;     ///< drive acceleration at rest, m/s², before power multipliers
-    float brakeDeceleration = 8.0f;  ///< full-brake deceleration, m/s², before braking multipliers
-    float maxSteerDegrees = 35.0f;   ///< wheel angle at walking pace
+    float maxSpeed = 200.0f;               ///< top speed, km/h
+    float tractionAssist = 0.5f;           ///< 0..1: how strongly sideways slip and stray yaw are damped
+    bool controllable = true;              ///< false: inputs are ignored and the car coasts
+    bool engineRunning = true;             ///< false: no drive force, rpm 0
+    float acceleration = 7.0f;             ///< drive acceleration at rest, m/s², before power multipliers
+    float brakeDeceleration = 8.0f;        ///< full-brake deceleration, m/s², before braking multipliers
+    float maxSteerDegrees = 35.0f;         ///< wheel angle at walking pace
     float maxLateralAcceleration = 14.0f;  ///< steering at speed is limited to this sideways pull, m/s²
 
-    /// The four wheels (front left, front right, rear left, rear right); edit before the first physics step.
+    /// The four wheels (front left, front right, rear left, rear right). Multipliers act at once; places and
+    /// sizes are read when the wheels are built, at the car's first physics step.
     std::vector<VehicleWheel>& Wheels() { return wheels_; }
     const std::vector<VehicleWheel>& Wheels() const { return wheels_; }
 
@@ -49,10 +52,10 @@ public:
     void SetHandbrake(bool handbrake);
 
     // ---- readings
-    float SpeedKmh() const;     ///< speed over ground, km/h, never negative
+    float SpeedKmh() const;         ///< speed over ground, km/h, never negative
     float ForwardSpeedKmh() const;  ///< signed along the car's heading
     float EngineRpm() const { return engineRunning ? rpm_ : 0.0f; }
-    int Gear() const { return gear_; }  ///< 1..6, or -1 in reverse
+    int Gear() const { return gear_; }   ///< 1..6, or -1 in reverse
     glm::vec3 Position() const;          ///< the car's world position
     glm::dvec3 PrecisePosition() const;  ///< the same in double precision (far down the road)
     bool Grounded() const;               ///< every wheel on the ground
@@ -73,6 +76,7 @@ private:
     std::vector<VehicleWheel> wheels_;
     Rigidbody* rigidbody_ = nullptr;
     PhysicsBody* builtFor_ = nullptr;
+    std::uint32_t builtForId_ = 0;  // body ids never repeat, addresses may
     std::unique_ptr<btVehicleRaycaster> raycaster_;
     std::unique_ptr<btRaycastVehicle> vehicle_;
     float throttle_ = 0.0f, brake_ = 0.0f, steer_ = 0.0f, steerSmoothed_ = 0.0f;

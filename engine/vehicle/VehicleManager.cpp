@@ -4,7 +4,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Log.h"
 #include "engine/vehicle/PlayerCamera.h"
 #include "engine/vehicle/VehicleController.h"
 
@@ -17,9 +16,11 @@ constexpr float kDefaultMass = 1200.0f;
 constexpr glm::vec3 kDefaultCenterOfMass{0.0f, 0.3f, 0.0f};
 
 bool HasCollider(GameObject& root) {
-    if (auto* c = root.GetComponent<Collider>(); c && !c->isTrigger()) return true;
+    if (auto* c = root.GetComponent<Collider>(); c && !c->isTrigger())
+        return true;
     for (Transform* child : root.transform().children())
-        if (HasCollider(child->gameObject())) return true;
+        if (HasCollider(child->gameObject()))
+            return true;
     return false;
 }
 
@@ -37,7 +38,8 @@ VehicleController* VehicleManager::Spawn(const VehicleModel& model, const glm::v
     GameObject& root = model ? model() : DefaultModel();
     root.transform().SetPosition(position);
     root.transform().SetRotation(rotation);
-    if (!HasCollider(root)) root.AddComponent<BoxCollider>(glm::vec3(0.0f, 0.75f, 0.0f), glm::vec3(1.8f, 0.7f, 4.2f));
+    if (!HasCollider(root))
+        root.AddComponent<BoxCollider>(glm::vec3(0.0f, 0.75f, 0.0f), glm::vec3(1.8f, 0.7f, 4.2f));
     auto* rb = root.GetComponent<Rigidbody>();
     if (!rb) {
         rb = &root.AddComponent<Rigidbody>();
@@ -45,7 +47,8 @@ VehicleController* VehicleManager::Spawn(const VehicleModel& model, const glm::v
         rb->SetCenterOfMass(kDefaultCenterOfMass);
     }
     auto* vehicle = root.GetComponent<VehicleController>();
-    if (!vehicle) vehicle = &root.AddComponent<VehicleController>();
+    if (!vehicle)
+        vehicle = &root.AddComponent<VehicleController>();
     vehicle->controllable = controllable;
     vehicle->engineRunning = engineRunning;
     if (asPlayer) {
@@ -60,11 +63,13 @@ VehicleController* VehicleManager::Spawn(const VehicleModel& model, const glm::v
 
 void VehicleManager::RegisterPlayer(VehicleController& vehicle) {
     player_ = &vehicle;
-    if (auto* rb = vehicle.gameObject().GetComponent<Rigidbody>()) PhysicsSystem::Get().SetTracked(rb);
+    if (auto* rb = vehicle.gameObject().GetComponent<Rigidbody>())
+        PhysicsSystem::Get().SetTracked(rb);
 }
 
 void VehicleManager::DeregisterPlayer() {
-    if (!player_) return;
+    if (!player_)
+        return;
     player_->controllable = false;
     player_->SetInput(0.0f, 0.0f, false);
     player_ = nullptr;
@@ -72,11 +77,13 @@ void VehicleManager::DeregisterPlayer() {
 }
 
 void VehicleManager::Forget(VehicleController& vehicle) {
-    if (player_ == &vehicle) player_ = nullptr;
+    if (player_ == &vehicle)
+        player_ = nullptr;
 }
 
 void VehicleManager::ForgetCamera(PlayerCamera& camera) {
-    if (camera_ == &camera) camera_ = nullptr;
+    if (camera_ == &camera)
+        camera_ = nullptr;
 }
 
 }  // namespace engine

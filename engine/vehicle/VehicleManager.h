@@ -19,14 +19,16 @@ class VehicleController;
 
 class VehicleManager {
 public:
-    /// Builds a car's object hierarchy (models, optionally colliders, a tuned VehicleController) and returns its
-    /// root. Whatever it leaves out gets the package's defaults: a chassis box, a 1200 kg Rigidbody, four wheels.
+    /// Builds a car's object hierarchy (models, optionally colliders, a tuned VehicleController) and returns
+    /// its root. Whatever it leaves out gets the package's defaults: a chassis box, a 1200 kg Rigidbody, four
+    /// wheels.
     using VehicleModel = std::function<GameObject&()>;
 
-    /// Spawns a car at a pose. As player it becomes the active player vehicle, the floating origin follows it and
-    /// a player camera is made if the scene has none.
-    static VehicleController* Spawn(const VehicleModel& model, const glm::vec3& position, const glm::quat& rotation,
-                                    bool asPlayer, bool controllable, bool engineRunning);
+    /// Spawns a car at a pose. As player it becomes the active player vehicle, the floating origin follows it
+    /// and a player camera is made if the scene has none.
+    static VehicleController* Spawn(const VehicleModel& model, const glm::vec3& position,
+                                    const glm::quat& rotation, bool asPlayer, bool controllable,
+                                    bool engineRunning);
     /// The package's own box car (tests, and a stand-in when a model is missing).
     static GameObject& DefaultModel();
 
@@ -35,6 +37,7 @@ public:
     /// The car stays in the world, uncontrolled and coasting; ActivePlayerVehicle() becomes nullptr.
     static void DeregisterPlayer();
 
+    /// The enabled PlayerCamera (the level's driving camera), or nullptr.
     static PlayerCamera* ActivePlayerCamera() { return camera_; }
 
     static MobileControlType mobileControlType() { return mobileControlType_; }

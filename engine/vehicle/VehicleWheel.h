@@ -1,5 +1,6 @@
 #pragma once
-/// One wheel of a vehicle: where it sits, what it does, the game's tuning multipliers and its state after a step.
+/// One wheel of a vehicle: where it sits, what it does, the game's tuning multipliers and its state after a
+/// step.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -1,5 +1,6 @@
 #pragma once
-// A clean physics world per test, stepped one fixed step per frame, and a component that journals every report.
+// A clean physics world per test, stepped one fixed step per frame, and a component that journals every
+// report.
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ protected:
     static void Step(int steps = 1) { Loop::Run(steps, Time::fixedDeltaTime); }
 
     /// A static box (no rigid body) with its centre at `position`.
-    GameObject& Solid(const std::string& name, const glm::vec3& position, const glm::vec3& size, int layer = 0) {
+    GameObject& Solid(const std::string& name, const glm::vec3& position, const glm::vec3& size,
+                      int layer = 0) {
         GameObject& o = GameObject::Create(name);
         o.SetLayer(layer);
         o.transform().SetPosition(position);
@@ -56,7 +58,8 @@ protected:
         o.AddComponent<Recorder>(j);
         return o;
     }
-    GameObject& Trigger(const std::string& name, const glm::vec3& position, const glm::vec3& size, int layer = 0) {
+    GameObject& Trigger(const std::string& name, const glm::vec3& position, const glm::vec3& size,
+                        int layer = 0) {
         GameObject& o = GameObject::Create(name);
         o.SetLayer(layer);
         o.transform().SetPosition(position);

@@ -11,17 +11,16 @@ namespace {
 using Journal = std::vector<std::string>;
 
 // A body flying level along +z at 10 m/s (gravity held off by freezing its height).
-GameObject& Flyer(PhysicsTest& t, GameObject& o) {
+GameObject& Flyer(GameObject& o) {
     auto* rb = o.GetComponent<Rigidbody>();
     rb->SetConstraints(FreezePositionY | FreezeRotationX | FreezeRotationY | FreezeRotationZ);
     rb->SetVelocity({0.0f, 0.0f, 10.0f});
-    (void)t;
     return o;
 }
 
 TEST_F(PhysicsTest, TriggerReportsEnterOnceAndExitOnceWithTheOtherLayer) {
     Trigger("gate", {0, 5, 10}, {4, 4, 1});
-    Flyer(*this, Body("car", {0, 5, 0}, {1, 1, 1}, 8));
+    Flyer(Body("car", {0, 5, 0}, {1, 1, 1}, 8));
     Step(150);  // passes the gate after about a second
 
     EXPECT_EQ(Count("gate enter car L8"), 1);
@@ -31,12 +30,13 @@ TEST_F(PhysicsTest, TriggerReportsEnterOnceAndExitOnceWithTheOtherLayer) {
     const auto enter = std::find(j.begin(), j.end(), "gate enter car L8");
     const auto exit = std::find(j.begin(), j.end(), "gate exit car L8");
     EXPECT_LT(enter, exit);
-    EXPECT_EQ(std::count_if(j.begin(), j.end(), [](const std::string& s) { return s.find("stay") != s.npos; }), 0)
+    EXPECT_EQ(
+        std::count_if(j.begin(), j.end(), [](const std::string& s) { return s.find("stay") != s.npos; }), 0)
         << "a trigger never reports contact";
 }
 
 TEST_F(PhysicsTest, TriggerOnAChildMovesWithTheBodyAndSensesStaticColliders) {
-    GameObject& car = Flyer(*this, Body("car", {0, 5, 0}, {1, 1, 1}));
+    GameObject& car = Flyer(Body("car", {0, 5, 0}, {1, 1, 1}));
     GameObject& sensor = GameObject::Create("sensor", &car.transform());
     sensor.transform().SetLocalPosition({3, 0, 0});
     sensor.AddComponent<BoxCollider>(glm::vec3(0.0f), glm::vec3(1.0f), true);
@@ -50,7 +50,8 @@ TEST_F(PhysicsTest, TriggerOnAChildMovesWithTheBodyAndSensesStaticColliders) {
     EXPECT_EQ(Count("sensor exit post L9"), 1);
     EXPECT_EQ(Count("car enter post L9"), 1) << "the carrying body's object hears its trigger";
     EXPECT_EQ(Count("post enter sensor L0"), 1);
-    for (const std::string& line : j) EXPECT_EQ(line.find("enter car"), line.npos) << "never senses its own body";
+    for (const std::string& line : j)
+        EXPECT_EQ(line.find("enter car"), line.npos) << "never senses its own body";
 }
 
 TEST_F(PhysicsTest, ContactStayComesOncePerStepPerPairAndExitAfterSeparation) {
@@ -105,6 +106,37 @@ TEST_F(PhysicsTest, DestroyedObjectEndsItsContacts) {
     EXPECT_EQ(j, (Journal{"road part box L0"}));
 }
 
+// Deactivates an object when something enters its trigger, as the road does with the segment left behind.
+class Retire : public Component {
+public:
+    explicit Retire(GameObject& victim) : victim_(victim) {}
+    void OnTriggerEnter(Collider&) override { victim_.SetActive(false); }
+
+private:
+    GameObject& victim_;
+};
+
+TEST_F(PhysicsTest, HandlerMayDeactivateObjectsWhileReportsAreDelivered) {
+    GameObject& back = Solid("back", {0, -0.5f, -5}, {10, 1, 10});
+    Solid("front", {0, -0.5f, 5}, {10, 1, 10});
+    GameObject& gate = Trigger("gate", {0, 0.5f, 0}, {10, 1, 0.5f});
+    GameObject& box = Body("box", {0, 0.5f, -2}, {1, 1, 1});
+    box.GetComponent<Rigidbody>()->SetConstraints(FreezeRotationX | FreezeRotationY | FreezeRotationZ);
+    Step(10);
+    gate.AddComponent<Retire>(back);
+    j.clear();
+
+    box.GetComponent<Rigidbody>()->SetVelocity({0, 0, 4});
+    Step(30);  // slides over the join and through the gate, which takes the back ground away
+    EXPECT_FALSE(back.activeSelf());
+    EXPECT_EQ(Count("gate enter box L0"), 1);
+    EXPECT_EQ(Count("box part back L0"), 1);
+    EXPECT_GE(Count("front stay box L0"), 1);
+    const auto parted = std::find(j.begin(), j.end(), "box part back L0");
+    for (auto line = parted + 1; line < j.end(); ++line)
+        EXPECT_EQ(line->find("back"), std::string::npos) << "no report after it left: " << *line;
+}
+
 TEST_F(PhysicsTest, LayerMatrixDecidesWhatMeets) {
     struct Case {
         int offA, offB;  // the pair switched off (-1: none)
@@ -113,7 +145,8 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhatMeets) {
     for (const Case& c : cases) {
         Loop::Reset();
         PhysicsSystem::Get().Reset();
-        if (c.offA >= 0) PhysicsSystem::Get().SetLayerCollision(c.offA, c.offB, false);
+        if (c.offA >= 0)
+            PhysicsSystem::Get().SetLayerCollision(c.offA, c.offB, false);
         Solid("road", {0, -0.5f, 0}, {20, 1, 20}, 3);
         GameObject& box = Body("box", {0, 1, 0}, {1, 1, 1}, 8);
         Step(60);
@@ -161,13 +194,28 @@ TEST_F(PhysicsTest, RigidBodyHonoursTeleportsCentreOfMassAndFrozenAxes) {
     const glm::vec3 before = o.transform().position();
     rb.SetCenterOfMass({0.5f, 0, 0});
     EXPECT_EQ(rb.centerOfMass(), glm::vec3(0.5f, 0, 0));
-    EXPECT_NEAR(glm::length(glm::vec3(rb.position()) - before), 0.0f, 1e-4f) << "moving the centre keeps the pose";
+    EXPECT_NEAR(glm::length(glm::vec3(rb.position()) - before), 0.0f, 1e-4f)
+        << "moving the centre keeps the pose";
+}
+
+TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
+    Solid("road", {0, -0.5f, 0}, {40, 1, 40});
+    GameObject& plough = Body("plough", {0, 0.6f, -3}, {3, 1, 1});
+    plough.GetComponent<Rigidbody>()->SetKinematic(true);
+    GameObject& box = Body("box", {0, 0.5f, 0}, {1, 1, 1});
+    for (int s = 0; s < 100; ++s) {
+        plough.transform().SetPosition({0, 0.6f, -3.0f + 0.05f * s});  // 2.5 m/s for 2 s
+        Step(1);
+    }
+    EXPECT_NEAR(plough.transform().position().z, 1.95f, 1e-4f) << "a kinematic body goes where it is put";
+    EXPECT_GT(box.transform().position().z, 2.4f) << "and pushes what is in the way";
+    EXPECT_GE(Count("box hit plough L0"), 1);
 }
 
 TEST_F(PhysicsTest, BoxRestsOnAMeshCollider) {
     GameObject& ground = GameObject::Create("ground");
     ground.AddComponent<MeshCollider>().SetMesh({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}},
-                                                 {0, 1, 2, 0, 2, 3, 0, 7, 1});  // the last names no vertex
+                                                {0, 1, 2, 0, 2, 3, 0, 7, 1});  // the last names no vertex
     ground.AddComponent<Recorder>(j);
     GameObject& box = Body("box", {0, 2, 0}, {1, 1, 1});
     Step(100);

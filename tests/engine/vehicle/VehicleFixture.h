@@ -42,8 +42,8 @@ protected:
             seg.transform().SetPosition({0, 0, static_cast<float>(segmentZ_.back())});
             segments_.push_back(&seg);
         }
-        car_ = VehicleManager::Spawn(nullptr, {0, 0.05f, static_cast<float>(startZ)}, glm::quat(1, 0, 0, 0), true,
-                                     true, true);
+        car_ = VehicleManager::Spawn(nullptr, {0, 0.05f, static_cast<float>(startZ)}, glm::quat(1, 0, 0, 0),
+                                     true, true, true);
         return *car_;
     }
 
@@ -64,7 +64,8 @@ protected:
     template <class Pred>
     int DriveUntil(Pred done, int maxSteps) {
         for (int s = 0; s < maxSteps; ++s) {
-            if (done()) return s;
+            if (done())
+                return s;
             Drive(1);
         }
         return maxSteps;

@@ -5,6 +5,7 @@
 
 #include "VehicleFixture.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/vehicle/PlayerCamera.h"
 
 namespace engine::testing {
@@ -12,8 +13,14 @@ namespace {
 
 TEST_F(VehicleTest, SettlesOnItsWheelsWithinASecond) {
     VehicleController& car = SpawnAt(0.0);
+    GameObject& tyre = GameObject::Create("front_left", &car.transform());
+    car.Wheels()[0].visual = &tyre.transform();
     Drive(50);
     EXPECT_TRUE(car.Grounded());
+    const glm::vec3 hub = tyre.transform().position();
+    EXPECT_NEAR(hub.x, -0.8f, 0.02f) << "front left is on the -x side";
+    EXPECT_NEAR(hub.z, 1.35f, 0.02f);
+    EXPECT_NEAR(hub.y, car.Wheels()[0].radius, 0.03f) << "the tyre stands on the road";
     EXPECT_LT(car.SpeedKmh(), 1.0f);
     EXPECT_LT(TiltDegrees(), 1.0f);
     EXPECT_NEAR(car.Position().y, 0.0f, 0.1f);
@@ -140,8 +147,7 @@ TEST_F(VehicleTest, ChangesLaneWellUnderASecondAt150Kmh) {
 
 TEST_F(VehicleTest, DeregisteredCarCoastsWithoutAnyone) {
     VehicleController& car = SpawnAt(0.0);
-    PlayerCamera* camera = VehicleManager::ActivePlayerCamera();
-    ASSERT_NE(camera, nullptr) << "spawning the player brings a camera";
+    ASSERT_NE(VehicleManager::ActivePlayerCamera(), nullptr) << "spawning the player brings a camera";
     EXPECT_EQ(VehicleManager::ActivePlayerVehicle(), &car);
     Launch(100.0f);
     car.SetInput(1.0f, 0.5f);
@@ -157,6 +163,7 @@ TEST_F(VehicleTest, DeregisteredCarCoastsWithoutAnyone) {
 TEST_F(VehicleTest, CameraFollowsBehindAndWidensWithSpeed) {
     VehicleController& car = SpawnAt(0.0);
     PlayerCamera& camera = *VehicleManager::ActivePlayerCamera();
+    auto& lens = camera.gameObject().AddComponent<Camera>();
     camera.distance = 7.0f;
     camera.offset.y = 0.5f;
     Launch(150.0f);
@@ -166,6 +173,8 @@ TEST_F(VehicleTest, CameraFollowsBehindAndWidensWithSpeed) {
     EXPECT_LT(behind.z, 12.0f) << "lags a little, never far";
     EXPECT_GT(camera.position().y, car.Position().y + 1.5f);
     EXPECT_GT(camera.fieldOfView(), camera.baseFieldOfView);
+    EXPECT_EQ(lens.fieldOfView, camera.fieldOfView());
+    EXPECT_EQ(camera.transform().position(), camera.position()) << "the render camera's object is moved";
 
     camera.mode = CameraMode::FirstPerson;
     Drive(1);
@@ -205,9 +214,9 @@ protected:
         for (int leg = 0; leg < 20; ++leg) {
             // Random weaving, pulled back towards the road's middle so the drive stays on the road.
             const glm::vec3 heading = body().rotation() * glm::vec3(0, 0, 1);
-            const float steer = std::clamp(Random::Range(-0.4f, 0.4f) - 0.05f * static_cast<float>(Offset().x) -
-                                               2.0f * heading.x,
-                                           -1.0f, 1.0f);
+            const float steer = std::clamp(
+                Random::Range(-0.4f, 0.4f) - 0.05f * static_cast<float>(Offset().x) - 2.0f * heading.x, -1.0f,
+                1.0f);
             const float throttle = Random::Range(0.0f, 1.0f);
             const float brake = Random::Value() < 0.2f ? Random::Range(0.0f, 1.0f) : 0.0f;
             car.SetInput(throttle, brake, steer, false);
@@ -224,7 +233,8 @@ private:
             const glm::dvec3 offset = Offset();
             const glm::quat rotation = body().rotation();
             log.offsets.push_back(offset);
-            for (const std::string& line : j) log.contacts.push_back(std::to_string(stepCount_) + ": " + line);
+            for (const std::string& line : j)
+                log.contacts.push_back(std::to_string(stepCount_) + ": " + line);
             Mix(log.hash, &offset, sizeof offset);
             Mix(log.hash, &rotation, sizeof rotation);
         }
@@ -251,6 +261,10 @@ TEST_F(DriveTest, FarDownTheRoadDrivesExactlyAsAtTheStart) {
     EXPECT_GT(nearStart.offsets.back().x, 1.5) << "and changed lane";
     EXPECT_EQ(nearStart.contacts, farAway.contacts);
     EXPECT_GE(nearStart.contacts.size(), 4u);
+
+    VehicleManager::DeregisterPlayer();
+    Loop::Reset();  // the scene goes: the next one is built about the true origin again
+    EXPECT_EQ(PhysicsSystem::Get().world().origin(), glm::dvec3(0.0));
 }
 
 TEST_F(DriveTest, SeededDriveRepeatsBitForBit) {
@@ -264,8 +278,9 @@ TEST_F(DriveTest, SeededDriveRepeatsBitForBit) {
     EXPECT_GT(end.z, 30.0) << "a real drive, still on the road";
     EXPECT_LT(std::abs(end.x), 18.0);
     EXPECT_GT(end.y, -0.5);
-    // Recorded from this build of the handling; a change here means the simulation changed or lost determinism.
-    EXPECT_EQ(first.hash, 0xf36da5c671316865ull) << std::hex << first.hash;
+    // Recorded from this build of the handling; a change here means the simulation changed or lost
+    // determinism.
+    EXPECT_EQ(first.hash, 0xca3e5c31bf2765c7ull) << std::hex << first.hash;
 }
 
 }  // namespace
