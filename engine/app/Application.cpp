@@ -30,13 +30,7 @@ bool headless = false;
 void OnSignal(int) { quitRequested = true; }
 
 void NotifyQuit() {
-    std::vector<Scene*> scenes;
-    SceneManager::GetOpenScenes(scenes);
-    std::vector<GameObject*> objects;
-    for (Scene* s : scenes) s->GetObjects(objects);
-    for (GameObject* o : objects)
-        for (size_t i = 0; i < o->components().size(); ++i)
-            if (!o->components()[i]->destroyed()) o->components()[i]->OnApplicationQuit();
+    SceneManager::ForEachComponent([](Component& c) { c.OnApplicationQuit(); });
 }
 
 }  // namespace

@@ -23,13 +23,7 @@ namespace engine {
 namespace {
 
 void NotifyPause(bool paused) {
-    std::vector<Scene*> scenes;
-    SceneManager::GetOpenScenes(scenes);
-    std::vector<GameObject*> objects;
-    for (Scene* s : scenes) s->GetObjects(objects);
-    for (GameObject* o : objects)
-        for (size_t i = 0; i < o->components().size(); ++i)
-            if (!o->components()[i]->destroyed()) o->components()[i]->OnApplicationPause(paused);
+    SceneManager::ForEachComponent([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 // The UI draws into the renderer's ImGui frame; screenshots come from the renderer's last finished frame.

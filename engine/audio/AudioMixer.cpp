@@ -24,7 +24,9 @@ private:
 
 }  // namespace
 
-AudioMixer::AudioMixer() { groups_.push_back({"Master", -1, 0.0f, 0.0f}); }
+AudioMixer::AudioMixer() {
+    groups_.push_back({"Master", -1, 0.0f, 0.0f});
+}
 
 AudioMixer& AudioMixer::Main() {
     static AudioMixer mixer;
@@ -58,19 +60,22 @@ void AudioMixer::ResetMain() {
 
 int AudioMixer::FindGroup(std::string_view name) const {
     for (size_t i = 0; i < groups_.size(); ++i)
-        if (groups_[i].name == name) return static_cast<int>(i);
+        if (groups_[i].name == name)
+            return static_cast<int>(i);
     return -1;
 }
 
 const AudioMixer::Parameter* AudioMixer::FindParameter(std::string_view name) const {
     for (const Parameter& p : parameters_)
-        if (p.name == name) return &p;
+        if (p.name == name)
+            return &p;
     return nullptr;
 }
 
 const AudioMixer::Snapshot* AudioMixer::FindSnapshot(std::string_view name) const {
     for (const Snapshot& s : snapshots_)
-        if (s.name == name) return &s;
+        if (s.name == name)
+            return &s;
     return nullptr;
 }
 
@@ -80,26 +85,32 @@ float AudioMixer::SnapshotLevel(const Snapshot& s, size_t group) const {
 
 bool AudioMixer::AddGroup(std::string name, std::string_view parent) {
     const int parentIndex = FindGroup(parent);
-    if (name.empty() || parentIndex < 0 || FindGroup(name) >= 0) return false;
+    if (name.empty() || parentIndex < 0 || FindGroup(name) >= 0)
+        return false;
     groups_.push_back({std::move(name), parentIndex, 0.0f, 0.0f});
     return true;
 }
 
-bool AudioMixer::HasGroup(std::string_view name) const { return FindGroup(name) >= 0; }
+bool AudioMixer::HasGroup(std::string_view name) const {
+    return FindGroup(name) >= 0;
+}
 
 bool AudioMixer::ExposeVolume(std::string parameter, std::string_view group) {
     const int index = FindGroup(group);
-    if (parameter.empty() || index < 0 || FindParameter(parameter)) return false;
+    if (parameter.empty() || index < 0 || FindParameter(parameter))
+        return false;
     parameters_.push_back({std::move(parameter), index});
     return true;
 }
 
 bool AudioMixer::AddSnapshot(std::string name, const std::vector<std::pair<std::string, float>>& groupDb) {
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     Snapshot snapshot{name, std::vector<float>(groups_.size(), 0.0f)};
     for (const auto& [group, db] : groupDb) {
         const int index = FindGroup(group);
-        if (index < 0) return false;
+        if (index < 0)
+            return false;
         snapshot.groupDb[static_cast<size_t>(index)] = db;
     }
     for (Snapshot& s : snapshots_)
@@ -111,7 +122,9 @@ bool AudioMixer::AddSnapshot(std::string name, const std::vector<std::pair<std::
     return true;
 }
 
-bool AudioMixer::HasSnapshot(std::string_view name) const { return FindSnapshot(name) != nullptr; }
+bool AudioMixer::HasSnapshot(std::string_view name) const {
+    return FindSnapshot(name) != nullptr;
+}
 
 bool AudioMixer::LoadText(std::string_view json, std::string_view source) {
     const auto fail = [&](const std::string& why) {
@@ -119,35 +132,43 @@ bool AudioMixer::LoadText(std::string_view json, std::string_view source) {
         return false;
     };
     const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+    if (doc.is_discarded() || !doc.is_object())
+        return fail("not a JSON object");
 
     // Work on a copy so that a bad description changes nothing.
     AudioMixer next = *this;
     if (const auto it = doc.find("groups"); it != doc.end()) {
-        if (!it->is_array()) return fail("\"groups\" is not a list");
+        if (!it->is_array())
+            return fail("\"groups\" is not a list");
         for (const auto& g : *it) {
-            if (!g.is_object() || !g.contains("name") || !g["name"].is_string()) return fail("a group has no name");
+            if (!g.is_object() || !g.contains("name") || !g["name"].is_string())
+                return fail("a group has no name");
             const std::string parent = g.value("parent", std::string("Master"));
             if (!next.AddGroup(g["name"].get<std::string>(), parent))
                 return fail("group " + g["name"].get<std::string>() + " is taken or has no parent " + parent);
         }
     }
     if (const auto it = doc.find("exposed"); it != doc.end()) {
-        if (!it->is_object()) return fail("\"exposed\" is not an object");
+        if (!it->is_object())
+            return fail("\"exposed\" is not an object");
         for (const auto& [parameter, group] : it->items())
             if (!group.is_string() || !next.ExposeVolume(parameter, group.get<std::string>()))
                 return fail("parameter " + parameter + " cannot be exposed");
     }
     if (const auto it = doc.find("snapshots"); it != doc.end()) {
-        if (!it->is_object()) return fail("\"snapshots\" is not an object");
+        if (!it->is_object())
+            return fail("\"snapshots\" is not an object");
         for (const auto& [name, levels] : it->items()) {
-            if (!levels.is_object()) return fail("snapshot " + name + " is not an object");
+            if (!levels.is_object())
+                return fail("snapshot " + name + " is not an object");
             std::vector<std::pair<std::string, float>> groupDb;
             for (const auto& [group, db] : levels.items()) {
-                if (!db.is_number()) return fail("snapshot " + name + " level of " + group + " is not a number");
+                if (!db.is_number())
+                    return fail("snapshot " + name + " level of " + group + " is not a number");
                 groupDb.emplace_back(group, db.get<float>());
             }
-            if (!next.AddSnapshot(name, groupDb)) return fail("snapshot " + name + " names an unknown group");
+            if (!next.AddSnapshot(name, groupDb))
+                return fail("snapshot " + name + " names an unknown group");
         }
     }
     *this = std::move(next);
@@ -156,21 +177,24 @@ bool AudioMixer::LoadText(std::string_view json, std::string_view source) {
 
 bool AudioMixer::SetFloat(std::string_view parameter, float db) {
     const Parameter* p = FindParameter(parameter);
-    if (!p) return false;
+    if (!p)
+        return false;
     groups_[static_cast<size_t>(p->group)].volumeDb = db;
     return true;
 }
 
 bool AudioMixer::GetFloat(std::string_view parameter, float& db) const {
     const Parameter* p = FindParameter(parameter);
-    if (!p) return false;
+    if (!p)
+        return false;
     db = groups_[static_cast<size_t>(p->group)].volumeDb;
     return true;
 }
 
 bool AudioMixer::TransitionToSnapshot(std::string_view name, float seconds) {
     const Snapshot* target = FindSnapshot(name);
-    if (!target) return false;
+    if (!target)
+        return false;
     snapshot_ = target->name;
     fromDb_.resize(groups_.size());
     toDb_.resize(groups_.size());
@@ -185,7 +209,8 @@ bool AudioMixer::TransitionToSnapshot(std::string_view name, float seconds) {
 }
 
 void AudioMixer::Update(float seconds) {
-    if (transitionLeft_ <= 0.0f || seconds <= 0.0f) return;
+    if (transitionLeft_ <= 0.0f || seconds <= 0.0f)
+        return;
     transitionLeft_ = std::max(transitionLeft_ - seconds, 0.0f);
     const float t = 1.0f - transitionLeft_ / transitionSeconds_;
     for (size_t i = 0; i < groups_.size() && i < toDb_.size(); ++i)
@@ -194,12 +219,14 @@ void AudioMixer::Update(float seconds) {
 
 float AudioMixer::GroupVolumeDb(std::string_view group) const {
     int index = FindGroup(group);
-    if (index < 0) return kSilentDb;
+    if (index < 0)
+        return kSilentDb;
     float db = 0.0f;
     for (; index >= 0; index = groups_[static_cast<size_t>(index)].parent) {
         const Group& g = groups_[static_cast<size_t>(index)];
         // A mute group above silences everything under it, whatever gain the groups below add.
-        if (g.snapshotDb + g.volumeDb <= kSilentDb) return kSilentDb;
+        if (g.snapshotDb + g.volumeDb <= kSilentDb)
+            return kSilentDb;
         db += g.snapshotDb + g.volumeDb;
     }
     return std::clamp(db, kSilentDb, kMaxDb);

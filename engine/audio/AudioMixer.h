@@ -1,14 +1,14 @@
 #pragma once
-/// The audio mixer: a tree of groups under "Master", exposed volume parameters in decibels and named snapshots
-/// that blend the groups' own levels over a transition time.
+/// The audio mixer: a tree of groups under "Master", exposed volume parameters in decibels and named
+/// snapshots that blend the groups' own levels over a transition time.
 ///
 ///     AudioMixer& mixer = AudioMixer::Main();            // Master > Music, Sound
 ///     mixer.SetFloat("volumeMusic", -10.0f);             // the player's music level
 ///     mixer.TransitionToSnapshot("pauseGame", 0.0f);     // the mix of a state, at once or blended
 ///
-/// A group's level is its snapshot level plus its exposed volume, added down from Master; at -80 dB or below a
-/// group is silent. Snapshots change only the snapshot levels, so the player's volumes survive every change of mix.
-/// Description text (LoadText): { "groups": [ { "name": "Music", "parent": "Master" } ],
+/// A group's level is its snapshot level plus its exposed volume, added down from Master; at -80 dB or below
+/// a group is silent. Snapshots change only the snapshot levels, so the player's volumes survive every change
+/// of mix. Description text (LoadText): { "groups": [ { "name": "Music", "parent": "Master" } ],
 ///   "exposed": { "volumeMusic": "Music" }, "snapshots": { "pauseGame": { "Music": -12, "Sound": -80 } } }.
 
 #include <string>
@@ -26,8 +26,8 @@ public:
     /// An empty mixer: the group "Master" only, no parameters, no snapshots.
     AudioMixer();
     /// The game's mixer. Built the first time with groups Music and Sound under Master and the parameters
-    /// "volumeMusic" and "volumeSound" exposed on them; its transitions advance once a frame in unscaled time, so a
-    /// paused game still blends.
+    /// "volumeMusic" and "volumeSound" exposed on them; its transitions advance once a frame in unscaled
+    /// time, so a paused game still blends.
     static AudioMixer& Main();
 
     // ---- layout
@@ -39,8 +39,8 @@ public:
     /// Adds or replaces a snapshot: group name -> level in dB; groups it does not name stay at 0 dB in it.
     bool AddSnapshot(std::string name, const std::vector<std::pair<std::string, float>>& groupDb);
     bool HasSnapshot(std::string_view name) const;
-    /// Adds groups, exposed parameters and snapshots from a description (format above); false and nothing changed
-    /// when the text is unusable. `source` names it in the log line.
+    /// Adds groups, exposed parameters and snapshots from a description (format above); false and nothing
+    /// changed when the text is unusable. `source` names it in the log line.
     bool LoadText(std::string_view json, std::string_view source);
 
     // ---- exposed parameters
@@ -59,8 +59,8 @@ public:
     void Update(float seconds);
 
     // ---- levels
-    /// The level of a group in dB: snapshot level plus exposed volume of it and of each group above it, clamped to
-    /// [kSilentDb, kMaxDb]; kSilentDb for an unknown group.
+    /// The level of a group in dB: snapshot level plus exposed volume of it and of each group above it,
+    /// clamped to [kSilentDb, kMaxDb]; kSilentDb for an unknown group.
     float GroupVolumeDb(std::string_view group) const;
     /// The same as a linear gain: 0 when silent, 1 at 0 dB.
     float GroupGain(std::string_view group) const;

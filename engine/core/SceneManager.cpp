@@ -153,6 +153,16 @@ size_t SceneManager::OpenScenes(Scene* (&out)[kMaxOpenScenes]) {
     return n;
 }
 
+void SceneManager::ForEachComponent(const std::function<void(Component&)>& fn) {
+    std::vector<Scene*> scenes;
+    GetOpenScenes(scenes);
+    std::vector<GameObject*> objects;
+    for (Scene* s : scenes) s->GetObjects(objects);
+    for (GameObject* o : objects)
+        for (size_t i = 0; i < o->components().size(); ++i)
+            if (!o->components()[i]->destroyed()) fn(*o->components()[i]);
+}
+
 bool SceneManager::loading() { return !S().loads.empty(); }
 
 Scene& SceneManager::SceneForNewObject() {

@@ -12,6 +12,7 @@ namespace engine {
 
 class Scene;
 class GameObject;
+class Component;
 
 /// Progress of one scene load; `isDone` once the new scene's objects are awake and enabled.
 struct AsyncOperation {
@@ -53,6 +54,8 @@ public:
     /// The same without allocating; returns the count.
     static size_t OpenScenes(Scene* (&out)[kMaxOpenScenes]);
     static bool loading();
+    /// Calls `fn` on every live component of the open scenes (application notices: pause, quit).
+    static void ForEachComponent(const std::function<void(Component&)>& fn);
 
     /// Called by the loop at the start of each frame: advances the front load by one step.
     static void ProcessLoads();

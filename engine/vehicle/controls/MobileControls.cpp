@@ -5,10 +5,14 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/vehicle/VehicleManager.h"
 
 namespace engine {
 
 namespace {
+
+// The control types by their numbers (the vehicle package's MobileControlType and the game's stored mode).
+constexpr int kTilt = 0, kJoystick = 1, kSteeringWheel = 2, kButtons = 3;
 
 float AngleOf(glm::vec2 v) { return std::atan2(v.y, v.x) * 57.29577951308232f; }
 
@@ -20,7 +24,11 @@ float DeltaAngle(float a, float b) {
 
 }  // namespace
 
-int MobileControls::type() const { return typeSource ? typeSource() : globalType; }
+int MobileControls::type() const {
+    return typeSource ? typeSource() : static_cast<int>(VehicleManager::mobileControlType());
+}
+
+bool MobileControls::visible() const { return visibleSource ? visibleSource() : VehicleManager::mobileControls(); }
 
 void MobileControls::OnEnable() { active_ = this; }
 
@@ -40,23 +48,23 @@ glm::vec2 MobileControls::WindowToCanvas(glm::vec2 pixels, glm::vec2 window) con
 MobileControls::Role MobileControls::RoleAt(glm::vec2 p) const {
     if (gasPedal.Contains(p)) return Role::Gas;
     if (brakePedal.Contains(p)) return Role::Brake;
-    switch (static_cast<MobileControlType>(type())) {
-        case MobileControlType::Joystick:
+    switch (type()) {
+        case kJoystick:
             return glm::length(p - stickCentre) <= stickRadius * 1.3f ? Role::Stick : Role::None;
-        case MobileControlType::SteeringWheel:
+        case kSteeringWheel:
             return glm::length(p - wheelCentre) <= wheelRadius ? Role::Wheel : Role::None;
-        case MobileControlType::TouchScreen:
+        case kButtons:
             if (leftButton.Contains(p)) return Role::Left;
             if (rightButton.Contains(p)) return Role::Right;
             return Role::None;
-        case MobileControlType::Gyro:
+        case kTilt:
         default:
             return Role::None;
     }
 }
 
 void MobileControls::Pointer(std::int64_t id, int kind, glm::vec2 p) {
-    if (!visible) return;
+    if (!visible()) return;
     Touch* touch = nullptr;
     for (Touch& t : touches_)
         if (t.used && t.id == id) touch = &t;
@@ -111,20 +119,20 @@ void MobileControls::Recompute() {
     steer_ = 0.0f;
     throttle_ = gas_ ? 1.0f : 0.0f;
     brake_ = brakeHeld_ ? 1.0f : 0.0f;
-    if (!visible) {
+    if (!visible()) {
         throttle_ = brake_ = 0.0f;
         return;
     }
-    switch (static_cast<MobileControlType>(mode)) {
-        case MobileControlType::Joystick:
+    switch (mode) {
+        case kJoystick:
             steer_ = knob_.x / stickRadius;
             // Pushing the stick forward or back also works the pedals.
             throttle_ = std::max(throttle_, std::clamp(knob_.y / stickRadius, 0.0f, 1.0f));
             brake_ = std::max(brake_, std::clamp(-knob_.y / stickRadius, 0.0f, 1.0f));
             break;
-        case MobileControlType::SteeringWheel: steer_ = wheelDegrees_ / kWheelMaxDegrees; break;
-        case MobileControlType::TouchScreen: steer_ = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f); break;
-        case MobileControlType::Gyro:
+        case kSteeringWheel: steer_ = wheelDegrees_ / kWheelMaxDegrees; break;
+        case kButtons: steer_ = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f); break;
+        case kTilt:
         default: steer_ = std::clamp(Input::Tilt() / kTiltFullSteer, -1.0f, 1.0f); break;
     }
     steer_ = std::clamp(steer_, -1.0f, 1.0f);

@@ -14,10 +14,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/UiGeometry.h"
+#include "engine/vehicle/MobileControlType.h"
 
 namespace engine {
-
-enum class MobileControlType : int { Gyro = 0, Joystick = 1, SteeringWheel = 2, TouchScreen = 3 };
 
 class MobileControls : public Component {
 public:
@@ -26,11 +25,10 @@ public:
     static constexpr float kWheelReturnDegrees = 400.0f;  ///< per second, back to centre when let go
     static constexpr float kTiltFullSteer = 0.6f;         ///< tilt (-1..1) that gives full steer
 
-    /// Where the current control type comes from (the vehicle package's global setting); unset reads `globalType`.
+    /// Where the current control type comes from; unset reads the vehicle package's global setting.
     std::function<int()> typeSource;
-    static inline int globalType = 0;
-    /// Whether the controls are shown and read at all (mobile controls on).
-    bool visible = true;
+    /// Whether the controls are shown and read at all; unset follows the package's mobile-controls switch.
+    std::function<bool()> visibleSource;
 
     // ---- layout (canvas units)
     glm::vec2 referenceResolution{1920.0f, 1080.0f};
@@ -52,6 +50,7 @@ public:
 
     // ---- state for drawing
     int type() const;
+    bool visible() const;
     glm::vec2 knobOffset() const { return knob_; }  ///< stick knob from its centre
     float wheelDegrees() const { return wheelDegrees_; }
     bool leftHeld() const { return left_; }
