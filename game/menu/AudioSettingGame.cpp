@@ -10,20 +10,26 @@
 namespace game {
 
 void AudioSettingGame::Init() {
-    if (sound_slider) sound_slider->SetValue(Save::save.sound);
-    if (music_slider) music_slider->SetValue(Save::save.music);
+    if (sound_slider)
+        sound_slider->SetValue(Save::save.sound);
+    if (music_slider)
+        music_slider->SetValue(Save::save.music);
 }
 
 void AudioSettingGame::NewMusic() {
-    if (!music_slider) return;
+    if (!music_slider)
+        return;
     Save::save.music = music_slider->value();
-    if (audioMixer) audioMixer->SetFloat("volumeMusic", Save::save.music);
+    if (audioMixer)
+        audioMixer->SetFloat("volumeMusic", Save::save.music);
 }
 
 void AudioSettingGame::NewSound() {
-    if (!sound_slider) return;
+    if (!sound_slider)
+        return;
     Save::save.sound = sound_slider->value();
-    if (audioMixer) audioMixer->SetFloat("volumeSound", Save::save.sound);
+    if (audioMixer)
+        audioMixer->SetFloat("volumeSound", Save::save.sound);
 }
 
 namespace {
@@ -36,12 +42,14 @@ engine::Slider* FindSlider(engine::GameObject& root, const char* name) {
         while (!open.empty() && !t) {
             engine::Transform* next = open.back();
             open.pop_back();
-            if (next->gameObject().name() == name) t = next;
+            if (next->gameObject().name() == name)
+                t = next;
             for (engine::Transform* child : next->children()) open.push_back(child);
         }
     }
     engine::Slider* slider = t ? t->gameObject().GetComponent<engine::Slider>() : nullptr;
-    if (!slider) engine::Log::Info(std::string("AudioSettingGame: no slider ") + name + " under " + root.path());
+    if (!slider)
+        engine::Log::Info(std::string("AudioSettingGame: no slider ") + name + " under " + root.path());
     return slider;
 }
 

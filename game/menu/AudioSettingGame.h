@@ -26,8 +26,8 @@ public:
 };
 
 /// Adds an AudioSettingGame to `pausePanel`, takes the sliders of its descendants named "music_slider" and
-/// "sound_slider" (set to -80..0 dB), wires their changes and gives it the game's mixer. Put the panel's object in
-/// the level's start-up list so that Init runs. A missing slider is logged and left out.
+/// "sound_slider" (set to -80..0 dB), wires their changes and gives it the game's mixer. Put the panel's
+/// object in the level's start-up list so that Init runs. A missing slider is logged and left out.
 AudioSettingGame& AttachAudioSettingGame(engine::GameObject& pausePanel);
 
 }  // namespace game

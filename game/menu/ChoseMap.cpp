@@ -18,9 +18,9 @@ namespace game {
 
 namespace {
 
-constexpr float kEase = 0.3f;                       // share of the remaining way covered each frame
-constexpr float kCardStep = 0.25f;                  // scroll value per card
-constexpr float kScaleStep = 0.2f;                  // size lost per card of distance from the one on show
+constexpr float kEase = 0.3f;       // share of the remaining way covered each frame
+constexpr float kCardStep = 0.25f;  // scroll value per card
+constexpr float kScaleStep = 0.2f;  // size lost per card of distance from the one on show
 constexpr glm::vec4 kDark{30.0f / 255.0f, 30.0f / 255.0f, 30.0f / 255.0f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -28,22 +28,29 @@ constexpr float kOpenSeconds = 2.0f;  // the strip animates this long after open
 constexpr float kStepSeconds = 1.0f;  // and this long after each step
 
 void Show(engine::GameObject* object, bool visible) {
-    if (object) object->SetActive(visible);
+    if (object)
+        object->SetActive(visible);
 }
 
 }  // namespace
 
-void ChoseMap::OnEnable() { GlobalEvent::openChoseMap.Bind<&ChoseMap::Open>(this); }
-void ChoseMap::OnDisable() { GlobalEvent::openChoseMap.Unbind<&ChoseMap::Open>(this); }
+void ChoseMap::OnEnable() {
+    GlobalEvent::openChoseMap.Bind<&ChoseMap::Open>(this);
+}
+void ChoseMap::OnDisable() {
+    GlobalEvent::openChoseMap.Unbind<&ChoseMap::Open>(this);
+}
 
 void ChoseMap::Open() {
     n = std::clamp(Save::save.choseMap, 0, kMapCount - 1);
-    // The parent's last child is drawn in front: bring card n to the back of the list, leaving the cards after it
-    // in falling order behind it (0 1 2 3 for map 3, 0 1 3 2 for map 2, 0 3 2 1 for map 1, 3 2 1 0 for map 0).
+    // The parent's last child is drawn in front: bring card n to the back of the list, leaving the cards
+    // after it in falling order behind it (0 1 2 3 for map 3, 0 1 3 2 for map 2, 0 3 2 1 for map 1, 3 2 1 0
+    // for map 0).
     if (engine::Graphic* front = map[static_cast<size_t>(n)]) {
         engine::Transform* parent = front->transform().parent();
         for (int i = 0; parent && i < 3; ++i) {
-            if (parent->GetChild(parent->childCount() - 1) == &front->transform()) break;
+            if (parent->GetChild(parent->childCount() - 1) == &front->transform())
+                break;
             parent->GetChild(parent->childCount() - 2 - i)->SetAsLastSibling();
         }
     }
@@ -64,21 +71,27 @@ void ChoseMap::PrevMap() {
 }
 
 void ChoseMap::MoveMap() {
-    if (engine::Graphic* front = map[static_cast<size_t>(n)]) front->transform().SetAsLastSibling();
+    if (engine::Graphic* front = map[static_cast<size_t>(n)])
+        front->transform().SetAsLastSibling();
     move = true;
     ShowMap();
     CancelInvoke("StopMap");
     Invoke("StopMap", kStepSeconds, [this] { StopMap(); });
 }
 
-void ChoseMap::StopMap() { move = false; }
+void ChoseMap::StopMap() {
+    move = false;
+}
 
 void ChoseMap::Update() {
-    if (!move) return;
-    if (scrollbar) scrollbar->SetValue(scrollbar->value() + (n * kCardStep - scrollbar->value()) * kEase);
+    if (!move)
+        return;
+    if (scrollbar)
+        scrollbar->SetValue(scrollbar->value() + (n * kCardStep - scrollbar->value()) * kEase);
     for (int i = 0; i < kMapCount; ++i) {
         engine::Graphic* card = map[static_cast<size_t>(i)];
-        if (!card) continue;
+        if (!card)
+            continue;
         card->color = i == n ? kWhite : kDark;
         const float target = 1.0f - kScaleStep * static_cast<float>(std::abs(i - n));
         glm::vec3 scale = card->transform().localScale();
@@ -96,22 +109,26 @@ void ChoseMap::ShowMap() {
 
 void ChoseMap::CheckMap() {
     const bool owned = Save::save.buyMap[static_cast<size_t>(n)];
-    if (buy_button) Show(&buy_button->gameObject(), !owned);
+    if (buy_button)
+        Show(&buy_button->gameObject(), !owned);
     Show(chose_button, owned);
-    if (owned) return;
+    if (owned)
+        return;
     const int price = priceMap[static_cast<size_t>(n)];
     const bool affordable = Wallet::CheckCoint(price);
     if (price_t) {
         price_t->SetText(engine::text::Int(price));
         price_t->color = affordable ? kWhite : kRed;
     }
-    if (buy_button) buy_button->interactable = affordable;
+    if (buy_button)
+        buy_button->interactable = affordable;
 }
 
 void ChoseMap::Buy() {
     const size_t index = static_cast<size_t>(n);
     // The control is only enabled when the wallet covers the price; a press that slips through buys nothing.
-    if (Save::save.buyMap[index] || !Wallet::CheckCoint(priceMap[index])) return;
+    if (Save::save.buyMap[index] || !Wallet::CheckCoint(priceMap[index]))
+        return;
     Wallet::Buy(priceMap[index]);
     Save::save.buyMap[index] = true;
     CheckMap();

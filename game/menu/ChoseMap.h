@@ -1,6 +1,7 @@
 #pragma once
-/// The map choice: a strip of four map cards (the one on show in front, white and full size; the others smaller
-/// and darker with their distance from it), buying a map through the wallet, and starting a run on the chosen map.
+/// The map choice: a strip of four map cards (the one on show in front, white and full size; the others
+/// smaller and darker with their distance from it), buying a map through the wallet, and starting a run on
+/// the chosen map.
 
 #include <array>
 
@@ -27,7 +28,7 @@ public:
     std::array<engine::Graphic*, kMapCount> map{};  ///< the cards, in map order, children of one parent
     engine::Text* price_t = nullptr;
     engine::Button* buy_button = nullptr;
-    engine::GameObject* chose_button = nullptr;     ///< starts the run
+    engine::GameObject* chose_button = nullptr;  ///< starts the run
     engine::GameObject* nextMap_button = nullptr;
     engine::GameObject* prevMap_button = nullptr;
 

@@ -12,11 +12,15 @@ void ClickButton::Awake() {
 }
 
 void ClickButton::OnDestroy() {
-    if (listener_ < 0) return;
-    if (auto* button = gameObject().GetComponent<engine::Button>()) button->onClick.RemoveListener(listener_);
+    if (listener_ < 0)
+        return;
+    if (auto* button = gameObject().GetComponent<engine::Button>())
+        button->onClick.RemoveListener(listener_);
     listener_ = -1;
 }
 
-void ClickButton::Click() { GlobalEvent::buttonClick.RaiseIfBound(); }
+void ClickButton::Click() {
+    GlobalEvent::buttonClick.RaiseIfBound();
+}
 
 }  // namespace game

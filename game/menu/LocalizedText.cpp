@@ -12,10 +12,13 @@ void LocalizedText::OnEnable() {
     GlobalEvent::newLanguage.Bind<&LocalizedText::Refresh>(this);
 }
 
-void LocalizedText::OnDisable() { GlobalEvent::newLanguage.Unbind<&LocalizedText::Refresh>(this); }
+void LocalizedText::OnDisable() {
+    GlobalEvent::newLanguage.Unbind<&LocalizedText::Refresh>(this);
+}
 
 void LocalizedText::Refresh() {
-    if (auto* text = gameObject().GetComponent<engine::Text>()) text->SetText(engine::LocalizationTable::Get(key));
+    if (auto* text = gameObject().GetComponent<engine::Text>())
+        text->SetText(engine::LocalizationTable::Get(key));
 }
 
 }  // namespace game

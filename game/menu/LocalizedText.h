@@ -1,6 +1,6 @@
 #pragma once
-/// Keeps the label on the same object showing the text of a localisation key in the current language: set when
-/// the object is enabled and again on every `newLanguage`.
+/// Keeps the label on the same object showing the text of a localisation key in the current language: set
+/// when the object is enabled and again on every `newLanguage`.
 
 #include <string>
 

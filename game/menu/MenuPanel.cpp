@@ -13,7 +13,8 @@ namespace game {
 namespace {
 
 void Show(engine::GameObject* object, bool visible) {
-    if (object) object->SetActive(visible);
+    if (object)
+        object->SetActive(visible);
 }
 
 }  // namespace
@@ -32,21 +33,24 @@ void MenuPanel::OnDisable() {
     GlobalEvent::addTaskReward.Unbind<&MenuPanel::AddTaskReward>(this);
     GlobalEvent::addDailyReward.Unbind<&MenuPanel::AddDailyReward>(this);
 #if RUSHLANE_MENU_HAS_INPUT
-    if (backListener_ >= 0) engine::Input::RemoveBackListener(backListener_);
+    if (backListener_ >= 0)
+        engine::Input::RemoveBackListener(backListener_);
 #endif
     backListener_ = -1;
 }
 
 void MenuPanel::OnDestroy() {
     // The first-language binding lives outside the enable step; it must not outlive the component.
-    if (firstLanguageBound_) GlobalEvent::newLanguage.Unbind<&MenuPanel::ChoseFirstLanguage>(this);
+    if (firstLanguageBound_)
+        GlobalEvent::newLanguage.Unbind<&MenuPanel::ChoseFirstLanguage>(this);
     firstLanguageBound_ = false;
 }
 
 void MenuPanel::Init() {
     if (Save::save.rules) {
         OpenMain();
-        if (GlobalData::startGame && GlobalData::dailyReward) OpenDailyReward();
+        if (GlobalData::startGame && GlobalData::dailyReward)
+            OpenDailyReward();
         Show(top_panel, true);
     } else {
         OpenRules();
@@ -156,14 +160,19 @@ void MenuPanel::Overlay(engine::GameObject* panel, Panel state) {
     open_panel = state;
 }
 
-void MenuPanel::OpenExit() { Overlay(exit_panel, Panel::exit); }
+void MenuPanel::OpenExit() {
+    Overlay(exit_panel, Panel::exit);
+}
 
 void MenuPanel::OpenRate() {
-    if (Save::save.rate) return;
+    if (Save::save.rate)
+        return;
     Overlay(rate_panel, Panel::rate);
 }
 
-void MenuPanel::OpenData() { Overlay(data_panel, Panel::data); }
+void MenuPanel::OpenData() {
+    Overlay(data_panel, Panel::data);
+}
 
 void MenuPanel::CloseExit() {
     Show(exit_panel, false);
@@ -191,7 +200,9 @@ void MenuPanel::CloseAddReward() {
     open_panel = addClose_panel;
 }
 
-void MenuPanel::Exit() { engine::Application::Quit(); }
+void MenuPanel::Exit() {
+    engine::Application::Quit();
+}
 
 void MenuPanel::Back() {
     switch (open_panel) {
@@ -244,8 +255,14 @@ void MenuPanel::ChoseFirstLanguage() {
     firstLanguageBound_ = false;
 }
 
-void MenuPanel::AddPassReward(bool, int, TypeReward, int) { OpenAddReward(); }
-void MenuPanel::AddTaskReward(int) { OpenAddReward(); }
-void MenuPanel::AddDailyReward(int, int) { OpenAddReward(); }
+void MenuPanel::AddPassReward(bool, int, TypeReward, int) {
+    OpenAddReward();
+}
+void MenuPanel::AddTaskReward(int) {
+    OpenAddReward();
+}
+void MenuPanel::AddDailyReward(int, int) {
+    OpenAddReward();
+}
 
 }  // namespace game

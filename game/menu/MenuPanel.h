@@ -1,6 +1,7 @@
 #pragma once
-/// The main menu's panel controller: which full-screen panel shows, the overlays laid over it and where each one
-/// returns to, the device back action, the first start (rules, then the first language), and the reward pop-up.
+/// The main menu's panel controller: which full-screen panel shows, the overlays laid over it and where each
+/// one returns to, the device back action, the first start (rules, then the first language), and the reward
+/// pop-up.
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -47,10 +48,10 @@ public:
     engine::GameObject* data_panel = nullptr;            ///< overlay
     engine::GameObject* pass_panel = nullptr;
     engine::GameObject* task_panel = nullptr;
-    engine::GameObject* pass_button = nullptr;  ///< pass/task tab strip
-    engine::GameObject* block_pass = nullptr;   ///< cover on the pass tab while the tasks show
-    engine::GameObject* block_task = nullptr;   ///< cover on the task tab while the pass shows
-    engine::GameObject* exit_button = nullptr;  ///< only on the main page
+    engine::GameObject* pass_button = nullptr;      ///< pass/task tab strip
+    engine::GameObject* block_pass = nullptr;       ///< cover on the pass tab while the tasks show
+    engine::GameObject* block_task = nullptr;       ///< cover on the task tab while the pass shows
+    engine::GameObject* exit_button = nullptr;      ///< only on the main page
     engine::GameObject* addReward_panel = nullptr;  ///< reward pop-up, laid over anything
 
     void OnEnable() override;   ///< binds the reward events and the device back action

@@ -7,7 +7,9 @@
 
 namespace game {
 
-void Rate::Awake() { reviewManager = ReviewManager::Create(); }
+void Rate::Awake() {
+    reviewManager = ReviewManager::Create();
+}
 
 void Rate::Show_Rate() {
     Save::save.rate = true;
@@ -15,7 +17,8 @@ void Rate::Show_Rate() {
 }
 
 engine::Routine Rate::IReview() {
-    if (!reviewManager) co_return;
+    if (!reviewManager)
+        co_return;
     const std::shared_ptr<ReviewOperation> request = reviewManager->RequestReviewFlow();
     while (!request->isDone) co_await engine::NextFrame{};
     if (request->error != ReviewErrorCode::NoError) {

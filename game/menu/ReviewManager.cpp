@@ -7,10 +7,14 @@ namespace game {
 
 const char* ReviewErrorName(ReviewErrorCode code) {
     switch (code) {
-        case ReviewErrorCode::NoError: return "NoError";
-        case ReviewErrorCode::StoreNotConfigured: return "StoreNotConfigured";
-        case ReviewErrorCode::RequestFailed: return "RequestFailed";
-        case ReviewErrorCode::LaunchFailed: return "LaunchFailed";
+        case ReviewErrorCode::NoError:
+            return "NoError";
+        case ReviewErrorCode::StoreNotConfigured:
+            return "StoreNotConfigured";
+        case ReviewErrorCode::RequestFailed:
+            return "RequestFailed";
+        case ReviewErrorCode::LaunchFailed:
+            return "LaunchFailed";
     }
     return "Unknown";
 }
@@ -47,10 +51,13 @@ ReviewManager::Factory& CurrentFactory() {
 }  // namespace
 
 std::unique_ptr<ReviewManager> ReviewManager::Create() {
-    if (CurrentFactory()) return CurrentFactory()();
+    if (CurrentFactory())
+        return CurrentFactory()();
     return std::make_unique<DesktopReviewManager>();
 }
 
-void ReviewManager::SetFactory(Factory factory) { CurrentFactory() = std::move(factory); }
+void ReviewManager::SetFactory(Factory factory) {
+    CurrentFactory() = std::move(factory);
+}
 
 }  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
-/// The store's in-app review flow as the game sees it: request a flow, then launch it with the info the request
-/// returned. Both finish later (poll `isDone`) with an error code; the store alone decides whether a review sheet
-/// shows, and the game learns nothing of the rating. Create() gives the platform's service; tests put in their own.
+/// The store's in-app review flow as the game sees it: request a flow, then launch it with the info the
+/// request returned. Both finish later (poll `isDone`) with an error code; the store alone decides whether a
+/// review sheet shows, and the game learns nothing of the rating. Create() gives the platform's service;
+/// tests put in their own.
 
 #include <functional>
 #include <memory>

@@ -11,6 +11,8 @@ void Rules::Accept() {
     GlobalEvent::acceptRules.RaiseIfBound();
 }
 
-void Rules::OpenRulesURL() { SitePage::Open("site.url", "/privacy-policy"); }
+void Rules::OpenRulesURL() {
+    SitePage::Open("site.url", "/privacy-policy");
+}
 
 }  // namespace game

@@ -9,7 +9,8 @@ class Rules : public engine::Component {
 public:
     /// Sets `rules` and raises `acceptRules` (which writes the record).
     void Accept();
-    /// Opens "/privacy-policy" on the game's web site (configuration "site.url"); off when none is configured.
+    /// Opens "/privacy-policy" on the game's web site (configuration "site.url"); off when none is
+    /// configured.
     void OpenRulesURL();
 };
 

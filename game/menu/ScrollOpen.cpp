@@ -9,12 +9,17 @@ namespace {
 constexpr float kCheckDelaySeconds = 0.01f;  // after the list has laid itself out
 }
 
-void ScrollOpen::Awake() { scrollBar = gameObject().GetComponent<engine::Scrollbar>(); }
+void ScrollOpen::Awake() {
+    scrollBar = gameObject().GetComponent<engine::Scrollbar>();
+}
 
-void ScrollOpen::OnEnable() { Invoke("Check", kCheckDelaySeconds, [this] { Check(); }); }
+void ScrollOpen::OnEnable() {
+    Invoke("Check", kCheckDelaySeconds, [this] { Check(); });
+}
 
 void ScrollOpen::Check() {
-    if (scrollBar) scrollBar->SetValue(horizontal ? 0.0f : 1.0f);
+    if (scrollBar)
+        scrollBar->SetValue(horizontal ? 0.0f : 1.0f);
 }
 
 }  // namespace game

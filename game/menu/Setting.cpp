@@ -20,29 +20,42 @@ constexpr glm::vec4 kChosen{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kOther{1.0f, 1.0f, 1.0f, 1.0f};
 
 void Show(engine::GameObject* object, bool visible) {
-    if (object) object->SetActive(visible);
+    if (object)
+        object->SetActive(visible);
 }
 void Paint(engine::Text* text, const glm::vec4& color) {
-    if (text) text->color = color;
+    if (text)
+        text->color = color;
 }
 void Background(engine::Image* image, const std::string& sprite) {
-    if (image) image->sprite = engine::SpriteLibrary::Get(sprite);
+    if (image)
+        image->sprite = engine::SpriteLibrary::Get(sprite);
 }
 
 }  // namespace
 
 void Setting::Init() {
-    if (!audioMixer) return;
+    // The vehicle package starts with its own unit; give it the stored one so the speedometer agrees with
+    // this screen before the player ever switches.
+    VehicleUnit::SetMph(Save::save.speedMpH);
+    if (!audioMixer)
+        return;
     audioMixer->SetFloat("volumeMusic", Save::save.music);
     audioMixer->SetFloat("volumeSound", Save::save.sound);
 }
 
-void Setting::OnEnable() { GlobalEvent::openSetting.Bind<&Setting::OpenSetting>(this); }
-void Setting::OnDisable() { GlobalEvent::openSetting.Unbind<&Setting::OpenSetting>(this); }
+void Setting::OnEnable() {
+    GlobalEvent::openSetting.Bind<&Setting::OpenSetting>(this);
+}
+void Setting::OnDisable() {
+    GlobalEvent::openSetting.Unbind<&Setting::OpenSetting>(this);
+}
 
 void Setting::OpenSetting() {
-    if (sound_slider) sound_slider->SetValue(Save::save.sound);
-    if (music_slider) music_slider->SetValue(Save::save.music);
+    if (sound_slider)
+        sound_slider->SetValue(Save::save.sound);
+    if (music_slider)
+        music_slider->SetValue(Save::save.music);
     ShowSpeed();
     ShowLanguage();
     ShowGraphics();
@@ -57,14 +70,16 @@ void Setting::ChoseLanguage(int n) {
 void Setting::ShowLanguage() {
     if (Save::save.language == 1) {
         engine::LocalizationTable::SetLanguage("English");
-        if (language_t) language_t->SetText("ENG");
+        if (language_t)
+            language_t->SetText("ENG");
         Paint(eng_t, kChosen);
         Paint(ru_t, kOther);
         Background(eng_img, active_sprite);
         Background(ru_img, noActive_sprite);
     } else if (Save::save.language == 0) {
         engine::LocalizationTable::SetLanguage("Russian");
-        if (language_t) language_t->SetText("RU");
+        if (language_t)
+            language_t->SetText("RU");
         Paint(ru_t, kChosen);
         Paint(eng_t, kOther);
         Background(ru_img, active_sprite);
@@ -98,21 +113,26 @@ void Setting::ShowGraphics() {
         Paint(graphics_t[i], kOther);
     }
     const int level = Save::save.graphics;
-    if (level < 0 || level >= static_cast<int>(graphicsActive.size())) return;
+    if (level < 0 || level >= static_cast<int>(graphicsActive.size()))
+        return;
     Show(graphicsActive[static_cast<size_t>(level)], true);
     Paint(graphics_t[static_cast<size_t>(level)], kChosen);
 }
 
 void Setting::NewMusic() {
-    if (!music_slider) return;
+    if (!music_slider)
+        return;
     Save::save.music = music_slider->value();
-    if (audioMixer) audioMixer->SetFloat("volumeMusic", Save::save.music);
+    if (audioMixer)
+        audioMixer->SetFloat("volumeMusic", Save::save.music);
 }
 
 void Setting::NewSound() {
-    if (!sound_slider) return;
+    if (!sound_slider)
+        return;
     Save::save.sound = sound_slider->value();
-    if (audioMixer) audioMixer->SetFloat("volumeSound", Save::save.sound);
+    if (audioMixer)
+        audioMixer->SetFloat("volumeSound", Save::save.sound);
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
-/// The settings panel: language (Russian or English), speed unit (km/h or mph), graphics level (three) and the
-/// music and effect volumes in decibels. Choices go to the record at once and are applied at once: the language to
-/// the localisation table, the unit to the vehicle package, the volumes to the mixer, the level through
-/// `newGraphics`. Only the language choice writes the record; the rest reaches storage with the next write.
+/// The settings panel: language (Russian or English), speed unit (km/h or mph), graphics level (three) and
+/// the music and effect volumes in decibels. Choices go to the record at once and are applied at once: the
+/// language to the localisation table, the unit to the vehicle package, the volumes to the mixer, the level
+/// through `newGraphics`. Only the language choice writes the record; the rest reaches storage with the next
+/// write.
 
 #include <array>
 #include <string>
@@ -36,11 +37,11 @@ public:
     engine::GameObject* speedMpH = nullptr;
     std::array<engine::Text*, 3> graphics_t{};
     std::array<engine::GameObject*, 3> graphicsActive{};
-    engine::Slider* sound_slider = nullptr;  ///< dB
-    engine::Slider* music_slider = nullptr;  ///< dB
+    engine::Slider* sound_slider = nullptr;    ///< dB
+    engine::Slider* music_slider = nullptr;    ///< dB
     engine::AudioMixer* audioMixer = nullptr;  ///< with "volumeMusic" and "volumeSound" exposed
 
-    /// Puts the stored volumes on the mixer.
+    /// Puts the stored volumes on the mixer and the stored speed unit on the vehicle package.
     void Init() override;
     void OnEnable() override;   ///< binds OpenSetting to `openSetting`
     void OnDisable() override;  ///< unbinds it

@@ -7,13 +7,20 @@
 
 namespace game {
 
-void ShowWallet::Init() { ShowCoint(); }
+void ShowWallet::Init() {
+    ShowCoint();
+}
 
-void ShowWallet::OnEnable() { GlobalEvent::newCoint.Bind<&ShowWallet::ShowCoint>(this); }
-void ShowWallet::OnDisable() { GlobalEvent::newCoint.Unbind<&ShowWallet::ShowCoint>(this); }
+void ShowWallet::OnEnable() {
+    GlobalEvent::newCoint.Bind<&ShowWallet::ShowCoint>(this);
+}
+void ShowWallet::OnDisable() {
+    GlobalEvent::newCoint.Unbind<&ShowWallet::ShowCoint>(this);
+}
 
 void ShowWallet::ShowCoint() {
-    if (countCoint) countCoint->SetText(engine::text::Int(Save::save.coint));
+    if (countCoint)
+        countCoint->SetText(engine::text::Int(Save::save.coint));
 }
 
 }  // namespace game

@@ -16,7 +16,8 @@ bool SitePage::Open(std::string_view key, std::string_view path) {
         return false;
     }
     // "https://site/" and "/privacy-policy" must not make a double slash.
-    if (!base->empty() && base->back() == '/' && !path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (!base->empty() && base->back() == '/' && !path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     return engine::ExternalLinks::OpenURL(key, path);
 }
 

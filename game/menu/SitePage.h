@@ -1,6 +1,6 @@
 #pragma once
-/// Pages of the configured outside sites (the game's web site, the store page), opened in the browser. Addresses
-/// come only from configuration; a key that is not configured logs once and opens nothing.
+/// Pages of the configured outside sites (the game's web site, the store page), opened in the browser.
+/// Addresses come only from configuration; a key that is not configured logs once and opens nothing.
 
 #include <string_view>
 

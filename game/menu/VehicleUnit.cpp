@@ -10,13 +10,19 @@ namespace game {
 void VehicleUnit::SetMph(bool mph) {
     engine::VehicleManager::SetSpeedUnit(mph ? engine::SpeedUnit::MPH : engine::SpeedUnit::KMH);
 }
-bool VehicleUnit::IsMph() { return engine::VehicleManager::speedUnit() == engine::SpeedUnit::MPH; }
+bool VehicleUnit::IsMph() {
+    return engine::VehicleManager::speedUnit() == engine::SpeedUnit::MPH;
+}
 #else
 namespace {
 bool unitMph = false;  // until the vehicle package is in the build
 }
-void VehicleUnit::SetMph(bool mph) { unitMph = mph; }
-bool VehicleUnit::IsMph() { return unitMph; }
+void VehicleUnit::SetMph(bool mph) {
+    unitMph = mph;
+}
+bool VehicleUnit::IsMph() {
+    return unitMph;
+}
 #endif
 
 }  // namespace game

@@ -8,7 +8,8 @@ namespace game {
 namespace {
 void Collect(engine::Transform& t, std::vector<engine::Graphic*>& out) {
     for (engine::Transform* child : t.children()) {
-        if (auto* g = child->gameObject().GetComponent<engine::Graphic>()) out.push_back(g);
+        if (auto* g = child->gameObject().GetComponent<engine::Graphic>())
+            out.push_back(g);
         Collect(*child, out);
     }
 }
@@ -21,7 +22,8 @@ void CardTint::Start() {
 }
 
 void CardTint::LateUpdate() {
-    if (!card_) return;
+    if (!card_)
+        return;
     const glm::vec4 tint = card_->color;
     for (size_t i = 0; i < children_.size(); ++i)
         children_[i]->color = glm::vec4(glm::vec3(base_[i]) * glm::vec3(tint), base_[i].a * tint.a);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -19,12 +20,15 @@ using engine::GameObject;
 using namespace menuui;
 
 void LoadingView::Refresh() {
-    if (handler && background && handler->backgroundIndex >= 0) background->picture = handler->backgroundIndex;
-    if (bar && barFill) barFill->SetFillAmount(bar->fillAmount());
+    if (handler && background && handler->backgroundIndex >= 0)
+        background->picture = handler->backgroundIndex;
+    if (bar && barFill)
+        barFill->SetFillAmount(bar->fillAmount());
 }
 
 void PlayOnEnable::OnEnable() {
-    if (animator) animator->Play(state);
+    if (animator)
+        animator->Play(state);
 }
 
 namespace {
@@ -33,8 +37,11 @@ constexpr int kLoadingSortOrder = 100;  // over every scene's canvas
 
 void BuildLoadingScreen(GameObject& persistentRoot, LoadSceneHandler& handler) {
     RegisterMenuSprites();
-    GameObject& root = engine::GameObject::Create("LoadingCanvas", &persistentRoot.transform());
+    // Canvases are drawn from scene roots, so the screen is a root of its own that survives every load with
+    // the persistent object.
+    GameObject& root = engine::GameObject::Create(*persistentRoot.scene(), "LoadingCanvas");
     root.AddComponent<engine::Canvas>().sortOrder = kLoadingSortOrder;
+    engine::GameObject::DontDestroyOnLoad(root);
 
     GameObject& panel = Fill(root, "load_panel");
     AddImage(panel, "solid", Hex(0x070B14));  // takes every touch while loading

@@ -1,6 +1,6 @@
 #pragma once
-/// Shows the loader's state on the loading screen: the picture it chose and the bar's fill; and on the closing
-/// overlay, plays the overlay's "EndLoad" state each time the loader shows it.
+/// Shows the loader's state on the loading screen: the picture it chose and the bar's fill; and on the
+/// closing overlay, plays the overlay's "EndLoad" state each time the loader shows it.
 
 #include "engine/core/Component.h"
 
@@ -18,7 +18,7 @@ class SliderImage;
 class LoadingView : public engine::Component {
 public:
     LoadSceneHandler* handler = nullptr;
-    MapArt* background = nullptr;    ///< the full-screen picture
+    MapArt* background = nullptr;      ///< the full-screen picture
     engine::Image* barFill = nullptr;  ///< the bar's fill image
     SliderImage* bar = nullptr;
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/Save.h"
 #include "game/core/StartScene.h"
 #include "game/menu/ChoseMap.h"
 #include "game/menu/MenuPanel.h"
@@ -103,17 +104,21 @@ void BuildMainPage(GameObject& canvas, MenuPanel& menu) {
     };
     float y = -170.0f;
     for (const Tile& t : tiles) {
-        GameObject& tile = ActionButton(page, t.name, kTopLeft, {48.0f, y}, {400.0f, 112.0f}, "menu_tile", kWhite,
-                                        t.icon, t.key, kBodySize, [&menu, open = t.open] { (menu.*open)(); });
+        GameObject& tile =
+            ActionButton(page, t.name, kTopLeft, {48.0f, y}, {400.0f, 112.0f}, "menu_tile", kWhite, t.icon,
+                         t.key, kBodySize, [&menu, open = t.open] { (menu.*open)(); });
         // Labels of the column sit at the left, after the icon.
         if (auto* label = tile.transform().Find("label")) {
             label->gameObject().GetComponent<engine::Text>()->alignment = Align::MiddleLeft;
         }
         y -= 132.0f;
     }
+    // Once the player has gone to the store's review, the rate control is not offered on later visits.
+    if (Save::save.rate)
+        page.transform().Find("open_rate")->gameObject().SetActive(false);
 
-    ActionButton(page, "play_button", kBottomRight, {-56.0f, 56.0f}, {560.0f, 168.0f}, "gradient_orange", kWhite,
-                 "play", "Menu_Play", 56.0f, [&menu] { menu.OpenMap(); });
+    ActionButton(page, "play_button", kBottomRight, {-56.0f, 56.0f}, {560.0f, 168.0f}, "gradient_orange",
+                 kWhite, "play", "Menu_Play", 56.0f, [&menu] { menu.OpenMap(); });
 }
 
 void BuildRules(GameObject& canvas, MenuPanel& menu) {
@@ -127,29 +132,29 @@ void BuildRules(GameObject& canvas, MenuPanel& menu) {
     AddButton(link, [&rules] { rules.OpenRulesURL(); });
     GameObject& linkText = Fill(link, "label");
     AddLocalized(linkText, "Rules_Privacy", {kSmallSize + 4.0f, false, Hex(0x8FC2FF), Align::MiddleCenter});
-    ActionButton(card, "accept_button", kBottomRight, {-100.0f, 64.0f}, {440.0f, 112.0f}, "gradient_orange", kWhite,
-                 "check", "Rules_Accept", 34.0f, [&rules, &menu] {
+    ActionButton(card, "accept_button", kBottomRight, {-100.0f, 64.0f}, {440.0f, 112.0f}, "gradient_orange",
+                 kWhite, "check", "Rules_Accept", 34.0f, [&rules, &menu] {
                      rules.Accept();
                      menu.OpenFirstLanguage();
                  });
 }
 
 void BuildLanguage(GameObject& canvas, MenuPanel& menu, Setting& setting) {
-    GameObject& card = FullPanel(canvas, "language_panel", "Language_Title", [&menu] { menu.Back(); },
-                                 {1100.0f, 560.0f});
+    GameObject& card =
+        FullPanel(canvas, "language_panel", "Language_Title", [&menu] { menu.Back(); }, {1100.0f, 560.0f});
     menu.language_panel = &card;
     GameObject* close = &card.transform().Find("back_button")->gameObject();
     close->SetName("closelanguage_button");
     menu.closelanguage_button = close;
 
     for (int n : {0, 1}) {
-        GameObject& cell = Box(card, n == 0 ? "ru_button" : "eng_button", kCenter, {n == 0 ? -230.0f : 230.0f, -40.0f},
-                               {400.0f, 150.0f});
+        GameObject& cell = Box(card, n == 0 ? "ru_button" : "eng_button", kCenter,
+                               {n == 0 ? -230.0f : 230.0f, -40.0f}, {400.0f, 150.0f});
         engine::Image& back = AddImage(cell, "option_off");
         AddButton(cell, [&setting, n] { setting.ChoseLanguage(n); });
         GameObject& label = Fill(cell, n == 0 ? "ru_t" : "eng_t");
-        engine::Text& text =
-            AddLocalized(label, n == 0 ? "Language_Russian" : "Language_English", {36.0f, true, kWhite, Align::MiddleCenter});
+        engine::Text& text = AddLocalized(label, n == 0 ? "Language_Russian" : "Language_English",
+                                          {36.0f, true, kWhite, Align::MiddleCenter});
         (n == 0 ? setting.ru_img : setting.eng_img) = &back;
         (n == 0 ? setting.ru_t : setting.eng_t) = &text;
     }
@@ -175,11 +180,13 @@ void BuildSetting(GameObject& canvas, MenuPanel& menu, Setting& setting) {
     AddImage(speed, "option_off");
     AddButton(speed, [&setting] { setting.SwitchSpeed(); });
     for (bool mph : {false, true}) {
-        GameObject& half = Box(speed, mph ? "mph" : "kmh", mph ? kRight : kLeft, {0.0f, 0.0f}, {230.0f, 84.0f});
+        GameObject& half =
+            Box(speed, mph ? "mph" : "kmh", mph ? kRight : kLeft, {0.0f, 0.0f}, {230.0f, 84.0f});
         GameObject& marker = Fill(half, mph ? "speedMpH" : "speedKmH");
         AddImage(marker, "option_on").raycastTarget = false;
         GameObject& label = Fill(half, mph ? "speedMpH_t" : "speedKmH_t");
-        engine::Text& text = AddLiteral(label, mph ? "MPH" : "KMH", {kBodySize, true, kWhite, Align::MiddleCenter});
+        engine::Text& text =
+            AddLiteral(label, mph ? "MPH" : "KMH", {kBodySize, true, kWhite, Align::MiddleCenter});
         (mph ? setting.speedMpH : setting.speedKmH) = &marker;
         (mph ? setting.speedMpH_t : setting.speedKmH_t) = &text;
     }
@@ -187,8 +194,9 @@ void BuildSetting(GameObject& canvas, MenuPanel& menu, Setting& setting) {
     RowLabel(card, "graphics_label", "Setting_Graphics", -360.0f);
     const char* levels[] = {"Setting_Low", "Setting_Medium", "Setting_High"};
     for (int i = 0; i < 3; ++i) {
-        OptionCell cell = Option(card, "graphics_" + std::to_string(i), kTopLeft, {right + 250.0f * i, -360.0f},
-                                 {230.0f, 84.0f}, "graphicsActive_" + std::to_string(i), levels[i]);
+        OptionCell cell =
+            Option(card, "graphics_" + std::to_string(i), kTopLeft, {right + 250.0f * i, -360.0f},
+                   {230.0f, 84.0f}, "graphicsActive_" + std::to_string(i), levels[i]);
         AddButton(cell.object, [&setting, i] { setting.SwitchGraphics(i); });
         cell.text.gameObject().SetName("graphics_t_" + std::to_string(i));
         setting.graphicsActive[static_cast<size_t>(i)] = &cell.marker;
@@ -200,9 +208,8 @@ void BuildSetting(GameObject& canvas, MenuPanel& menu, Setting& setting) {
         RowLabel(card, music ? "music_label" : "sound_label", music ? "Setting_Music" : "Setting_Sound", y);
         Icon(card, music ? "music_icon" : "sound_icon", kTopLeft, {right, y - 18.0f}, 48.0f,
              music ? "music" : "speaker", kMuted);
-        engine::Slider& slider =
-            MakeSlider(card, music ? "music_slider" : "sound_slider", kTopLeft, {right + 80.0f, y - 12.0f},
-                       {660.0f, 60.0f});
+        engine::Slider& slider = MakeSlider(card, music ? "music_slider" : "sound_slider", kTopLeft,
+                                            {right + 80.0f, y - 12.0f}, {660.0f, 60.0f});
         SetVolumeRange(slider);
         if (music) {
             setting.music_slider = &slider;
@@ -226,8 +233,8 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
     ChoseMap& map = card.AddComponent<ChoseMap>();
     chose = &map;
 
-    // The strip: four cards 680 apart in a content 4120 wide inside a 1400 viewport, so that the scroll values
-    // 0, 0.25, 0.5 and 0.75 centre cards 0 to 3.
+    // The strip: four cards 680 apart in a content 4120 wide inside a 1400 viewport, so that the scroll
+    // values 0, 0.25, 0.5 and 0.75 centre cards 0 to 3.
     GameObject& strip = Box(card, "strip", kCenter, {0.0f, 40.0f}, {1400.0f, 470.0f});
     strip.AddComponent<engine::Mask>();
     engine::ScrollRect& scroll = strip.AddComponent<engine::ScrollRect>();
@@ -272,22 +279,23 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
                                      [&map] { map.NextMap(); });
 
     GameObject& buy = Box(card, "buy_button", kBottom, {0.0f, 50.0f}, {460.0f, 120.0f});
-    AddImage(buy, "gradient_orange");
+    AddImage(buy, "menu_buy");  // navy, so that the price reads in white or red
     map.buy_button = &AddButton(buy, [&map] { map.Buy(); });
     GameObject& buyLabel = Box(buy, "buy_label", kLeft, {30.0f, 0.0f}, {170.0f, 70.0f});
-    AddLocalized(buyLabel, "Map_Buy", {34.0f, true, kWhite, Align::MiddleLeft});
-    Icon(buy, "coin_icon", kRight, {-206.0f, 0.0f}, 46.0f, "coin", Hex(0xFFE08A));
+    AddLocalized(buyLabel, "Map_Buy", {34.0f, true, kOrange, Align::MiddleLeft});
+    Icon(buy, "coin_icon", kRight, {-206.0f, 0.0f}, 46.0f, "coin", Hex(0xFFC53D));
     GameObject& price = Box(buy, "price_t", kRight, {-26.0f, 0.0f}, {180.0f, 70.0f});
     map.price_t = &AddLiteral(price, "0", {36.0f, true, kWhite, Align::MiddleRight});
 
-    map.chose_button = &ActionButton(card, "chose_button", kBottom, {0.0f, 50.0f}, {460.0f, 120.0f},
-                                     "gradient_green", kWhite, "play", "Map_Drive", 38.0f, [&map] { map.OpenLv(); });
+    map.chose_button =
+        &ActionButton(card, "chose_button", kBottom, {0.0f, 50.0f}, {460.0f, 120.0f}, "gradient_green",
+                      kWhite, "play", "Map_Drive", 38.0f, [&map] { map.OpenLv(); });
 }
 
 // The panels that later work fills: garage, daily rewards, pass and tasks, with their titles and controls.
 void BuildGarage(GameObject& canvas, MenuPanel& menu) {
-    GameObject& card = FullPanel(canvas, "garage_panel", "Garage_Title", [&menu] { menu.Back(); },
-                                 {560.0f, 860.0f});
+    GameObject& card =
+        FullPanel(canvas, "garage_panel", "Garage_Title", [&menu] { menu.Back(); }, {560.0f, 860.0f});
     menu.garage_panel = &card;
     card.GetComponent<engine::RectTransform>()->anchorMin = {1.0f, 0.5f};
     card.GetComponent<engine::RectTransform>()->anchorMax = {1.0f, 0.5f};
@@ -302,27 +310,30 @@ void BuildGarage(GameObject& canvas, MenuPanel& menu) {
 }
 
 void BuildPassAndTasks(GameObject& canvas, MenuPanel& menu) {
-    GameObject& pass = FullPanel(canvas, "pass_panel", "Pass_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
+    GameObject& pass =
+        FullPanel(canvas, "pass_panel", "Pass_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
     pass.GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, -110.0f};
     menu.pass_panel = &pass;
-    GameObject& task = FullPanel(canvas, "task_panel", "Task_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
+    Icon(pass, "emblem", kCenter, {0.0f, -30.0f}, 240.0f, "trophy", Hex(0xFFFFFF, 0.07f));
+    GameObject& task =
+        FullPanel(canvas, "task_panel", "Task_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
     task.GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, -110.0f};
     menu.task_panel = &task;
+    Icon(task, "emblem", kCenter, {0.0f, -30.0f}, 240.0f, "list", Hex(0xFFFFFF, 0.07f));
 
     GameObject& tabs = Box(canvas, "pass_button", kTop, {0.0f, -134.0f}, {640.0f, 84.0f});
-    AddImage(tabs, "option_off");
     menu.pass_button = &tabs;
     for (bool isPass : {true, false}) {
         GameObject& tab = Box(tabs, isPass ? "pass_tab" : "task_tab", isPass ? kLeft : kRight, {0.0f, 0.0f},
                               {320.0f, 84.0f});
-        AddImage(tab, "option_on", isPass ? kOrange : kOrange);
+        AddImage(tab, "option_on", kOrange);
         AddButton(tab, [&menu, isPass] { isPass ? menu.OpenPass() : menu.OpenTask(); });
-        AddLocalized(Fill(tab, "label"), isPass ? "Menu_Pass" : "Menu_Tasks",
-                     {kBodySize, true, kWhite, Align::MiddleCenter});
-        // The cover dims the tab that is not open; touches go through to the tab.
+        // The cover turns the tab that is not open back to a plain one; touches go through to the tab.
         GameObject& cover = Fill(tab, isPass ? "block_pass" : "block_task");
         AddImage(cover, "menu_tabcover").raycastTarget = false;
         (isPass ? menu.block_pass : menu.block_task) = &cover;
+        AddLocalized(Fill(tab, "label"), isPass ? "Menu_Pass" : "Menu_Tasks",
+                     {kBodySize, true, kWhite, Align::MiddleCenter});
     }
 }
 
@@ -330,10 +341,10 @@ void BuildOverlays(GameObject& canvas, MenuPanel& menu, Rate*& rateOut) {
     {
         OverlayParts exit = Overlay(canvas, "exit_panel", "Exit_Title", {880.0f, 400.0f});
         menu.exit_panel = &exit.root;
-        ActionButton(exit.card, "exit_no", kBottomLeft, {60.0f, 56.0f}, {360.0f, 110.0f}, "menu_tile", kWhite, "",
-                     "Exit_No", 32.0f, [&menu] { menu.Back(); });
-        ActionButton(exit.card, "exit_yes", kBottomRight, {-60.0f, 56.0f}, {360.0f, 110.0f}, "gradient_red", kWhite,
-                     "", "Exit_Yes", 32.0f, [&menu] { menu.Exit(); });
+        ActionButton(exit.card, "exit_no", kBottomLeft, {60.0f, 56.0f}, {360.0f, 110.0f}, "menu_tile", kWhite,
+                     "", "Exit_No", 32.0f, [&menu] { menu.Back(); });
+        ActionButton(exit.card, "exit_yes", kBottomRight, {-60.0f, 56.0f}, {360.0f, 110.0f}, "gradient_red",
+                     kWhite, "", "Exit_Yes", 32.0f, [&menu] { menu.Exit(); });
     }
     {
         OverlayParts rate = Overlay(canvas, "rate_panel", "Rate_Title", {960.0f, 520.0f});
@@ -345,10 +356,10 @@ void BuildOverlays(GameObject& canvas, MenuPanel& menu, Rate*& rateOut) {
                  Hex(0xFFC53D));
         GameObject& text = Box(rate.card, "rate_text", kCenter, {0.0f, -10.0f}, {820.0f, 110.0f});
         AddLocalized(text, "Rate_Text", {kBodySize, false, kWhite, Align::MiddleCenter});
-        ActionButton(rate.card, "later_button", kBottomLeft, {60.0f, 50.0f}, {380.0f, 110.0f}, "menu_tile", kWhite,
-                     "", "Rate_Later", 32.0f, [&menu] { menu.Back(); });
-        ActionButton(rate.card, "rate_button", kBottomRight, {-60.0f, 50.0f}, {380.0f, 110.0f}, "gradient_orange",
-                     kWhite, "star", "Rate_Now", 32.0f, [&menu, &r] {
+        ActionButton(rate.card, "later_button", kBottomLeft, {60.0f, 50.0f}, {380.0f, 110.0f}, "menu_tile",
+                     kWhite, "", "Rate_Later", 32.0f, [&menu] { menu.Back(); });
+        ActionButton(rate.card, "rate_button", kBottomRight, {-60.0f, 50.0f}, {380.0f, 110.0f},
+                     "gradient_orange", kWhite, "star", "Rate_Now", 32.0f, [&menu, &r] {
                          r.Show_Rate();
                          menu.Back();
                      });
@@ -359,12 +370,14 @@ void BuildOverlays(GameObject& canvas, MenuPanel& menu, Rate*& rateOut) {
         GameObject& text = Box(data.card, "data_text", kCenter, {0.0f, 10.0f}, {900.0f, 220.0f});
         AddLocalized(text, "Data_Text", {kBodySize, false, kWhite, Align::MiddleCenter});
         Rules& rules = data.card.AddComponent<Rules>();
-        GameObject& link = Box(data.card, "data_privacy_button", kBottomLeft, {60.0f, 56.0f}, {480.0f, 100.0f});
+        GameObject& link =
+            Box(data.card, "data_privacy_button", kBottomLeft, {60.0f, 56.0f}, {480.0f, 100.0f});
         AddImage(link, "option_off");
         AddButton(link, [&rules] { rules.OpenRulesURL(); });
-        AddLocalized(Fill(link, "label"), "Rules_Privacy", {kSmallSize + 4.0f, false, Hex(0x8FC2FF), Align::MiddleCenter});
-        ActionButton(data.card, "data_close", kBottomRight, {-60.0f, 56.0f}, {320.0f, 100.0f}, "gradient_orange",
-                     kWhite, "check", "Reward_Ok", 32.0f, [&menu] { menu.Back(); });
+        AddLocalized(Fill(link, "label"), "Rules_Privacy",
+                     {kSmallSize + 4.0f, false, Hex(0x8FC2FF), Align::MiddleCenter});
+        ActionButton(data.card, "data_close", kBottomRight, {-60.0f, 56.0f}, {320.0f, 100.0f},
+                     "gradient_orange", kWhite, "check", "Menu_Close", 32.0f, [&menu] { menu.Back(); });
     }
 }
 
@@ -372,8 +385,8 @@ void BuildRewardPopUp(GameObject& canvas, MenuPanel& menu) {
     OverlayParts pop = Overlay(canvas, "addReward_panel", "Reward_Title", {820.0f, 520.0f});
     menu.addReward_panel = &pop.root;
     Icon(pop.card, "reward_icon", kCenter, {0.0f, 10.0f}, 150.0f, "gift", kGreen);
-    ActionButton(pop.card, "reward_ok", kBottom, {0.0f, 50.0f}, {360.0f, 110.0f}, "gradient_green", kWhite, "check",
-                 "Reward_Ok", 34.0f, [&menu] { menu.Back(); });
+    ActionButton(pop.card, "reward_ok", kBottom, {0.0f, 50.0f}, {360.0f, 110.0f}, "gradient_green", kWhite,
+                 "check", "Reward_Ok", 34.0f, [&menu] { menu.Back(); });
 }
 
 }  // namespace
@@ -385,20 +398,23 @@ void BuildMainMenu(engine::Scene&) {
     GameObject& canvasObject = engine::GameObject::Create("Canvas");
     canvasObject.AddComponent<engine::Canvas>();
     MenuPanel& menu = canvasObject.AddComponent<MenuPanel>();
-    Setting& setting = engine::GameObject::Create("Setting", &canvasObject.transform()).AddComponent<Setting>();
+    Setting& setting =
+        engine::GameObject::Create("Setting", &canvasObject.transform()).AddComponent<Setting>();
 
-    // Drawn back to front: the vignette over the backdrop, the main page and its two extra controls, the panels,
-    // the top bar, the overlays, the reward pop-up last.
-    AddImage(Fill(canvasObject, "vignette"), backdrop ? "menu_vignette" : "menu_studio").raycastTarget = false;
+    // Drawn back to front: the vignette over the backdrop, the main page and its two extra controls, the
+    // panels, the top bar, the overlays, the reward pop-up last.
+    AddImage(Fill(canvasObject, "vignette"), backdrop ? "menu_vignette" : "menu_studio").raycastTarget =
+        false;
     Rate* rate = nullptr;
     ShowWallet* wallet = nullptr;
     ChoseMap* chose = nullptr;
     BuildMainPage(canvasObject, menu);
     menu.reward_button = &ActionButton(canvasObject, "reward_button", kBottomRight, {-56.0f, 250.0f},
-                                       {360.0f, 104.0f}, "gradient_green", kWhite, "gift", "Menu_Daily", 32.0f,
-                                       [&menu] { menu.OpenDailyReward(); });
-    menu.exit_button = &ActionButton(canvasObject, "exit_button", kBottomLeft, {48.0f, 48.0f}, {260.0f, 92.0f},
-                                     "menu_tile", kWhite, "close", "Menu_Exit", kBodySize, [&menu] { menu.OpenExit(); });
+                                       {360.0f, 104.0f}, "gradient_green", kWhite, "gift", "Menu_Daily",
+                                       32.0f, [&menu] { menu.OpenDailyReward(); });
+    menu.exit_button =
+        &ActionButton(canvasObject, "exit_button", kBottomLeft, {48.0f, 48.0f}, {260.0f, 92.0f}, "menu_tile",
+                      kWhite, "close", "Menu_Exit", kBodySize, [&menu] { menu.OpenExit(); });
     BuildRules(canvasObject, menu);
     BuildLanguage(canvasObject, menu, setting);
     BuildSetting(canvasObject, menu, setting);
@@ -406,22 +422,25 @@ void BuildMainMenu(engine::Scene&) {
     BuildChoseMap(canvasObject, menu, chose);
     GameObject& daily = FullPanel(canvasObject, "reward_panel", "Daily_Title", [&menu] { menu.Back(); });
     menu.reward_panel = &daily;
+    Icon(daily, "emblem", kCenter, {0.0f, -30.0f}, 260.0f, "gift", Hex(0xFFFFFF, 0.07f));
     BuildPassAndTasks(canvasObject, menu);
     BuildTopBar(canvasObject, menu, wallet);
     BuildOverlays(canvasObject, menu, rate);
     BuildRewardPopUp(canvasObject, menu);
 
     // Everything starts hidden; the menu's Init shows the first page.
-    for (GameObject* o : {menu.choseMap_panel, menu.setting_panel, menu.top_panel, menu.rules_panel,
-                          menu.language_panel, menu.garage_panel, menu.reward_panel, menu.main_panel,
-                          menu.reward_button, menu.exit_panel, menu.rate_panel, menu.data_panel, menu.pass_panel,
-                          menu.task_panel, menu.pass_button, menu.exit_button, menu.addReward_panel})
+    for (GameObject* o :
+         {menu.choseMap_panel, menu.setting_panel, menu.top_panel, menu.rules_panel, menu.language_panel,
+          menu.garage_panel, menu.reward_panel, menu.main_panel, menu.reward_button, menu.exit_panel,
+          menu.rate_panel, menu.data_panel, menu.pass_panel, menu.task_panel, menu.pass_button,
+          menu.exit_button, menu.addReward_panel})
         o->SetActive(false);
 
     // Start-up list: the volumes and the coin label first, the panel navigation last (it reads what the daily
     // rewards set up, and shows the first page).
     GameObject& start = engine::GameObject::Create("StartScene");
-    start.AddComponent<StartScene>().list_init = {&wallet->gameObject(), &setting.gameObject(), &canvasObject};
+    start.AddComponent<StartScene>().list_init = {&wallet->gameObject(), &setting.gameObject(),
+                                                  &canvasObject};
     (void)chose;
 }
 

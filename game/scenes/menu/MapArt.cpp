@@ -35,7 +35,9 @@ const Palette kPalettes[MapArt::kPictureCount] = {
      Hex(0x1A1024), false},
 };
 
-vec4 Tint(vec4 c, vec4 tint) { return c * tint; }
+vec4 Tint(vec4 c, vec4 tint) {
+    return c * tint;
+}
 
 // Deterministic pseudo-random numbers in [0, 1) for prop placement.
 float Hash(int i, int salt) {
@@ -48,7 +50,8 @@ float Hash(int i, int salt) {
 
 void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
     const vec4 tint = DrawColour(alpha);
-    if (tint.a <= 0.0f) return;
+    if (tint.a <= 0.0f)
+        return;
     const Palette& c = kPalettes[std::clamp(picture, 0, kPictureCount - 1)];
     const vec2 size = r.size();
     const float rad = std::min(radius, std::min(size.x, size.y) * 0.5f);
@@ -77,7 +80,8 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
         case 0:  // low houses and round trees
             for (int i = 0; i < 9; ++i) {
                 const float u = (i + 0.2f * Hash(i, 4)) / 9.0f;
-                if (u > 0.4f && u < 0.6f) continue;
+                if (u > 0.4f && u < 0.6f)
+                    continue;
                 const float w = size.x * 0.055f, h = size.y * (0.05f + 0.03f * Hash(i, 5));
                 const vec2 b = at(u, 0.42f);
                 p.Rect({b, b + vec2(w, h)}, Tint(i % 2 ? Hex(0xF2E6D0) : Hex(0xE8D2B0), tint));
@@ -89,12 +93,14 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
         case 1:  // mesas and cacti
             for (int i = 0; i < 4; ++i) {
                 const float u = i < 2 ? 0.04f + 0.2f * i : 0.62f + 0.19f * (i - 2);
-                const float w = size.x * (0.13f + 0.05f * Hash(i, 6)), h = size.y * (0.08f + 0.05f * Hash(i, 7));
+                const float w = size.x * (0.13f + 0.05f * Hash(i, 6)),
+                            h = size.y * (0.08f + 0.05f * Hash(i, 7));
                 const vec2 b = at(u, 0.42f);
                 p.Quad(b, b + vec2(w, 0), b + vec2(w * 0.85f, h), b + vec2(w * 0.15f, h), Tint(c.far, tint));
             }
             for (int i = 0; i < 4; ++i) {
-                const vec2 b = at(i < 2 ? 0.08f + 0.14f * i : 0.74f + 0.14f * (i - 2), 0.2f + 0.08f * Hash(i, 8));
+                const vec2 b =
+                    at(i < 2 ? 0.08f + 0.14f * i : 0.74f + 0.14f * (i - 2), 0.2f + 0.08f * Hash(i, 8));
                 const float w = size.x * 0.012f, h = size.y * 0.11f;
                 const vec4 g = Tint(c.near, tint);
                 p.Rect({b, b + vec2(w, h)}, g, w * 0.5f);
@@ -104,7 +110,8 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
             break;
         case 2:  // mountains with snow caps and pines
             for (int i = 0; i < 5; ++i) {
-                const float u = -0.05f + 0.25f * i, w = size.x * 0.3f, h = size.y * (0.16f + 0.08f * Hash(i, 9));
+                const float u = -0.05f + 0.25f * i, w = size.x * 0.3f,
+                            h = size.y * (0.16f + 0.08f * Hash(i, 9));
                 const vec2 b = at(u, 0.42f);
                 const vec2 top = b + vec2(w * 0.5f, h);
                 p.Triangle(b, b + vec2(w, 0), top, Tint(c.far, tint));
@@ -121,7 +128,8 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
         case 3:  // lit towers and neon
             for (int i = 0; i < 12; ++i) {
                 const float u = i / 12.0f;
-                if (u > 0.38f && u < 0.58f) continue;
+                if (u > 0.38f && u < 0.58f)
+                    continue;
                 const float w = size.x * 0.06f, h = size.y * (0.14f + 0.2f * Hash(i, 11));
                 const vec2 b = at(u, 0.42f);
                 p.Rect({b, b + vec2(w, h)}, Tint(c.far, tint));
@@ -129,15 +137,18 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
                     for (int x = 0; x < 3; ++x)
                         if (Hash(i * 31 + y * 3 + x, 12) > 0.45f) {
                             const vec2 wmin = b + vec2(w * (0.15f + 0.28f * x), h * (0.1f + 0.14f * y));
-                            p.Rect({wmin, wmin + vec2(w * 0.16f, h * 0.07f)}, Tint(Hex(0xFFD66B, 0.9f), tint));
+                            p.Rect({wmin, wmin + vec2(w * 0.16f, h * 0.07f)},
+                                   Tint(Hex(0xFFD66B, 0.9f), tint));
                         }
             }
-            p.Rect({at(0.06f, 0.62f), at(0.2f, 0.64f)}, Tint(c.near, tint), 2.0f);
-            p.Rect({at(0.8f, 0.58f), at(0.93f, 0.6f)}, Tint(Hex(0x35E0F0), tint), 2.0f);
+            // Neon signs on the tower fronts.
+            p.Rect({at(0.085f, 0.5f), at(0.19f, 0.515f)}, Tint(c.near, tint), 2.0f);
+            p.Rect({at(0.835f, 0.47f), at(0.91f, 0.485f)}, Tint(Hex(0x35E0F0), tint), 2.0f);
             break;
         default:  // layered hills at sunset
             for (int i = 0; i < 6; ++i) {
-                const float u = -0.1f + 0.22f * i, w = size.x * 0.34f, h = size.y * (0.08f + 0.06f * Hash(i, 13));
+                const float u = -0.1f + 0.22f * i, w = size.x * 0.34f,
+                            h = size.y * (0.08f + 0.06f * Hash(i, 13));
                 const vec2 b = at(u, 0.42f);
                 p.Triangle(b, b + vec2(w, 0), b + vec2(w * 0.5f, h), Tint(c.far, tint));
             }
@@ -152,8 +163,8 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
         return cx + lane * half;
     };
     const auto roadY = [&](float v) { return r.min.y + (horizon - r.min.y) * v; };
-    p.Quad({roadX(-1, 0), roadY(0)}, {roadX(1, 0), roadY(0)}, {roadX(1, 1), roadY(1)}, {roadX(-1, 1), roadY(1)},
-           Tint(c.asphalt, tint));
+    p.Quad({roadX(-1, 0), roadY(0)}, {roadX(1, 0), roadY(0)}, {roadX(1, 1), roadY(1)},
+           {roadX(-1, 1), roadY(1)}, Tint(c.asphalt, tint));
     const vec4 edge = Tint(picture == 3 ? Hex(0xFFFFFF) : c.lines, tint);
     for (float lane : {-0.94f, 0.94f}) {
         const float w = 0.02f;
@@ -166,8 +177,8 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
         for (int d = 0; d < 7; ++d) {
             const float v0 = 1.0f - 1.0f / (1.0f + 0.55f * d), v1 = 1.0f - 1.0f / (1.0f + 0.55f * d + 0.3f);
             const float w = 0.012f;
-            p.Quad({roadX(lane - w, v0), roadY(v0)}, {roadX(lane + w, v0), roadY(v0)}, {roadX(lane + w, v1), roadY(v1)},
-                   {roadX(lane - w, v1), roadY(v1)}, colour);
+            p.Quad({roadX(lane - w, v0), roadY(v0)}, {roadX(lane + w, v0), roadY(v0)},
+                   {roadX(lane + w, v1), roadY(v1)}, {roadX(lane - w, v1), roadY(v1)}, colour);
         }
     }
     p.PopClip();

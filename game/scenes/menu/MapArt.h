@@ -1,6 +1,7 @@
 #pragma once
-/// A small drawn landscape of one map (the map cards, the loading screen's backgrounds): sky, sun or moon, ground,
-/// the four-lane road running to the horizon and the map's roadside shapes, tinted by the graphic's colour.
+/// A small drawn landscape of one map (the map cards, the loading screen's backgrounds): sky, sun or moon,
+/// ground, the four-lane road running to the horizon and the map's roadside shapes, tinted by the graphic's
+/// colour.
 
 #include "engine/ui/Graphic.h"
 

@@ -1,6 +1,10 @@
 #include "game/scenes/menu/MenuBackdrop.h"
 
 #if RUSHLANE_MENU_HAS_BACKDROP
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "game/core/GlobalCarHandler.h"
@@ -11,20 +15,34 @@
 namespace game {
 
 #if RUSHLANE_MENU_HAS_BACKDROP
+namespace {
+constexpr float kShowYawDegrees = -150.0f;  // the garage's resting turn of the car
+}
+
 bool BuildMenuBackdrop3D() {
     engine::GameObject& studio = engine::GameObject::Create("Backdrop");
     MenuBackdrop backdrop = BuildMenuBackdrop(studio);
     const CarInfo& info = GlobalCarHandler::ShowCarInfo(Save::save.choseCar);
     const Car* owned = GlobalCarHandler::FindCar(Save::save.choseCar);
-    SetBackdropCar(backdrop, info.model, MakeBodyMaterial(owned ? owned->colorH : info.colorH, info.metallic));
+    SetBackdropCar(backdrop, info.model,
+                   MakeBodyMaterial(owned ? owned->colorH : info.colorH, info.metallic));
     engine::GameObject& eye = engine::GameObject::Create("MenuCamera");
     eye.AddComponent<engine::Camera>();
-    eye.transform().SetPosition({0.0f, 1.6f, -6.5f});
-    eye.transform().SetEulerAngles({8.0f, 0.0f, 0.0f});
+    // The studio's camera place; the turntable shows the car's front three-quarters to it, as the garage
+    // does.
+    const glm::vec3 position{0.0f, 1.6f, -6.5f}, target{0.0f, 0.7f, 0.0f};
+    const glm::vec3 f = glm::normalize(target - position);
+    eye.transform().SetPosition(position);
+    eye.transform().SetRotation(glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0, 1, 0)) *
+                                glm::angleAxis(-std::asin(f.y), glm::vec3(1, 0, 0)));
+    if (backdrop.turntable)
+        backdrop.turntable->transform().SetLocalEulerAngles({0.0f, kShowYawDegrees, 0.0f});
     return true;
 }
 #else
-bool BuildMenuBackdrop3D() { return false; }
+bool BuildMenuBackdrop3D() {
+    return false;
+}
 #endif
 
 }  // namespace game

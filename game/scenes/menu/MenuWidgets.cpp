@@ -54,10 +54,23 @@ void RegisterMenuSprites() {
     gradient("menu_cardband", Hex(0x0A0F1C, 0.0f), Hex(0x0A0F1C, 0.85f), 0.0f);
     engine::Sprite cover;
     cover.name = "menu_tabcover";
-    cover.kind = engine::Sprite::Kind::Solid;
-    cover.fill = Hex(0x101828, 0.78f);
+    cover.kind = engine::Sprite::Kind::Panel;
+    cover.fill = Hex(0x1A2335);
     cover.radius = 14.0f;
+    cover.border = 2.0f;
+    cover.borderColour = Hex(0xFFFFFF, 0.16f);
     engine::SpriteLibrary::Add(cover);
+    // Overlays lie over other controls: their card is nearly opaque so that nothing shows through.
+    engine::Sprite card = tile;
+    card.name = "menu_card";
+    card.fill = Hex(0x131C2E, 0.98f);
+    card.shadow = 18.0f;
+    engine::SpriteLibrary::Add(card);
+    engine::Sprite buy = tile;
+    buy.name = "menu_buy";
+    buy.border = 3.0f;
+    buy.borderColour = Hex(0xFF8A00);
+    engine::SpriteLibrary::Add(buy);
     engine::Sprite dim;
     dim.name = "menu_dim";
     dim.kind = engine::Sprite::Kind::Solid;
@@ -113,7 +126,8 @@ engine::Text& AddLiteral(engine::GameObject& object, std::string_view literal, c
 
 engine::Button& AddButton(engine::GameObject& object, std::function<void()> onClick) {
     engine::Button& button = object.AddComponent<engine::Button>();
-    if (onClick) button.onClick.AddListener(std::move(onClick));
+    if (onClick)
+        button.onClick.AddListener(std::move(onClick));
     object.AddComponent<ClickButton>();
     return button;
 }
@@ -126,9 +140,10 @@ engine::Image& Icon(engine::GameObject& parent, std::string name, glm::vec2 anch
     return image;
 }
 
-engine::GameObject& ActionButton(engine::GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 pos,
-                                 glm::vec2 size, std::string_view sprite, glm::vec4 colour, std::string_view icon,
-                                 std::string labelKey, float labelSize, std::function<void()> onClick) {
+engine::GameObject& ActionButton(engine::GameObject& parent, std::string name, glm::vec2 anchor,
+                                 glm::vec2 pos, glm::vec2 size, std::string_view sprite, glm::vec4 colour,
+                                 std::string_view icon, std::string labelKey, float labelSize,
+                                 std::function<void()> onClick) {
     engine::GameObject& o = Box(parent, std::move(name), anchor, pos, size);
     AddImage(o, sprite, colour);
     AddButton(o, std::move(onClick));
@@ -145,7 +160,8 @@ engine::GameObject& ActionButton(engine::GameObject& parent, std::string name, g
         // Centred in what the icon leaves free.
         rt.anchoredPosition = {icon.empty() ? 0.0f : textLeft * 0.5f, 0.0f};
         rt.sizeDelta = {-(icon.empty() ? 2.0f * pad : textLeft + pad), 0.0f};
-        AddLocalized(label, std::move(labelKey), {labelSize, true, kWhite, engine::Text::Alignment::MiddleCenter});
+        AddLocalized(label, std::move(labelKey),
+                     {labelSize, true, kWhite, engine::Text::Alignment::MiddleCenter});
     }
     return o;
 }
@@ -174,7 +190,8 @@ engine::Slider& MakeSlider(engine::GameObject& parent, std::string name, glm::ve
     engine::GameObject& fill = Fill(fillArea, "fill");
     AddImage(fill, "pill", kOrange).raycastTarget = false;
     engine::GameObject& handleArea = Fill(back, "handle_area");
-    engine::GameObject& handle = Box(handleArea, "handle", kCenter, {0.0f, 0.0f}, {size.y * 0.8f, size.y * 0.8f});
+    engine::GameObject& handle =
+        Box(handleArea, "handle", kCenter, {0.0f, 0.0f}, {size.y * 0.8f, size.y * 0.8f});
     AddImage(handle, "circle", kWhite).raycastTarget = false;
     engine::Slider& slider = o.AddComponent<engine::Slider>();
     slider.fillRect = fill.GetComponent<engine::RectTransform>();
@@ -188,7 +205,8 @@ engine::GameObject& FullPanel(engine::GameObject& canvas, std::string name, std:
     AddImage(card, "menu_tile");
     engine::GameObject& title = Box(card, "title", kTop, {0.0f, -24.0f}, {size.x - 320.0f, 72.0f});
     AddLocalized(title, std::move(titleKey), kTitle);
-    IconButton(card, "back_button", kTopLeft, {24.0f, -22.0f}, 76.0f, "back", std::move(onBack));
+    if (onBack)
+        IconButton(card, "back_button", kTopLeft, {24.0f, -22.0f}, 76.0f, "back", std::move(onBack));
     return card;
 }
 
@@ -196,7 +214,7 @@ OverlayParts Overlay(engine::GameObject& canvas, std::string name, std::string t
     engine::GameObject& root = Fill(canvas, std::move(name));
     AddImage(root, "menu_dim");  // takes every touch meant for what lies under it
     engine::GameObject& card = Box(root, "card", kCenter, {0.0f, 0.0f}, size);
-    AddImage(card, "menu_tile");
+    AddImage(card, "menu_card");
     engine::GameObject& title = Box(card, "title", kTop, {0.0f, -30.0f}, {size.x - 80.0f, 70.0f});
     AddLocalized(title, std::move(titleKey), kTitle);
     return {root, card};

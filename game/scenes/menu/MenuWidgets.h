@@ -1,7 +1,7 @@
 #pragma once
-/// Building blocks of the menu screens in the menu's look: navy panels, orange main actions, DejaVu Sans at title,
-/// body and small sizes, vector icons. Positions are canvas units of the 1920x1080 reference; `anchor` is both the
-/// anchor in the parent and the pivot, and `pos` the offset from it (y up).
+/// Building blocks of the menu screens in the menu's look: navy panels, orange main actions, DejaVu Sans at
+/// title, body and small sizes, vector icons. Positions are canvas units of the 1920x1080 reference; `anchor`
+/// is both the anchor in the parent and the pivot, and `pos` the offset from it (y up).
 
 #include <functional>
 #include <glm/vec2.hpp>
@@ -71,9 +71,10 @@ engine::Text& AddLiteral(engine::GameObject& object, std::string_view text, cons
 /// A button on `object` that calls `onClick` and raises the click sound.
 engine::Button& AddButton(engine::GameObject& object, std::function<void()> onClick);
 /// A filled button with an optional icon and a localised label; `sprite` is its background.
-engine::GameObject& ActionButton(engine::GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 pos,
-                                 glm::vec2 size, std::string_view sprite, glm::vec4 colour, std::string_view icon,
-                                 std::string labelKey, float labelSize, std::function<void()> onClick);
+engine::GameObject& ActionButton(engine::GameObject& parent, std::string name, glm::vec2 anchor,
+                                 glm::vec2 pos, glm::vec2 size, std::string_view sprite, glm::vec4 colour,
+                                 std::string_view icon, std::string labelKey, float labelSize,
+                                 std::function<void()> onClick);
 /// A round button with an icon only (back, close, settings).
 engine::GameObject& IconButton(engine::GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 pos,
                                float diameter, std::string_view icon, std::function<void()> onClick);
@@ -84,8 +85,8 @@ engine::Image& Icon(engine::GameObject& parent, std::string name, glm::vec2 anch
 engine::Slider& MakeSlider(engine::GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 pos,
                            glm::vec2 size);
 
-/// A full-screen panel below the top bar: a navy card named `name` with a title and a back control (which calls
-/// `onBack`). Returns the card, on which the panel's contents go.
+/// A full-screen panel below the top bar: a navy card named `name` with a title and a back control (which
+/// calls `onBack`). Returns the card, on which the panel's contents go.
 engine::GameObject& FullPanel(engine::GameObject& canvas, std::string name, std::string titleKey,
                               std::function<void()> onBack, glm::vec2 size = {1560.0f, 860.0f});
 struct OverlayParts {

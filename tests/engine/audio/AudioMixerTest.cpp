@@ -14,7 +14,8 @@ AudioMixer GameMixer() {
         "groups": [ { "name": "Music" }, { "name": "Sound", "parent": "Master" } ],
         "exposed": { "volumeMusic": "Music", "volumeSound": "Sound" },
         "snapshots": { "mainMenu": { "Sound": -6 }, "normalGame": {}, "pauseGame": { "Music": -20, "Sound": -80 } }
-    })", "test"));
+    })",
+                               "test"));
     return mixer;
 }
 
@@ -42,8 +43,8 @@ TEST(AudioMixer, UnknownNamesAreRefusedAndChangeNothing) {
     EXPECT_FLOAT_EQ(db, 3.0f);
     EXPECT_FALSE(mixer.TransitionToSnapshot("credits", 0.0f));
     EXPECT_EQ(mixer.snapshot(), "");
-    EXPECT_FALSE(mixer.AddGroup("Music"));              // taken
-    EXPECT_FALSE(mixer.AddGroup("Voice", "Nowhere"));   // no parent
+    EXPECT_FALSE(mixer.AddGroup("Music"));             // taken
+    EXPECT_FALSE(mixer.AddGroup("Voice", "Nowhere"));  // no parent
     EXPECT_FALSE(mixer.ExposeVolume("volumeMusic", "Sound"));
     EXPECT_FALSE(mixer.AddSnapshot("x", {{"Nowhere", -3.0f}}));
 }

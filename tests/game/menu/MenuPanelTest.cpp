@@ -1,4 +1,5 @@
-// Panel navigation on bare panel objects: which objects show, where back goes, the first start and the pop-up.
+// Panel navigation on bare panel objects: which objects show, where back goes, the first start and the
+// pop-up.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ using Panel = MenuPanel::Panel;
 
 // Counts the panel-opening events the menu raises.
 struct EventCounter {
-    int openSetting = 0, openGarage = 0, openGarageUpgrade = 0, openGarageColor = 0, openChoseMap = 0, openPass = 0;
+    int openSetting = 0, openGarage = 0, openGarageUpgrade = 0, openGarageColor = 0, openChoseMap = 0,
+        openPass = 0;
     void OpenSetting() { ++openSetting; }
     void OpenGarage() { ++openGarage; }
     void OpenGarageUpgrade() { ++openGarageUpgrade; }
@@ -49,14 +51,15 @@ protected:
         MenuPanel& m = *menu;
         for (auto [name, field] : std::initializer_list<std::pair<const char*, engine::GameObject**>>{
                  {"choseMap_panel", &m.choseMap_panel}, {"setting_panel", &m.setting_panel},
-                 {"top_panel", &m.top_panel}, {"rules_panel", &m.rules_panel},
+                 {"top_panel", &m.top_panel},           {"rules_panel", &m.rules_panel},
                  {"language_panel", &m.language_panel}, {"garage_panel", &m.garage_panel},
-                 {"reward_panel", &m.reward_panel}, {"main_panel", &m.main_panel},
-                 {"reward_button", &m.reward_button}, {"closelanguage_button", &m.closelanguage_button},
-                 {"exit_panel", &m.exit_panel}, {"rate_panel", &m.rate_panel}, {"data_panel", &m.data_panel},
-                 {"pass_panel", &m.pass_panel}, {"task_panel", &m.task_panel}, {"pass_button", &m.pass_button},
-                 {"block_pass", &m.block_pass}, {"block_task", &m.block_task}, {"exit_button", &m.exit_button},
-                 {"addReward_panel", &m.addReward_panel}}) {
+                 {"reward_panel", &m.reward_panel},     {"main_panel", &m.main_panel},
+                 {"reward_button", &m.reward_button},   {"closelanguage_button", &m.closelanguage_button},
+                 {"exit_panel", &m.exit_panel},         {"rate_panel", &m.rate_panel},
+                 {"data_panel", &m.data_panel},         {"pass_panel", &m.pass_panel},
+                 {"task_panel", &m.task_panel},         {"pass_button", &m.pass_button},
+                 {"block_pass", &m.block_pass},         {"block_task", &m.block_task},
+                 {"exit_button", &m.exit_button},       {"addReward_panel", &m.addReward_panel}}) {
             engine::GameObject& o = engine::GameObject::Create(name, &root.transform());
             o.SetActive(false);
             *field = &o;
@@ -80,7 +83,8 @@ protected:
     std::vector<std::string> Visible() const {
         std::vector<std::string> out;
         for (const auto& [name, object] : objects)
-            if (object->activeSelf()) out.push_back(name);
+            if (object->activeSelf())
+                out.push_back(name);
         return out;
     }
     bool Shown(const char* name) const { return objects.at(name)->activeSelf(); }
@@ -109,7 +113,8 @@ TEST_F(MenuPanelTest, FirstStartGoesRulesThenLanguageThenMainWithTheTopBar) {
 
     GlobalEvent::newLanguage.Raise();
     EXPECT_EQ(menu->openPanel(), Panel::main);
-    EXPECT_EQ(Visible(), (Strings{"closelanguage_button", "exit_button", "main_panel", "reward_button", "top_panel"}));
+    EXPECT_EQ(Visible(),
+              (Strings{"closelanguage_button", "exit_button", "main_panel", "reward_button", "top_panel"}));
 
     // Later language choices from the settings do not jump to the main page.
     menu->OpenLanguage();
@@ -167,7 +172,7 @@ struct BackCase {
     const char* name;
     std::function<void(MenuPanel&)> reach;
     Panel after;
-    const char* shown;  // an object that must be visible after the back
+    const char* shown;   // an object that must be visible after the back
     const char* hidden;  // an object that must be hidden after the back
 };
 
@@ -177,7 +182,8 @@ TEST_F(MenuPanelTest, BackTable) {
         {"firstLanguage", [](MenuPanel& m) { m.OpenFirstLanguage(); }, Panel::firstLanguage, "language_panel",
          "setting_panel"},
         {"main", [](MenuPanel& m) { m.OpenMain(); }, Panel::main, "main_panel", "exit_panel"},
-        {"language", [](MenuPanel& m) { m.OpenLanguage(); }, Panel::setting, "setting_panel", "language_panel"},
+        {"language", [](MenuPanel& m) { m.OpenLanguage(); }, Panel::setting, "setting_panel",
+         "language_panel"},
         {"garage", [](MenuPanel& m) { m.OpenGarage(); }, Panel::main, "main_panel", "garage_panel"},
         {"garageColor",
          [](MenuPanel& m) {

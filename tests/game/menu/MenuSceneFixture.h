@@ -1,7 +1,7 @@
 #pragma once
-// The main menu built by its scene builder, run headless at a fixed frame time, with the record in a fresh data
-// folder and a Save component listening as on the persistent object. Controls are pressed as a player would:
-// only when visible and interactable.
+// The main menu built by its scene builder, run headless at a fixed frame time, with the record in a fresh
+// data folder and a Save component listening as on the persistent object. Controls are pressed as a player
+// would: only when visible and interactable.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Automation.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
@@ -20,11 +22,11 @@
 #include "engine/services/LocalizationTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiAutomation.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GlobalData.h"
 #include "game/core/Save.h"
 #include "game/core/SaveText.h"
-#include "engine/core/Scene.h"
 #include "game/menu/MenuPanel.h"
 #include "game/scenes/menu/MainMenuScene.h"
 
@@ -38,8 +40,9 @@ protected:
         engine::Loop::Reset();
         engine::Input::Reset();
         engine::Log::SetQuiet(true);
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("rushlane_menu_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir =
+            std::filesystem::temp_directory_path() /
+            ("rushlane_menu_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir);
         engine::Storage::SetDataFolder(dataDir);
         engine::Prefs::Reload();
@@ -55,7 +58,10 @@ protected:
         Save::save.music = -10.0f;
         Save::save.language = 1;
         engine::LocalizationTable::SetLanguage("English");
+        engine::Input::SetWindowSize(1280, 720);
         engine::Loop::AddSubsystem(&ui);
+        engine::RegisterUiAutomation();
+        engine::Automation::Reset();
         engine::SceneManager::Register("mainMenu", BuildMainMenu);
     }
     void TearDown() override {
@@ -82,17 +88,25 @@ protected:
 
     engine::GameObject& Object(const std::string& path) {
         engine::GameObject* o = engine::GameObject::Find(path);
-        if (!o) ADD_FAILURE() << "no object " << path;
+        if (!o)
+            ADD_FAILURE() << "no object " << path;
         return *o;
     }
     bool Visible(const std::string& path) { return Object(path).activeInHierarchy(); }
-    // Presses a control as the player would; fails the test when it is hidden or switched off.
+    // Runs automation lines to their end; the test fails with the failing line.
+    void Script(const std::string& lines) {
+        std::string error;
+        ASSERT_TRUE(engine::Automation::LoadText(lines, error)) << error;
+        int frames = 0;
+        while (engine::Automation::BeforeFrame() == engine::Automation::Tick::RunFrame && frames++ < 10000)
+            engine::Loop::Frame(kDt);
+        EXPECT_EQ(engine::Automation::exitCode(), 0) << engine::Automation::failure();
+        engine::Automation::Reset();
+    }
+    // Presses a control as the player would, at its middle through the event system: fails the test when it
+    // is hidden, switched off or covered by something else.
     void Click(const std::string& path) {
-        engine::GameObject& o = Object(path);
-        auto* button = o.GetComponent<engine::Button>();
-        ASSERT_NE(button, nullptr) << path;
-        ASSERT_TRUE(button->IsInteractable()) << path << " cannot be pressed";
-        button->Click();
+        Script("click " + path + "\n");
         Frames(1);
     }
     std::string TextOf(const std::string& path) {
@@ -103,7 +117,8 @@ protected:
     Save_json Stored() {
         Save_json stored;
         std::string text;
-        if (engine::Storage::ReadText(Save::FilePath(), text)) SaveText::Read(text, stored);
+        if (engine::Storage::ReadText(Save::FilePath(), text))
+            SaveText::Read(text, stored);
         return stored;
     }
 

@@ -1,5 +1,6 @@
-// The main menu as the player meets it: the first start, the panels behind each control, the device back action,
-// the settings reaching the mixer, the vehicle package and storage, and every text in the chosen language.
+// The main menu as the player meets it: the first start, the panels behind each control, the device back
+// action, the settings reaching the mixer, the vehicle package and storage, and every text in the chosen
+// language.
 
 #include <vector>
 
@@ -83,10 +84,15 @@ TEST_F(MenuSceneTest, ChangingTheLanguageRendersEveryTextInIt) {
     Click("language_button");
     Click("ru_button");
     // Wake every panel so the texts on hidden ones show what they will show when opened.
-    for (const char* panel : {"rules_panel", "garage_panel", "choseMap_panel", "reward_panel", "pass_panel",
-                              "task_panel", "exit_panel", "rate_panel", "data_panel", "addReward_panel",
-                              "setting_panel", "main_panel", "reward_button", "exit_button", "pass_button"})
+    const char* panels[] = {"rules_panel",   "garage_panel",    "choseMap_panel", "reward_panel",
+                            "pass_panel",    "task_panel",      "exit_panel",     "rate_panel",
+                            "data_panel",    "addReward_panel", "setting_panel",  "main_panel",
+                            "reward_button", "exit_button",     "pass_button"};
+    std::vector<bool> wasActive;
+    for (const char* panel : panels) {
+        wasActive.push_back(Object(panel).activeSelf());
         Object(panel).SetActive(true);
+    }
     const std::vector<LocalizedText*> texts = AllLocalizedTexts();
     ASSERT_GT(texts.size(), 40u);
     for (LocalizedText* t : texts) {
@@ -96,15 +102,15 @@ TEST_F(MenuSceneTest, ChangingTheLanguageRendersEveryTextInIt) {
         EXPECT_EQ(label->text(), engine::LocalizationTable::Get(t->key)) << t->gameObject().path();
     }
     EXPECT_EQ(TextOf("open_garage"), "Гараж");
+    for (size_t i = 0; i < std::size(panels); ++i) Object(panels[i]).SetActive(wasActive[i]);
 
-    // Back to English: the texts on screen change in the same frame as the choice, the hidden ones when shown.
-    Object("setting_panel").SetActive(false);
+    // Back to English: the texts on screen change in the same frame as the choice, the hidden ones when
+    // shown.
     Click("eng_button");
-    EXPECT_EQ(TextOf("open_garage"), "Garage");
     EXPECT_EQ(TextOf("Canvas/language_panel/title"), "Language");
-    engine::Input::InjectBack();
-    Frames(1);
-    EXPECT_EQ(TextOf("Canvas/setting_panel/title"), "Settings");
+    EXPECT_EQ(TextOf("eng_t"), "English");
+    Script("back\nframes 1\nexpect-text Canvas/setting_panel/title Settings\nback\nframes 1\n");
+    EXPECT_EQ(TextOf("open_garage"), "Garage");
 }
 
 // Each control of the main page and where back takes the player from there.
@@ -117,9 +123,9 @@ TEST_F(MenuSceneTest, ControlsOpenTheirPanelsAndBackReturns) {
         const char* afterBack;
     };
     const Case cases[] = {
-        {"open_garage", "garage_panel", "main_panel"},   {"open_map", "choseMap_panel", "garage_panel"},
+        {"open_garage", "garage_panel", "main_panel"},     {"open_map", "choseMap_panel", "garage_panel"},
         {"play_button", "choseMap_panel", "garage_panel"}, {"open_task", "task_panel", "main_panel"},
-        {"open_pass", "pass_panel", "main_panel"},       {"reward_button", "reward_panel", "main_panel"},
+        {"open_pass", "pass_panel", "main_panel"},         {"reward_button", "reward_panel", "main_panel"},
         {"setting_button", "setting_panel", "main_panel"}, {"exit_button", "exit_panel", "main_panel"},
         {"open_rate", "rate_panel", "main_panel"},
     };
@@ -178,7 +184,11 @@ TEST_F(MenuSceneTest, ExitAndRateOverlaysCloseWithTheirControls) {
 TEST_F(MenuSceneTest, SettingsApplyAtOnceAndReachStorageWithTheNextWrite) {
     Save::save.rules = true;
     Save::save.sound = -4.0f;
+    Save::save.speedMpH = true;
+    engine::VehicleManager::SetSpeedUnit(engine::SpeedUnit::KMH);
     OpenMenu();
+    EXPECT_EQ(engine::VehicleManager::speedUnit(), engine::SpeedUnit::MPH);  // the stored unit from the start
+    Save::Write();  // storage holds the opening values
     float db = 0.0f;
     engine::AudioMixer::Main().GetFloat("volumeMusic", db);
     EXPECT_FLOAT_EQ(db, -10.0f);  // the stored levels are on the mixer from the start
@@ -191,13 +201,14 @@ TEST_F(MenuSceneTest, SettingsApplyAtOnceAndReachStorageWithTheNextWrite) {
     EXPECT_FLOAT_EQ(music->value(), -10.0f);
     EXPECT_FLOAT_EQ(sound->value(), -4.0f);
 
-    engine::VehicleManager::SetSpeedUnit(engine::SpeedUnit::KMH);
-    Click("speed_button");
-    EXPECT_TRUE(Save::save.speedMpH);
-    EXPECT_EQ(engine::VehicleManager::speedUnit(), engine::SpeedUnit::MPH);
     EXPECT_TRUE(Visible("speedMpH"));
-    EXPECT_FALSE(Visible("speedKmH"));
-    EXPECT_EQ(Object("speedMpH_t").GetComponent<engine::Text>()->color, glm::vec4(0, 0, 0, 1));
+    Click("speed_button");
+    EXPECT_FALSE(Save::save.speedMpH);
+    EXPECT_EQ(engine::VehicleManager::speedUnit(), engine::SpeedUnit::KMH);
+    EXPECT_TRUE(Visible("speedKmH"));
+    EXPECT_FALSE(Visible("speedMpH"));
+    EXPECT_EQ(Object("speedKmH_t").GetComponent<engine::Text>()->color, glm::vec4(0, 0, 0, 1));
+    EXPECT_EQ(Object("speedMpH_t").GetComponent<engine::Text>()->color, glm::vec4(1, 1, 1, 1));
 
     Counter graphics;
     GlobalEvent::newGraphics.Bind<&Counter::Hit>(&graphics);
@@ -221,13 +232,14 @@ TEST_F(MenuSceneTest, SettingsApplyAtOnceAndReachStorageWithTheNextWrite) {
     EXPECT_FLOAT_EQ(Save::save.music, -80.0f);
 
     // None of these is a save trigger: storage still has the old values until the next write.
-    Save_json before = Stored();
-    EXPECT_FALSE(before.speedMpH);
-    EXPECT_NE(before.graphics, 2);
+    const Save_json before = Stored();
+    EXPECT_TRUE(before.speedMpH);
+    EXPECT_EQ(before.graphics, 0);
+    EXPECT_FLOAT_EQ(before.music, -10.0f);
     Click("language_button");
     Click("eng_button");  // the language choice writes the record
     const Save_json after = Stored();
-    EXPECT_TRUE(after.speedMpH);
+    EXPECT_FALSE(after.speedMpH);
     EXPECT_EQ(after.graphics, 2);
     EXPECT_FLOAT_EQ(after.music, -80.0f);
     EXPECT_FLOAT_EQ(after.sound, -12.5f);
@@ -235,8 +247,8 @@ TEST_F(MenuSceneTest, SettingsApplyAtOnceAndReachStorageWithTheNextWrite) {
     // The unit toggles back on the second press.
     Click("closelanguage_button");
     Click("speed_button");
-    EXPECT_FALSE(Save::save.speedMpH);
-    EXPECT_EQ(engine::VehicleManager::speedUnit(), engine::SpeedUnit::KMH);
+    EXPECT_TRUE(Save::save.speedMpH);
+    EXPECT_EQ(engine::VehicleManager::speedUnit(), engine::SpeedUnit::MPH);
 }
 
 TEST_F(MenuSceneTest, LanguageOptionsShowTheChosenOneDark) {
@@ -254,6 +266,20 @@ TEST_F(MenuSceneTest, LanguageOptionsShowTheChosenOneDark) {
         EXPECT_EQ(Object("ru_button").GetComponent<engine::Image>()->sprite,
                   engine::SpriteLibrary::Get(ru ? "option_on" : "option_off"));
     }
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(MenuSceneTest, ARatedGameOffersNoRateControlOnLaterVisits) {
+    Save::save.rules = true;
+    Save::save.rate = true;
+    OpenMenu();
+    EXPECT_FALSE(Visible("open_rate"));
+    EXPECT_TRUE(Visible("open_pass"));
 }
 
 }  // namespace

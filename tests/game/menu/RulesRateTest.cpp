@@ -1,4 +1,5 @@
-// The rules panel's accept and privacy-policy controls, and the rate control's review flow with its log lines.
+// The rules panel's accept and privacy-policy controls, and the rate control's review flow with its log
+// lines.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,12 @@
 #include "engine/core/Loop.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/ExternalLinks.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
 #include "game/menu/Rate.h"
 #include "game/menu/ReviewManager.h"
 #include "game/menu/Rules.h"
-#include "engine/ui/ExternalLinks.h"
 
 namespace game {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(RulesRateTest, PrivacyPolicyOpensThePageOfTheConfiguredSite) {
         rules.OpenRulesURL();
     }
     EXPECT_EQ(opened, (std::vector<std::string>{"https://rushlane.example/privacy-policy",
-                                                 "https://rushlane.example/privacy-policy"}));
+                                                "https://rushlane.example/privacy-policy"}));
 }
 
 TEST_F(RulesRateTest, RatingWithNoStoreStillMarksRatedAndLogsTheRequestError) {

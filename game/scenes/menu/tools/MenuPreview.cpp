@@ -1,6 +1,6 @@
-// Renders the main menu's screens offscreen to PNGs, in one language at one size, through the real scene builder,
-// widgets and renderer, so the menu can be looked at.
-// Usage: menu_preview [OUTPUT_DIR [WIDTH HEIGHT [English|Russian]]]   (default /tmp/menu 1280 720 English)
+// Renders the main menu's screens offscreen to PNGs, in one language at one size, through the real scene
+// builder, widgets and renderer, so the menu can be looked at. Usage: menu_preview [OUTPUT_DIR [WIDTH HEIGHT
+// [English|Russian]]]   (default /tmp/menu 1280 720 English)
 
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +21,7 @@
 #include "game/core/GlobalEvent.h"
 #include "game/core/LoadSceneHandler.h"
 #include "game/core/Save.h"
+#include "game/core/SliderImage.h"
 #include "game/menu/MenuPanel.h"
 #include "game/scenes/menu/MainMenuScene.h"
 
@@ -30,7 +31,9 @@ using engine::GameObject;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-void Frames(int n) { engine::Loop::Run(n, kDt); }
+void Frames(int n) {
+    engine::Loop::Run(n, kDt);
+}
 
 bool Press(const char* name) {
     GameObject* o = GameObject::Find(name);
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
     }
     engine::Input::SetWindowSize(width, height);
     engine::UiFonts::Use(rs->ui()->Font(28.0f, engine::FontWeight::Regular),
-                         rs->ui()->Font(28.0f, engine::FontWeight::Bold));
+                         rs->ui()->Font(44.0f, engine::FontWeight::Bold));
     engine::UiSystem ui;
     engine::Loop::AddSubsystem(&ui);
     rs->AddUiDrawer([&ui](engine::UiDrawContext& context) { ui.Draw(context.List()); });
@@ -96,6 +99,7 @@ int main(int argc, char** argv) {
     // The loading screen, as the loader shows it half way.
     {
         GameObject& global = GameObject::Create("Global");
+        engine::GameObject::DontDestroyOnLoad(global);
         auto& handler = global.AddComponent<game::LoadSceneHandler>();
         game::BuildLoadingScreen(global, handler);
         handler.loadPanel->SetActive(true);
@@ -122,7 +126,7 @@ int main(int argc, char** argv) {
     Press("data_button");
     shot("data");
     Press("data_close");
-    Press("back_button");
+    Press("Canvas/setting_panel/back_button");
     Press("open_map");
     Frames(120);
     shot("maps");
