@@ -17,7 +17,7 @@ namespace game {
 class AICar : public engine::Component {
 public:
     std::array<engine::GameObject*, 4> wheel{};  ///< editor data
-    engine::Rigidbody* rgb = nullptr;           ///< the rigid body of this object
+    engine::Rigidbody* rgb = nullptr;            ///< the rigid body of this object
     glm::vec3 velocity{0.0f};
     int speed = 8;  ///< lane divisor of the lane last placed in
 

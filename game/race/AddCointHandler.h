@@ -1,19 +1,18 @@
 #pragma once
-/// The run's coins: accrue with speed every frame, a random bonus per near miss, rounded and paid at the crash,
-/// and paid once more when the doubling is granted.
+/// The run's coins: accrue with speed every frame, a random bonus per near miss, rounded and paid at the
+/// crash, and paid once more when the doubling is granted.
+
+#include <string>
 
 #include "engine/core/Component.h"
 
 namespace engine {
 class GameObject;
+class Text;
 class Transform;
 }  // namespace engine
 
 namespace game {
-
-namespace standin {
-class Text;
-}
 
 class AddCointHandler : public engine::Component {
 public:
@@ -21,10 +20,10 @@ public:
     static constexpr int kBonusMax = 30;
 
     // Editor references.
-    standin::Text* countCoint = nullptr;
-    standin::Text* countCointEnd = nullptr;
-    standin::Text* addCointDangerCollision = nullptr;
-    standin::Text* rewardX2_t = nullptr;
+    engine::Text* countCoint = nullptr;
+    engine::Text* countCointEnd = nullptr;
+    engine::Text* addCointDangerCollision = nullptr;
+    engine::Text* rewardX2_t = nullptr;
     engine::GameObject* rewardX2_panel = nullptr;
     engine::GameObject* rewardX2_button = nullptr;
     engine::GameObject* next_button = nullptr;
@@ -50,6 +49,7 @@ public:
 private:
     void HidenDangerCollision();
 
+    std::string shown_;  // the running counter's text, composed without allocating
     bool paid_ = false;  // the run's coins are paid once, whatever raises `crash` again
 };
 

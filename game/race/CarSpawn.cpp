@@ -6,22 +6,24 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
 #include "game/race/AICar.h"
-#include "game/race/standin/VehicleController.h"
-#include "game/race/standin/VehicleManager.h"
 
 namespace game {
 
 namespace {
 
-// The owned record of the chosen car. A choice that names no owned car (a damaged or hand-edited record) falls
-// back to the first owned car, else to car 0 of the catalogue with its base stats, instead of failing the level.
+// The owned record of the chosen car. A choice that names no owned car (a damaged or hand-edited record)
+// falls back to the first owned car, else to car 0 of the catalogue with its base stats, instead of failing
+// the level.
 Car ChosenCar() {
     const int id = Save::save.choseCar;
-    if (const Car* car = GlobalCarHandler::FindCar(id)) return *car;
+    if (const Car* car = GlobalCarHandler::FindCar(id))
+        return *car;
     if (!Save::save.cars.empty()) {
         engine::Log::Info("Chosen car " + std::to_string(id) + " is not owned; driving car " +
                           std::to_string(Save::save.cars.front().id));
@@ -35,18 +37,20 @@ Car ChosenCar() {
 
 void CarSpawn::Init() {
     const Car car = ChosenCar();
-    const CarInfo& info = GlobalCarHandler::ShowCarInfo(car.id);
     const glm::vec3 position = carTransform ? carTransform->position() : glm::vec3(0.0f);
     const glm::quat rotation = carTransform ? carTransform->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    standin::VehicleController& vehicle =
-        standin::VehicleManager::Spawn(info.model, position, rotation, true, true, true);
+    engine::VehicleManager::VehicleModel model;
+    if (carModel)
+        model = [this, &car]() -> engine::GameObject& { return carModel(car); };
+    engine::VehicleController& vehicle =
+        *engine::VehicleManager::Spawn(model, position, rotation, true, true, true);
 
-    for (standin::VehicleController::Wheel& w : vehicle.wheels) {
+    for (engine::VehicleWheel& w : vehicle.Wheels()) {
         w.powerMultiplier = car.stats[0] / 143.0f + 0.3f;
         w.brakingMultiplier = car.stats[2] / 143.0f + 0.3f;
         w.steeringMultiplier = car.stats[3] / 143.0f + 0.3f;
     }
-    vehicle.maxspeed = car.stats[1] * 5.0f;
+    vehicle.maxSpeed = car.stats[1] * 5.0f;
     vehicle.tractionAssist = car.stats[4] / 100.0f;
 
     const float playerZ = vehicle.transform().position().z;
@@ -66,12 +70,14 @@ void CarSpawn::NewPositionCar(int i, float z) {
 }
 
 void CarSpawn::Update() {
-    if (standin::VehicleManager::ActivePlayerVehicle()) CheckDistans();
+    if (engine::VehicleManager::ActivePlayerVehicle())
+        CheckDistans();
 }
 
 void CarSpawn::CheckDistans() {
-    if (carAI.empty()) return;
-    const float playerZ = standin::VehicleManager::ActivePlayerVehicle()->transform().position().z;
+    if (carAI.empty())
+        return;
+    const float playerZ = engine::VehicleManager::ActivePlayerVehicle()->transform().position().z;
 
     float best = 0.0f;
     for (size_t i = 0; i < carAI.size(); ++i) {

@@ -5,11 +5,13 @@
 namespace game {
 
 void CarVisible::OnBecameVisible() {
-    if (carMesh) carMesh->SetActive(true);
+    if (carMesh)
+        carMesh->SetActive(true);
 }
 
 void CarVisible::OnBecameInvisible() {
-    if (carMesh) carMesh->SetActive(false);
+    if (carMesh)
+        carMesh->SetActive(false);
 }
 
 }  // namespace game

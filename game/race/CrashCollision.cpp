@@ -6,14 +6,20 @@
 
 namespace game {
 
-void CrashCollision::OnEnable() { GlobalEvent::crash.Bind<&CrashCollision::Crash>(this); }
+void CrashCollision::OnEnable() {
+    GlobalEvent::crash.Bind<&CrashCollision::Crash>(this);
+}
 
-void CrashCollision::OnDisable() { GlobalEvent::crash.Unbind<&CrashCollision::Crash>(this); }
+void CrashCollision::OnDisable() {
+    GlobalEvent::crash.Unbind<&CrashCollision::Crash>(this);
+}
 
 void CrashCollision::OnTriggerEnter(engine::Collider& other) {
-    if (crash) return;
+    if (crash)
+        return;
     const int layer = other.gameObject().layer();
-    if (layer == kTrafficLayer || layer == kObstacleLayer) GlobalEvent::crash.RaiseIfBound();
+    if (layer == kTrafficLayer || layer == kObstacleLayer)
+        GlobalEvent::crash.RaiseIfBound();
 }
 
 }  // namespace game

@@ -1,19 +1,25 @@
 #include "game/race/CrashShake.h"
 
-#include "engine/vehicle/controls/PlayerCamera.h"
+#include "engine/vehicle/PlayerCamera.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalEvent.h"
-#include "game/race/standin/VehicleManager.h"
 
 namespace game {
 
-void CrashShake::OnEnable() { GlobalEvent::crash.Bind<&CrashShake::Crash>(this); }
+void CrashShake::OnEnable() {
+    GlobalEvent::crash.Bind<&CrashShake::Crash>(this);
+}
 
-void CrashShake::OnDisable() { GlobalEvent::crash.Unbind<&CrashShake::Crash>(this); }
+void CrashShake::OnDisable() {
+    GlobalEvent::crash.Unbind<&CrashShake::Crash>(this);
+}
 
 void CrashShake::Crash() {
-    if (shaken_) return;
+    if (shaken_)
+        return;
     shaken_ = true;
-    if (engine::PlayerCamera* camera = standin::VehicleManager::ActivePlayerCamera()) camera->Shake();
+    if (engine::PlayerCamera* camera = engine::VehicleManager::ActivePlayerCamera())
+        camera->Shake();
 }
 
 }  // namespace game

@@ -7,13 +7,19 @@
 
 namespace game {
 
-void DangerCollision::OnEnable() { GlobalEvent::crash.Bind<&DangerCollision::Crash>(this); }
+void DangerCollision::OnEnable() {
+    GlobalEvent::crash.Bind<&DangerCollision::Crash>(this);
+}
 
-void DangerCollision::OnDisable() { GlobalEvent::crash.Unbind<&DangerCollision::Crash>(this); }
+void DangerCollision::OnDisable() {
+    GlobalEvent::crash.Unbind<&DangerCollision::Crash>(this);
+}
 
 void DangerCollision::OnTriggerEnter(engine::Collider& other) {
-    if (crash) return;
-    if (other.gameObject().GetComponent<AICar>()) GlobalEvent::dangerCollision.RaiseIfBound();
+    if (crash)
+        return;
+    if (other.gameObject().GetComponent<AICar>())
+        GlobalEvent::dangerCollision.RaiseIfBound();
 }
 
 }  // namespace game

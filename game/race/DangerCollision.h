@@ -1,6 +1,6 @@
 #pragma once
-/// The near-miss trigger on the player's car: every entry of a traffic car raises `dangerCollision`, until the run
-/// ends.
+/// The near-miss trigger on the player's car: every entry of a traffic car raises `dangerCollision`, until
+/// the run ends.
 
 #include "engine/core/Component.h"
 

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void DeadZone::OnTriggerEnter(engine::Collider&) { GlobalEvent::crash.RaiseIfBound(); }
+void DeadZone::OnTriggerEnter(engine::Collider&) {
+    GlobalEvent::crash.RaiseIfBound();
+}
 
 }  // namespace game

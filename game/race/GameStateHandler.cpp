@@ -3,29 +3,36 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Text.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/LoadSceneHandler.h"
-#include "game/race/standin/Text.h"
-#include "game/race/standin/VehicleManager.h"
 
 namespace game {
 
 namespace {
 void Show(engine::GameObject* object, bool shown) {
-    if (object) object->SetActive(shown);
+    if (object)
+        object->SetActive(shown);
 }
 }  // namespace
 
-void GameStateHandler::OnEnable() { GlobalEvent::crash.Bind<&GameStateHandler::Crash>(this); }
+void GameStateHandler::OnEnable() {
+    GlobalEvent::crash.Bind<&GameStateHandler::Crash>(this);
+}
 
-void GameStateHandler::OnDisable() { GlobalEvent::crash.Unbind<&GameStateHandler::Crash>(this); }
+void GameStateHandler::OnDisable() {
+    GlobalEvent::crash.Unbind<&GameStateHandler::Crash>(this);
+}
 
 void GameStateHandler::Init() {
     Show(start_panel, true);
     Timer();
 }
 
-void GameStateHandler::Update() { engine::Time::timeScale = time; }
+void GameStateHandler::Update() {
+    engine::Time::timeScale = time;
+}
 
 void GameStateHandler::Timer() {
     timer -= 1;
@@ -33,17 +40,19 @@ void GameStateHandler::Timer() {
         Show(start_panel, false);
         return;
     }
-    if (timer_t) timer_t->SetText(engine::text::Int(timer));
+    if (timer_t)
+        timer_t->SetText(engine::text::Int(timer));
     Invoke("Timer", 1.0f, [this] { Timer(); });
 }
 
 void GameStateHandler::Crash() {
-    if (ended_) return;
+    if (ended_)
+        return;
     ended_ = true;
     Show(button, false);
     Show(dashboard, false);
     Show(coint, false);
-    standin::VehicleManager::DeregisterPlayer();
+    engine::VehicleManager::DeregisterPlayer();
     Invoke("ShowEndGame", 1.0f, [this] { ShowEndGame(); });
 }
 
@@ -71,10 +80,18 @@ void GameStateHandler::UnPause() {
     GlobalEvent::closePauseMenu.RaiseIfBound();
 }
 
-void GameStateHandler::OpenRestart() { Show(restart_panel, true); }
-void GameStateHandler::CloseRestartPanel() { Show(restart_panel, false); }
-void GameStateHandler::OpenExitPanel() { Show(exit_panel, true); }
-void GameStateHandler::CloseExitPanel() { Show(exit_panel, false); }
+void GameStateHandler::OpenRestart() {
+    Show(restart_panel, true);
+}
+void GameStateHandler::CloseRestartPanel() {
+    Show(restart_panel, false);
+}
+void GameStateHandler::OpenExitPanel() {
+    Show(exit_panel, true);
+}
+void GameStateHandler::CloseExitPanel() {
+    Show(exit_panel, false);
+}
 
 void GameStateHandler::Restart() {
     time = 1.0f;

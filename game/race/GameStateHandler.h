@@ -1,19 +1,16 @@
 #pragma once
-/// The outline of a run: the start countdown, pause and resume, the end sequence after the crash, and leaving by
-/// restart or exit. Owns the time scale and imposes it every frame.
+/// The outline of a run: the start countdown, pause and resume, the end sequence after the crash, and leaving
+/// by restart or exit. Owns the time scale and imposes it every frame.
 
 #include "engine/core/Component.h"
 #include "game/core/Initialization.h"
 
 namespace engine {
 class GameObject;
-}
+class Text;
+}  // namespace engine
 
 namespace game {
-
-namespace standin {
-class Text;
-}
 
 class GameStateHandler : public engine::Component, public Initialization {
 public:
@@ -28,7 +25,7 @@ public:
     engine::GameObject* button = nullptr;
     engine::GameObject* dashboard = nullptr;
     engine::GameObject* coint = nullptr;
-    standin::Text* timer_t = nullptr;
+    engine::Text* timer_t = nullptr;
 
     float time = 1.0f;  ///< the time scale imposed every frame
     int timer = 4;      ///< countdown, decremented before each display
@@ -39,7 +36,8 @@ public:
     void OnDisable() override;
     void Update() override;
 
-    /// Ends the run: hides the driving display, lets go of the player's car, shows the end panel a second later.
+    /// Ends the run: hides the driving display, lets go of the player's car, shows the end panel a second
+    /// later.
     void Crash();
 
     void Pause();

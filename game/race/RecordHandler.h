@@ -1,29 +1,26 @@
 #pragma once
-/// The run's record: near misses, overtakes and top speed, written with the distance into the end panel at the
-/// crash.
+/// The run's record: near misses, overtakes and top speed, written with the distance into the end panel at
+/// the crash.
 
 #include "engine/core/Component.h"
 #include "game/core/Initialization.h"
 
 namespace engine {
+class Text;
 class Transform;
-}
+}  // namespace engine
 
 namespace game {
-
-namespace standin {
-class Text;
-}
 
 class RecordHandler : public engine::Component, public Initialization {
 public:
     static constexpr float kMphPerKmh = 0.62f;
 
     // Editor references (end panel labels).
-    standin::Text* dangerCollision_t = nullptr;
-    standin::Text* overtaking_t = nullptr;
-    standin::Text* distance_t = nullptr;
-    standin::Text* maxSpeed_t = nullptr;
+    engine::Text* dangerCollision_t = nullptr;
+    engine::Text* overtaking_t = nullptr;
+    engine::Text* distance_t = nullptr;
+    engine::Text* maxSpeed_t = nullptr;
 
     int dangerCollision = 0;
     int overtaking = 0;

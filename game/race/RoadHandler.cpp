@@ -7,21 +7,27 @@
 
 namespace game {
 
-void RoadHandler::OnEnable() { GlobalEvent::endRoadPoint.Bind<&RoadHandler::NextRoad>(this); }
+void RoadHandler::OnEnable() {
+    GlobalEvent::endRoadPoint.Bind<&RoadHandler::NextRoad>(this);
+}
 
-void RoadHandler::OnDisable() { GlobalEvent::endRoadPoint.Unbind<&RoadHandler::NextRoad>(this); }
+void RoadHandler::OnDisable() {
+    GlobalEvent::endRoadPoint.Unbind<&RoadHandler::NextRoad>(this);
+}
 
 void RoadHandler::Init() {
     noUseRoadList.reserve(road.size());
     useRoadList.reserve(road.size());
     for (engine::GameObject* segment : road)
-        if (segment) noUseRoadList.push_back(segment);
+        if (segment)
+            noUseRoadList.push_back(segment);
     for (float z = 0.0f; z < kSegmentLength * kPlaced; z += kSegmentLength) UseRoad(z);
 }
 
 void RoadHandler::UseRoad(float z) {
     RL_ASSERT(!noUseRoadList.empty(), "the level has fewer than four road segments");
-    if (noUseRoadList.empty()) return;
+    if (noUseRoadList.empty())
+        return;
     const int i = engine::Random::Range(0, static_cast<int>(noUseRoadList.size()));
     engine::GameObject* segment = noUseRoadList[static_cast<size_t>(i)];
     noUseRoadList.erase(noUseRoadList.begin() + i);
@@ -33,7 +39,8 @@ void RoadHandler::UseRoad(float z) {
 void RoadHandler::NextRoad(int n) {
     RL_ASSERT(n >= 0 && n < static_cast<int>(road.size()) && road[static_cast<size_t>(n)],
               "road marker names no segment");
-    if (n < 0 || n >= static_cast<int>(road.size()) || !road[static_cast<size_t>(n)] || useRoadList.empty()) return;
+    if (n < 0 || n >= static_cast<int>(road.size()) || !road[static_cast<size_t>(n)] || useRoadList.empty())
+        return;
     engine::GameObject* oldest = useRoadList.front();
     noUseRoadList.push_back(oldest);
     oldest->SetActive(false);

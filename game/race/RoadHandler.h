@@ -18,7 +18,8 @@ public:
     static constexpr float kSegmentLength = 150.0f;
     static constexpr int kPlaced = 4;
 
-    /// The segments (editor data); a segment's index here is its identity. Eight empty slots until the scene sets it.
+    /// The segments (editor data); a segment's index here is its identity. Eight empty slots until the scene
+    /// sets it.
     std::vector<engine::GameObject*> road = std::vector<engine::GameObject*>(8, nullptr);
     std::vector<engine::GameObject*> noUseRoadList;  ///< inactive, free to be placed
     std::vector<engine::GameObject*> useRoadList;    ///< placed and active, oldest first

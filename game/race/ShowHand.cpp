@@ -6,12 +6,17 @@
 
 namespace game {
 
-void ShowHand::OnEnable() { GlobalEvent::switchCamera.Bind<&ShowHand::CheckHand>(this); }
+void ShowHand::OnEnable() {
+    GlobalEvent::switchCamera.Bind<&ShowHand::CheckHand>(this);
+}
 
-void ShowHand::OnDisable() { GlobalEvent::switchCamera.Unbind<&ShowHand::CheckHand>(this); }
+void ShowHand::OnDisable() {
+    GlobalEvent::switchCamera.Unbind<&ShowHand::CheckHand>(this);
+}
 
 void ShowHand::CheckHand() {
-    if (hand) hand->SetActive(Save::save.camera == 0);
+    if (hand)
+        hand->SetActive(Save::save.camera == 0);
 }
 
 }  // namespace game

@@ -2,38 +2,47 @@
 
 #include "engine/core/Transform.h"
 #include "engine/platform/Text.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "game/race/RecordHandler.h"
-#include "game/race/standin/Image.h"
-#include "game/race/standin/Text.h"
-#include "game/race/standin/VehicleController.h"
-#include "game/race/standin/VehicleManager.h"
+#include "game/race/TextPattern.h"
 
 namespace game {
 
 namespace {
 void TurnZ(engine::Transform* t, float degrees) {
-    if (!t) return;
+    if (!t)
+        return;
     const glm::vec3 e = t->localEulerAngles();
     t->SetLocalEulerAngles({e.x, e.y, degrees});
 }
 }  // namespace
 
 void ShowSpeed::Init() {
-    if (dashboard) dashboard->SetSprite(dashboardMax);
+    if (dashboard)
+        dashboard->SetSprite(dashboardMax);
     speedRatio = 2.0f;
 }
 
 void ShowSpeed::Update() {
-    const standin::VehicleController* player = standin::VehicleManager::ActivePlayerVehicle();
-    if (!player) return;
+    const engine::VehicleController* player = engine::VehicleManager::ActivePlayerVehicle();
+    if (!player)
+        return;
     rotSpeed = player->EngineRpm() / kRpmPerDegree;
     TurnZ(motorArrow, -rotSpeed);
-    const bool mph = standin::VehicleManager::speedUnit == standin::VehicleManager::SpeedUnit::MPH;
+    const bool mph = engine::VehicleManager::speedUnit() == engine::SpeedUnit::MPH;
     rotSpeed = mph ? player->SpeedKmh() * RecordHandler::kMphPerKmh : player->SpeedKmh();
-    if (speed_t)
-        speed_t->SetText(engine::text::Format("{0}<size=20> {1}</size>",
-                                              {engine::text::Pattern0(rotSpeed),
-                                               std::string(standin::VehicleManager::SpeedUnitName())}));
+    if (speed_t) {
+        // "{0}<size=20> {1}</size>" with the speed in pattern "0" and the unit name.
+        shown_.clear();
+        AppendPattern0(shown_, rotSpeed);
+        shown_ += "<size=20> ";
+        shown_ += engine::SpeedUnitName(engine::VehicleManager::speedUnit());
+        shown_ += "</size>";
+        speed_t->SetText(shown_);
+    }
     TurnZ(speedArrow, -rotSpeed / speedRatio);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-/// The speedometer: speed text with its unit, a speed needle (half a degree per shown unit) and a rev needle (one
-/// degree per 50 rpm), both turning clockwise. Keeps its last values after the crash.
+/// The speedometer: speed text with its unit, a speed needle (half a degree per shown unit) and a rev needle
+/// (one degree per 50 rpm), both turning clockwise. Keeps its last values after the crash.
 
 #include <string>
 
@@ -8,25 +8,22 @@
 #include "game/core/Initialization.h"
 
 namespace engine {
-class Transform;
-}
-
-namespace game {
-
-namespace standin {
 class Image;
 class Text;
-}  // namespace standin
+class Transform;
+}  // namespace engine
+
+namespace game {
 
 class ShowSpeed : public engine::Component, public Initialization {
 public:
     static constexpr float kRpmPerDegree = 50.0f;
 
     // Editor references.
-    standin::Text* speed_t = nullptr;
+    engine::Text* speed_t = nullptr;
     engine::Transform* speedArrow = nullptr;
     engine::Transform* motorArrow = nullptr;
-    standin::Image* dashboard = nullptr;
+    engine::Image* dashboard = nullptr;
     std::string dashboardMax;  ///< the dial picture of a run
 
     float rotSpeed = 0.0f;
@@ -34,6 +31,9 @@ public:
 
     void Init() override;
     void Update() override;
+
+private:
+    std::string shown_;  // the speed text is composed here, so a frame allocates nothing
 };
 
 }  // namespace game

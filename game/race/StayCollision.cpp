@@ -7,17 +7,26 @@
 
 namespace game {
 
-void StayCollision::OnEnable() { GlobalEvent::crash.Bind<&StayCollision::Crash>(this); }
-
-void StayCollision::OnDisable() { GlobalEvent::crash.Unbind<&StayCollision::Crash>(this); }
-
-void StayCollision::OnCollisionStay(engine::Collision& collision) {
-    if (crash || !collision.gameObject) return;
-    const int layer = collision.gameObject->layer();
-    if (layer != CrashCollision::kTrafficLayer && layer != CrashCollision::kObstacleLayer) return;
-    if (++timer > kMaxStayReports) GlobalEvent::crash.RaiseIfBound();
+void StayCollision::OnEnable() {
+    GlobalEvent::crash.Bind<&StayCollision::Crash>(this);
 }
 
-void StayCollision::OnCollisionExit(engine::Collision&) { timer = 0; }
+void StayCollision::OnDisable() {
+    GlobalEvent::crash.Unbind<&StayCollision::Crash>(this);
+}
+
+void StayCollision::OnCollisionStay(engine::Collision& collision) {
+    if (crash || !collision.gameObject)
+        return;
+    const int layer = collision.gameObject->layer();
+    if (layer != CrashCollision::kTrafficLayer && layer != CrashCollision::kObstacleLayer)
+        return;
+    if (++timer > kMaxStayReports)
+        GlobalEvent::crash.RaiseIfBound();
+}
+
+void StayCollision::OnCollisionExit(engine::Collision&) {
+    timer = 0;
+}
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-/// Ends a run in which the player's car stays pressed against traffic or an obstacle (layer 8 or 9): the 151st
-/// contact-stay report of one contact raises `crash`. Any contact ending starts the count again.
+/// Ends a run in which the player's car stays pressed against traffic or an obstacle (layer 8 or 9): the
+/// 151st contact-stay report of one contact raises `crash`. Any contact ending starts the count again.
 
 #include "engine/core/Component.h"
 

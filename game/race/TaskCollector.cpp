@@ -5,12 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/LoadSceneHandler.h"
 #include "game/core/Save.h"
 #include "game/race/standin/PassRewardList_Excel.h"
-#include "game/race/standin/VehicleController.h"
-#include "game/race/standin/VehicleManager.h"
 
 namespace game {
 
@@ -33,23 +33,33 @@ void TaskCollector::OnDisable() {
 void TaskCollector::StartGame() {
     dangerCollision = 0;
     overtaking = 0;
-    standin::VehicleController* player = standin::VehicleManager::ActivePlayerVehicle();
+    engine::VehicleController* player = engine::VehicleManager::ActivePlayerVehicle();
     playerCar = player ? &player->transform() : nullptr;
     runOpen_ = true;
 }
 
 void TaskCollector::Crash() {
-    if (!runOpen_) return;  // a second crash of the same run, or one outside a run
+    if (!runOpen_)
+        return;  // a second crash of the same run, or one outside a run
     runOpen_ = false;
     const int d = playerCar ? static_cast<int>(playerCar->position().z) : 0;
     playerCar = nullptr;  // the car goes with its scene
     Save::save.totalDisnace += d;
     switch (LoadSceneHandler::GetScene()) {
-        case Scene::lv_0: AddProgress(0, d); break;
-        case Scene::lv_1: AddProgress(1, d); break;
-        case Scene::lv_2: AddProgress(2, d); break;
-        case Scene::lv_3: AddProgress(3, d); break;
-        default: break;
+        case Scene::lv_0:
+            AddProgress(0, d);
+            break;
+        case Scene::lv_1:
+            AddProgress(1, d);
+            break;
+        case Scene::lv_2:
+            AddProgress(2, d);
+            break;
+        case Scene::lv_3:
+            AddProgress(3, d);
+            break;
+        default:
+            break;
     }
     AddProgress(kOvertakeTask, overtaking);
     AddProgress(kNearMissTask, dangerCollision);
@@ -66,11 +76,13 @@ void TaskCollector::AddProgress(int n, int count) {
 }
 
 void TaskCollector::LvPass() {
-    if (Save::save.task.size() <= static_cast<size_t>(kPassTask)) return;
+    if (Save::save.task.size() <= static_cast<size_t>(kPassTask))
+        return;
     int count = 0;
     if (passReward_list)
         for (const auto& row : passReward_list->passReward_list)
-            if (row.distance <= Save::save.totalDisnace) ++count;
+            if (row.distance <= Save::save.totalDisnace)
+                ++count;
     Save::save.task[kPassTask].progress = count;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-/// Counts what the tasks track, on the persistent object: the run's overtakes and near misses, and at the run's
-/// end its distance (into `totalDisnace` and the map's task) and the pass levels reached; cars added any time.
+/// Counts what the tasks track, on the persistent object: the run's overtakes and near misses, and at the
+/// run's end its distance (into `totalDisnace` and the map's task) and the pass levels reached; cars added
+/// any time.
 
 #include "engine/core/Component.h"
 
@@ -22,8 +23,8 @@ public:
     static constexpr int kPassTask = 7;
 
     const standin::PassRewardList_Excel* passReward_list = nullptr;  ///< the pass level table (editor data)
-    int dangerCollision = 0;  ///< this run
-    int overtaking = 0;       ///< this run
+    int dangerCollision = 0;                                         ///< this run
+    int overtaking = 0;                                              ///< this run
     engine::Transform* playerCar = nullptr;
 
     void OnEnable() override;

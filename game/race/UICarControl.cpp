@@ -1,11 +1,10 @@
 #include "game/race/UICarControl.h"
 
-#include "engine/vehicle/controls/PlayerCamera.h"
+#include "engine/ui/Image.h"
+#include "engine/vehicle/PlayerCamera.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
-#include "game/core/VehicleSettings.h"
-#include "game/race/standin/Image.h"
-#include "game/race/standin/VehicleManager.h"
 
 namespace game {
 
@@ -16,15 +15,20 @@ void UICarControl::Init() {
 
 void UICarControl::ShowCarControl() {
     for (size_t i = 0; i < contol_button.size(); ++i) {
-        if (contol_button[i]) contol_button[i]->SetSprite(noActive_sprite);
-        if (contol_icon[i]) contol_icon[i]->color = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (contol_button[i])
+            contol_button[i]->SetSprite(noActive_sprite);
+        if (contol_icon[i])
+            contol_icon[i]->color = {1.0f, 1.0f, 1.0f, 1.0f};
     }
     const int mode = Save::save.controlCar;
-    if (mode < 0 || mode > 3) return;
+    if (mode < 0 || mode > 3)
+        return;
     const auto m = static_cast<size_t>(mode);
-    if (contol_button[m]) contol_button[m]->SetSprite(active_sprite);
-    if (contol_icon[m]) contol_icon[m]->color = {0.0f, 0.0f, 0.0f, 1.0f};
-    VehicleSettings::mobileControlType = static_cast<MobileControlType>(mode);
+    if (contol_button[m])
+        contol_button[m]->SetSprite(active_sprite);
+    if (contol_icon[m])
+        contol_icon[m]->color = {0.0f, 0.0f, 0.0f, 1.0f};
+    engine::VehicleManager::SetMobileControlType(static_cast<engine::MobileControlType>(mode));
 }
 
 void UICarControl::ChoseControl(int mode) {
@@ -34,20 +38,23 @@ void UICarControl::ChoseControl(int mode) {
 }
 
 void UICarControl::CameraActive() {
-    if (engine::PlayerCamera* camera = standin::VehicleManager::ActivePlayerCamera()) {
+    if (engine::PlayerCamera* camera = engine::VehicleManager::ActivePlayerCamera()) {
         switch (Save::save.camera) {
-            case 0: camera->mode = engine::PlayerCamera::Mode::FirstPerson; break;
+            case 0:
+                camera->mode = engine::CameraMode::FirstPerson;
+                break;
             case 1:
-                camera->mode = engine::PlayerCamera::Mode::ThirdPerson;
-                camera->TPSDistance = 5.5f;
-                camera->TPSOffset.y = 0.0f;
+                camera->mode = engine::CameraMode::ThirdPerson;
+                camera->distance = 5.5f;
+                camera->offset.y = 0.0f;
                 break;
             case 2:
-                camera->mode = engine::PlayerCamera::Mode::ThirdPerson;
-                camera->TPSDistance = 7.0f;
-                camera->TPSOffset.y = 0.5f;
+                camera->mode = engine::CameraMode::ThirdPerson;
+                camera->distance = 7.0f;
+                camera->offset.y = 0.5f;
                 break;
-            default: break;
+            default:
+                break;
         }
         camera->Snap();
     }
@@ -56,7 +63,8 @@ void UICarControl::CameraActive() {
 
 void UICarControl::Camera() {
     Save::save.camera += 1;
-    if (Save::save.camera > 2) Save::save.camera = 0;
+    if (Save::save.camera > 2)
+        Save::save.camera = 0;
     CameraActive();
     GlobalEvent::choseCamera.RaiseIfBound();
 }

@@ -1,6 +1,6 @@
 #pragma once
-/// The control-mode buttons and the camera button of a run: applies the saved mode and view at start, and stores
-/// and applies the player's changes.
+/// The control-mode buttons and the camera button of a run: applies the saved mode and view at start, and
+/// stores and applies the player's changes.
 
 #include <array>
 #include <string>
@@ -8,17 +8,17 @@
 #include "engine/core/Component.h"
 #include "game/core/Initialization.h"
 
-namespace game {
-
-namespace standin {
+namespace engine {
 class Image;
-}
+}  // namespace engine
+
+namespace game {
 
 class UICarControl : public engine::Component, public Initialization {
 public:
     // Editor references, indexed by control mode.
-    std::array<standin::Image*, 4> contol_button{};
-    std::array<standin::Image*, 4> contol_icon{};
+    std::array<engine::Image*, 4> contol_button{};
+    std::array<engine::Image*, 4> contol_icon{};
     std::string active_sprite;
     std::string noActive_sprite;
 

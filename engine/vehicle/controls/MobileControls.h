@@ -1,11 +1,11 @@
 #pragma once
 /// The on-screen driving controls of the four mobile control types, worked with the mouse or fingers:
-///   0 tilt: the device's tilt steers (the mouse's place across the window without a sensor), pedals on the right;
-///   1 joystick: a stick at the bottom left steers, pedals on the right;
-///   2 steering wheel: a wheel at the bottom left turned by dragging, springing back when let go, pedals right;
-///   3 buttons: left and right arrows at the bottom left, pedals on the right.
-/// Layout is in canvas units of a 1920x1080 reference (origin bottom left, y up). What the controls give is read
-/// by the player vehicle beside the keyboard and controllers.
+///   0 tilt: the device's tilt steers (the mouse's place across the window without a sensor), pedals on the
+///   right; 1 joystick: a stick at the bottom left steers, pedals on the right; 2 steering wheel: a wheel at
+///   the bottom left turned by dragging, springing back when let go, pedals right; 3 buttons: left and right
+///   arrows at the bottom left, pedals on the right.
+/// Layout is in canvas units of a 1920x1080 reference (origin bottom left, y up). What the controls give is
+/// read by the player vehicle beside the keyboard and controllers.
 
 #include <cstdint>
 #include <functional>
@@ -38,8 +38,8 @@ public:
     float wheelRadius = 180.0f;
     UiRect leftButton{{60.0f, 60.0f}, {300.0f, 300.0f}};
     UiRect rightButton{{340.0f, 60.0f}, {580.0f, 300.0f}};
-    UiRect brakePedal{{1240.0f, 40.0f}, {1420.0f, 280.0f}};
-    UiRect gasPedal{{1440.0f, 40.0f}, {1600.0f, 330.0f}};
+    UiRect brakePedal{{1110.0f, 40.0f}, {1270.0f, 260.0f}};  // left of the speedometer's corner
+    UiRect gasPedal{{1290.0f, 40.0f}, {1440.0f, 310.0f}};
 
     // ---- what the controls give this frame
     float steer() const { return steer_; }        ///< -1 left .. 1 right
@@ -85,6 +85,7 @@ private:
     float wheelDegrees_ = 0.0f;
     float steer_ = 0.0f, throttle_ = 0.0f, brake_ = 0.0f;
     bool left_ = false, right_ = false, gas_ = false, brakeHeld_ = false, wheelHeld_ = false;
+    bool mouseSeen_ = false;
 };
 
 }  // namespace engine

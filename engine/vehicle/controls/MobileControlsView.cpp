@@ -10,7 +10,9 @@ namespace engine {
 namespace {
 constexpr int kJoystick = 1, kSteeringWheel = 2, kButtons = 3;
 
-glm::vec2 Size(const UiRect& r) { return r.max - r.min; }
+glm::vec2 Size(const UiRect& r) {
+    return r.max - r.min;
+}
 }  // namespace
 
 GameObject& MobileControlsView::Make(Part part, const char* name, const char* sprite) {
@@ -27,14 +29,19 @@ GameObject& MobileControlsView::Make(Part part, const char* name, const char* sp
 
 void MobileControlsView::Awake() {
     controls_ = gameObject().GetComponent<MobileControls>();
-    if (!controls_) return;
+    if (!controls_)
+        return;
     const MobileControls& c = *controls_;
+    // Placed by their centres in canvas units from the bottom-left corner, as the controls measure them.
     auto place = [](GameObject& o, glm::vec2 centre, glm::vec2 size) {
-        o.GetComponent<RectTransform>()->Place({0.0f, 0.0f}, centre, size);
+        RectTransform& rt = *o.GetComponent<RectTransform>();
+        rt.Place({0.0f, 0.0f}, centre, size);
+        rt.pivot = {0.5f, 0.5f};
     };
     place(Make(kStickBase, "stick_base", "circle"), c.stickCentre, glm::vec2(2.0f * c.stickRadius));
     place(Make(kStickKnob, "stick_knob", "circle"), c.stickCentre, glm::vec2(0.8f * c.stickRadius));
-    place(Make(kWheel, "steering_wheel", "icon_steering_wheel"), c.wheelCentre, glm::vec2(2.0f * c.wheelRadius));
+    place(Make(kWheel, "steering_wheel", "icon_steering_wheel"), c.wheelCentre,
+          glm::vec2(2.0f * c.wheelRadius));
     place(Make(kLeft, "left_arrow", "icon_arrow_left"), c.leftButton.center(), Size(c.leftButton));
     place(Make(kRight, "right_arrow", "icon_arrow_right"), c.rightButton.center(), Size(c.rightButton));
     place(Make(kBrake, "brake_pedal", "pill"), c.brakePedal.center(), Size(c.brakePedal));
@@ -43,23 +50,33 @@ void MobileControlsView::Awake() {
 }
 
 void MobileControlsView::LateUpdate() {
-    if (!controls_) return;
+    if (!controls_)
+        return;
     const MobileControls& c = *controls_;
     const bool on = c.visible();
     const int type = c.type();
-    const bool shown[kPartCount] = {type == kJoystick, type == kJoystick, type == kSteeringWheel, type == kButtons,
-                                    type == kButtons,  true,              true};
-    const bool held[kPartCount] = {false, c.knobOffset() != glm::vec2(0.0f), false, c.leftHeld(), c.rightHeld(),
-                                   c.brakeHeld(), c.gasHeld()};
+    const bool shown[kPartCount] = {type == kJoystick,
+                                    type == kJoystick,
+                                    type == kSteeringWheel,
+                                    type == kButtons,
+                                    type == kButtons,
+                                    true,
+                                    true};
+    const bool held[kPartCount] = {
+        false,      c.knobOffset() != glm::vec2(0.0f), false, c.leftHeld(), c.rightHeld(), c.brakeHeld(),
+        c.gasHeld()};
     for (int p = 0; p < kPartCount; ++p) {
-        if (!parts_[p]) continue;
-        if (parts_[p]->activeSelf() != (on && shown[p])) parts_[p]->SetActive(on && shown[p]);
+        if (!parts_[p])
+            continue;
+        if (parts_[p]->activeSelf() != (on && shown[p]))
+            parts_[p]->SetActive(on && shown[p]);
         images_[p]->color.a = held[p] ? kHeldAlpha : kIdleAlpha;
     }
     if (parts_[kStickKnob])
         parts_[kStickKnob]->GetComponent<RectTransform>()->anchoredPosition = c.stickCentre + c.knobOffset();
     // On screen a positive turn is counter-clockwise; the wheel turned right turns clockwise.
-    if (parts_[kWheel]) parts_[kWheel]->transform().SetLocalEulerAngles({0.0f, 0.0f, -c.wheelDegrees()});
+    if (parts_[kWheel])
+        parts_[kWheel]->transform().SetLocalEulerAngles({0.0f, 0.0f, -c.wheelDegrees()});
 }
 
 }  // namespace engine

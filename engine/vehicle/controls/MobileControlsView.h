@@ -1,7 +1,7 @@
 #pragma once
-/// Draws the on-screen controls of the MobileControls on the same object, semi-transparent: the stick with its
-/// knob, the wheel turning with the player's hand, the arrow buttons, the pedals. Shows only the current type's
-/// parts, and nothing while the controls are off; a held part lights up.
+/// Draws the on-screen controls of the MobileControls on the same object, semi-transparent: the stick with
+/// its knob, the wheel turning with the player's hand, the arrow buttons, the pedals. Shows only the current
+/// type's parts, and nothing while the controls are off; a held part lights up.
 
 #include <array>
 

@@ -12,14 +12,16 @@ namespace engine {
 
 void PlayerInput::Update() {
     VehicleController* car = VehicleManager::ActivePlayerVehicle();
-    if (!car) return;
+    if (!car)
+        return;
     float throttle = Input::Throttle();
     float brake = Input::Brake();
     float steer = Input::Axis("steer");
     if (const MobileControls* touch = MobileControls::active()) {
         throttle = std::max(throttle, touch->throttle());
         brake = std::max(brake, touch->brake());
-        if (std::abs(touch->steer()) > std::abs(steer)) steer = touch->steer();
+        if (std::abs(touch->steer()) > std::abs(steer))
+            steer = touch->steer();
     }
     car->SetInput(throttle, brake, steer, false);
 }

@@ -1,6 +1,6 @@
 #pragma once
-/// Local stand-in for the pass level table until the pass brings its own: only the distance of each row, which
-/// is all the task collector reads.
+/// Local stand-in for the pass level table until the pass brings its own: only the distance of each row,
+/// which is all the task collector reads.
 
 #include <vector>
 

@@ -9,7 +9,8 @@ namespace game::standin {
 
 void VirtualCamera::LateUpdate() {
     engine::Transform& self = transform();
-    if (Follow) self.SetPosition(Follow->position() + followOffset);
+    if (Follow)
+        self.SetPosition(Follow->position() + followOffset);
     if (LookAt) {
         const glm::vec3 d = LookAt->position() - self.position();
         if (glm::length(d) > 1e-4f) {

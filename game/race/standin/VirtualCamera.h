@@ -1,6 +1,6 @@
 #pragma once
-/// Local stand-in for the virtual camera service until engine/services has one: a camera rig with a follow target
-/// (kept at `followOffset` from it) and a look-at target, placed every frame after the updates.
+/// Local stand-in for the virtual camera service until engine/services has one: a camera rig with a follow
+/// target (kept at `followOffset` from it) and a look-at target, placed every frame after the updates.
 
 #include <glm/glm.hpp>
 

@@ -1,230 +1,320 @@
 #include "game/scenes/levels/DrivingDisplay.h"
 
+#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Text.h"
 #include "engine/services/LocalizationTable.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "engine/vehicle/controls/MobileControls.h"
+#include "engine/vehicle/controls/MobileControlsView.h"
 #include "game/core/Save.h"
-#include "game/core/VehicleSettings.h"
 #include "game/race/AddCointHandler.h"
 #include "game/race/GameStateHandler.h"
 #include "game/race/RecordHandler.h"
 #include "game/race/ShowSpeed.h"
 #include "game/race/UICarControl.h"
-#include "game/race/standin/Button.h"
-#include "game/race/standin/Image.h"
-#include "game/race/standin/Slider.h"
-#include "game/race/standin/Text.h"
-#include "game/race/standin/VehicleManager.h"
 
 namespace game {
 
 namespace {
 
+using engine::Button;
 using engine::GameObject;
-using standin::Button;
-using standin::Image;
-using standin::Text;
+using engine::Image;
+using engine::Text;
+using glm::vec2;
 
-// Layout in canvas units of the 1920x1080 reference, origin at the bottom left.
-constexpr glm::vec4 kPanel{0.063f, 0.094f, 0.157f, 0.85f};  // #101828 at 85 %
-constexpr glm::vec4 kAccent{1.0f, 0.541f, 0.0f, 1.0f};      // #FF8A00
+// Canvas units of the 1920x1080 reference; anchors are fractions of the parent's rectangle.
+constexpr vec2 kCentre{0.5f, 0.5f}, kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f}, kBottomRight{1.0f, 0.0f};
+constexpr glm::vec4 kPanel{0.063f, 0.094f, 0.157f, 0.85f};   // #101828 at 85 %
+constexpr glm::vec4 kAccent{1.0f, 0.541f, 0.0f, 1.0f};       // #FF8A00
 constexpr glm::vec4 kCollect{0.184f, 0.749f, 0.443f, 1.0f};  // #2FBF71
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kControl{1.0f, 1.0f, 1.0f, 0.55f};  // on-screen controls are semi-transparent
+constexpr glm::vec4 kCoin{1.0f, 0.80f, 0.20f, 1.0f};
 
-GameObject& Node(const std::string& name, GameObject& parent, glm::vec2 at) {
+// The display's own sprite recipes, added once.
+void RegisterRaceSprites() {
+    auto add = [](const char* name, engine::Sprite::Kind kind, glm::vec4 fill, float radius,
+                  float border = 0.0f, float shadow = 0.0f) {
+        if (engine::SpriteLibrary::Has(name))
+            return;
+        engine::Sprite s;
+        s.name = name;
+        s.kind = kind;
+        s.fill = fill;
+        s.radius = radius;
+        s.border = border;
+        s.borderColour = {1.0f, 1.0f, 1.0f, 0.1f};
+        s.shadow = shadow;
+        engine::SpriteLibrary::Add(s);
+    };
+    using Kind = engine::Sprite::Kind;
+    add("race_panel", Kind::Panel, kPanel, 18.0f, 2.0f, 12.0f);
+    add("race_button", Kind::Pill, {0.063f, 0.094f, 0.157f, 0.7f}, 0.0f, 2.0f);
+    add("race_button_active", Kind::Pill, kWhite, 0.0f);
+    add("race_dial", Kind::Circle, {0.04f, 0.06f, 0.10f, 0.8f}, 0.0f, 3.0f);
+    add("race_dial_run", Kind::Circle, {0.05f, 0.07f, 0.12f, 0.85f}, 0.0f, 3.0f);
+    add("race_mark", Kind::Solid, kWhite, 0.0f);
+}
+
+GameObject& Node(const std::string& name, GameObject& parent, vec2 anchor, vec2 at, vec2 size) {
     GameObject& o = GameObject::Create(name, &parent.transform());
-    o.transform().SetLocalPosition({at.x, at.y, 0.0f});
+    o.AddComponent<engine::RectTransform>().Place(anchor, at, size);
     return o;
 }
 
-Image& Picture(const std::string& name, GameObject& parent, glm::vec2 at, const std::string& sprite,
-               glm::vec4 color = kWhite) {
-    Image& image = Node(name, parent, at).AddComponent<Image>();
+Image& Picture(GameObject& o, const char* sprite, glm::vec4 color = kWhite) {
+    Image& image = o.AddComponent<Image>();
     image.SetSprite(sprite);
     image.color = color;
+    image.raycastTarget = false;
     return image;
 }
 
-Text& Label(const std::string& name, GameObject& parent, glm::vec2 at, std::string_view text, float size = 28.0f) {
-    Text& label = Node(name, parent, at).AddComponent<Text>();
+Text& Label(const std::string& name, GameObject& parent, vec2 anchor, vec2 at, vec2 size,
+            std::string_view text, float fontSize = 28.0f,
+            Text::Alignment align = Text::Alignment::MiddleCenter) {
+    Text& label = Node(name, parent, anchor, at, size).AddComponent<Text>();
     label.SetText(text);
-    label.fontSize = size;
+    label.fontSize = fontSize;
+    label.alignment = align;
+    label.wrap = false;
     return label;
 }
 
-Button& Press(const std::string& name, GameObject& parent, glm::vec2 at, const std::string& sprite, glm::vec4 color,
-              std::function<void()> onClick) {
-    GameObject& o = Node(name, parent, at);
-    o.AddComponent<Image>().SetSprite(sprite);
-    o.GetComponent<Image>()->color = color;
+Button& Press(const std::string& name, GameObject& parent, vec2 anchor, vec2 at, vec2 size,
+              const char* sprite, glm::vec4 color, std::function<void()> onClick) {
+    GameObject& o = Node(name, parent, anchor, at, size);
+    Image& image = o.AddComponent<Image>();
+    image.SetSprite(sprite);
+    image.color = color;
     Button& button = o.AddComponent<Button>();
     button.onClick.AddListener(std::move(onClick));
     return button;
 }
 
-Button& TextButton(const std::string& name, GameObject& parent, glm::vec2 at, const char* key, glm::vec4 color,
-                   std::function<void()> onClick) {
-    Button& button = Press(name, parent, at, "button", color, std::move(onClick));
-    Label("label", button.gameObject(), {0.0f, 0.0f}, engine::LocalizationTable::Get(key));
-    return button;
+Button& Icon(const std::string& name, GameObject& parent, vec2 anchor, vec2 at, const char* icon,
+             std::function<void()> onClick) {
+    Button& b = Press(name, parent, anchor, at, {96.0f, 96.0f}, "race_button", kWhite, std::move(onClick));
+    Picture(Node("icon", b.gameObject(), kCentre, {0.0f, 0.0f}, {56.0f, 56.0f}), icon);
+    return b;
 }
 
-GameObject& Panel(const std::string& name, GameObject& parent) {
-    GameObject& panel = Node(name, parent, {960.0f, 540.0f});
-    panel.AddComponent<Image>().SetSprite("panel");
-    panel.GetComponent<Image>()->color = kPanel;
+Button& TextButton(const std::string& name, GameObject& parent, vec2 at, const char* key, glm::vec4 color,
+                   std::function<void()> onClick) {
+    Button& b =
+        Press(name, parent, kCentre, at, {300.0f, 84.0f}, "race_button_active", color, std::move(onClick));
+    Text& label = Label("label", b.gameObject(), kCentre, {0.0f, 0.0f}, {290.0f, 80.0f},
+                        engine::LocalizationTable::Get(key));
+    label.color = color == kWhite ? glm::vec4(0, 0, 0, 1) : kWhite;
+    return b;
+}
+
+GameObject& Panel(const std::string& name, GameObject& parent, vec2 size) {
+    GameObject& panel = Node(name, parent, kCentre, {0.0f, 0.0f}, size);
+    panel.AddComponent<Image>().SetSprite("race_panel");
     panel.SetActive(false);
     return panel;
 }
 
-// The dial: 0 at the needle's rest, half a degree per shown unit clockwise, a tick every 20 units.
+// The dial: the needles rest at "0" (pointing left) and turn clockwise half a degree per shown unit, so the
+// ticks every 20 units sit 10 degrees apart.
 void BuildDial(GameObject& dashboard, ShowSpeed& speed, bool mph) {
     const int top = mph ? 190 : 300;
-    GameObject& ticks = Node("ticks", dashboard, {0.0f, 0.0f});
     for (int value = 0; value <= top; value += 20) {
-        GameObject& tick = Node("tick_" + engine::text::Int(value), ticks, {0.0f, 0.0f});
-        tick.transform().SetLocalEulerAngles({0.0f, 0.0f, -static_cast<float>(value) / speed.speedRatio});
-        Picture("mark", tick, {-150.0f, 0.0f}, "dial_tick");
-        Label("value", tick, {-118.0f, 0.0f}, engine::text::Int(value), 20.0f);
+        GameObject& tick =
+            Node("tick_" + engine::text::Int(value), dashboard, kCentre, {0.0f, 0.0f}, {4.0f, 4.0f});
+        tick.transform().SetLocalEulerAngles({0.0f, 0.0f, -static_cast<float>(value) / 2.0f});
+        Picture(Node("mark", tick, kCentre, {-165.0f, 0.0f}, {22.0f, 4.0f}), "race_mark");
+        if (value % 40 != 0)
+            continue;  // a figure on every other tick, so they do not crowd
+        Text& number =
+            Label("value", tick, kCentre, {-126.0f, 0.0f}, {50.0f, 24.0f}, engine::text::Int(value), 17.0f);
+        // Keep the figures upright.
+        number.transform().SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(value) / 2.0f});
     }
-    GameObject& needle = Node("speedArrow", dashboard, {0.0f, 0.0f});
-    Picture("needle", needle, {-70.0f, 0.0f}, "needle", kAccent);
+    GameObject& needle = Node("speedArrow", dashboard, kCentre, {0.0f, 0.0f}, {4.0f, 4.0f});
+    Picture(Node("needle", needle, kCentre, {-75.0f, 0.0f}, {150.0f, 6.0f}), "race_mark", kAccent);
     speed.speedArrow = &needle.transform();
 
-    GameObject& rev = Node("rev_dial", dashboard, {0.0f, -95.0f});
-    Picture("rev_face", rev, {0.0f, 0.0f}, "dial_small");
-    GameObject& revNeedle = Node("motorArrow", rev, {0.0f, 0.0f});
-    Picture("needle", revNeedle, {-25.0f, 0.0f}, "needle_small", kAccent);
+    GameObject& rev = Node("rev_dial", dashboard, kCentre, {0.0f, -105.0f}, {90.0f, 90.0f});
+    Picture(rev, "race_dial");
+    GameObject& revNeedle = Node("motorArrow", rev, kCentre, {0.0f, 0.0f}, {4.0f, 4.0f});
+    Picture(Node("needle", revNeedle, kCentre, {-20.0f, 0.0f}, {40.0f, 4.0f}), "race_mark", kAccent);
     speed.motorArrow = &revNeedle.transform();
 
-    speed.speed_t = &Label("speed_t", dashboard, {0.0f, 10.0f}, "0<size=20> KMH</size>", 44.0f);
+    speed.speed_t =
+        &Label("speed_t", dashboard, kCentre, {0.0f, 15.0f}, {240.0f, 60.0f},
+               std::string("0<size=20> ") +
+                   std::string(engine::SpeedUnitName(engine::VehicleManager::speedUnit())) + "</size>",
+               44.0f);
+    speed.speed_t->bold = true;
 }
 
 }  // namespace
 
 GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
+    RegisterRaceSprites();
     GameStateHandler& flow = *parts.gameState;
     AddCointHandler& coins = *parts.coins;
     RecordHandler& records = *parts.records;
     ShowSpeed& speed = *parts.speed;
     UICarControl& controls = *parts.controls;
-    const bool mph = standin::VehicleManager::speedUnit == standin::VehicleManager::SpeedUnit::MPH;
+    const bool mph = engine::VehicleManager::speedUnit() == engine::SpeedUnit::MPH;
+    const auto text = [](const char* key) { return engine::LocalizationTable::Get(key); };
 
     GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::RectTransform>().Stretch();
 
-    // Bottom corners: the on-screen controls of the chosen mode (drawn under everything else).
-    GameObject& touch = Node("mobile_controls", canvas, {0.0f, 0.0f});
-    auto& mobile = touch.AddComponent<engine::MobileControls>();
-    mobile.typeSource = [] { return static_cast<int>(VehicleSettings::mobileControlType); };
-    mobile.visible = VehicleSettings::mobileControlsOn;
+    // Bottom corners: the on-screen controls of the chosen mode, drawn under everything else.
+    GameObject& touch = GameObject::Create("mobile_controls", &canvas.transform());
+    touch.AddComponent<engine::RectTransform>().Stretch();
+    touch.AddComponent<engine::MobileControls>();
+    touch.AddComponent<engine::MobileControlsView>();
 
-    // Top left: the coin counter and the near-miss bonus beside it.
-    GameObject& coint = Node("coint", canvas, {60.0f, 1020.0f});
-    Picture("coint_icon", coint, {0.0f, 0.0f}, "coin");
-    coins.countCoint = &Label("countCoint", coint, {50.0f, 0.0f}, "0", 44.0f);
-    coins.addCointDangerCollision = &Label("addCointDangerCollision", coint, {200.0f, 0.0f}, "", 36.0f);
+    // Top left: the coin counter with its icon, the near-miss bonus beside it.
+    GameObject& coint = Node("coint", canvas, kTopLeft, {40.0f, -30.0f}, {420.0f, 80.0f});
+    Picture(Node("coint_icon", coint, {0.0f, 0.5f}, {40.0f, 0.0f}, {64.0f, 64.0f}), "icon_coin", kCoin);
+    coins.countCoint = &Label("countCoint", coint, {0.0f, 0.5f}, {160.0f, 0.0f}, {160.0f, 70.0f}, "0", 44.0f,
+                              Text::Alignment::MiddleLeft);
+    coins.countCoint->bold = true;
+    coins.addCointDangerCollision = &Label("addCointDangerCollision", coint, {1.0f, 0.5f}, {60.0f, 0.0f},
+                                           {200.0f, 60.0f}, "", 36.0f, Text::Alignment::MiddleLeft);
     coins.addCointDangerCollision->color = kCollect;
     flow.coint = &coint;
 
-    // Top right: pause and camera; beneath them the control-mode buttons.
-    GameObject& button = Node("button", canvas, {0.0f, 0.0f});
-    Press("pause_button", button, {1850.0f, 1010.0f}, "pause", kWhite, [&flow] { flow.Pause(); });
-    Press("camera_button", button, {1740.0f, 1010.0f}, "camera", kWhite, [&controls] { controls.Camera(); });
-    controls.active_sprite = "button_active";
-    controls.noActive_sprite = "button";
-    static constexpr const char* kModeIcons[4] = {"tilt", "joystick", "wheel", "arrows"};
-    GameObject& modes = Node("control_buttons", button, {1850.0f, 890.0f});
+    // Top right: pause and camera; below them the four control-mode buttons.
+    GameObject& button = Node("button", canvas, kTopRight, {0.0f, 0.0f}, {600.0f, 600.0f});
+    Icon("pause_button", button, kTopRight, {-40.0f, -30.0f}, "icon_pause", [&flow] { flow.Pause(); });
+    Icon("camera_button", button, kTopRight, {-156.0f, -30.0f}, "icon_camera",
+         [&controls] { controls.Camera(); });
+    controls.active_sprite = "race_button_active";
+    controls.noActive_sprite = "race_button";
+    static constexpr const char* kModeIcons[4] = {"icon_phone_tilt", "icon_joystick", "icon_steering_wheel",
+                                                  "icon_arrow_right"};
+    const std::function<void()> choose[4] = {
+        [&controls] { controls.ControlGyro(); }, [&controls] { controls.ControlJoystick(); },
+        [&controls] { controls.ControlSteeringWheel(); }, [&controls] { controls.ControlTouchScreen(); }};
     for (int m = 0; m < 4; ++m) {
-        std::function<void()> choose[4] = {[&controls] { controls.ControlGyro(); },
-                                           [&controls] { controls.ControlJoystick(); },
-                                           [&controls] { controls.ControlSteeringWheel(); },
-                                           [&controls] { controls.ControlTouchScreen(); }};
-        Button& b = Press("control_button_" + engine::text::Int(m), modes, {0.0f, -100.0f * static_cast<float>(m)},
-                          "button", kWhite, choose[m]);
+        Button& b = Icon("control_button_" + engine::text::Int(m), button, kTopRight,
+                         {-40.0f, -150.0f - 106.0f * static_cast<float>(m)}, kModeIcons[m], choose[m]);
         controls.contol_button[static_cast<size_t>(m)] = b.gameObject().GetComponent<Image>();
-        controls.contol_icon[static_cast<size_t>(m)] = &Picture("icon", b.gameObject(), {0.0f, 0.0f}, kModeIcons[m]);
+        controls.contol_icon[static_cast<size_t>(m)] =
+            b.gameObject().transform().GetChild(0)->gameObject().GetComponent<Image>();
     }
     flow.button = &button;
 
-    // Bottom right: the dial speedometer with its rev dial and the speed text.
-    GameObject& dashboard = Node("dashboard", canvas, {1700.0f, 220.0f});
+    // Bottom right: the dial speedometer, its rev dial and the speed text.
+    GameObject& dashboard = Node("dashboard", canvas, kBottomRight, {-30.0f, 30.0f}, {380.0f, 380.0f});
     Image& dial = dashboard.AddComponent<Image>();
-    dial.SetSprite(mph ? "dial_mph" : "dial_kmh");
+    dial.SetSprite("race_dial");
+    dial.raycastTarget = false;
     speed.dashboard = &dial;
-    speed.dashboardMax = mph ? "dial_mph_max" : "dial_kmh_max";
+    speed.dashboardMax = "race_dial_run";
     BuildDial(dashboard, speed, mph);
     flow.dashboard = &dashboard;
 
     // The countdown: big centred digits.
-    flow.start_panel = &Node("start_panel", canvas, {960.0f, 600.0f});
-    flow.timer_t = &Label("timer_t", *flow.start_panel, {0.0f, 0.0f}, "3", 220.0f);
-    flow.start_panel->SetActive(false);
+    GameObject& start = Node("start_panel", canvas, kCentre, {0.0f, 60.0f}, {400.0f, 300.0f});
+    flow.timer_t = &Label("timer_t", start, kCentre, {0.0f, 0.0f}, {400.0f, 300.0f}, "3", 220.0f);
+    flow.timer_t->bold = true;
+    flow.start_panel = &start;
+    start.SetActive(false);
 
     // The pause panel, with the level's volume sliders and the two confirmations.
-    GameObject& pause = Panel("pause_panel", canvas);
-    Label("title", pause, {0.0f, 300.0f}, engine::LocalizationTable::Get("Race_Pause"), 44.0f);
+    GameObject& pause = Panel("pause_panel", canvas, {760.0f, 720.0f});
+    Label("title", pause, kCentre, {0.0f, 290.0f}, {700.0f, 70.0f}, text("Race_Pause"), 44.0f).bold = true;
     TextButton("resume_button", pause, {0.0f, 170.0f}, "Race_Resume", kAccent, [&flow] { flow.UnPause(); });
-    TextButton("restart_button", pause, {0.0f, 60.0f}, "Race_Restart", kWhite, [&flow] { flow.OpenRestart(); });
-    TextButton("exit_button", pause, {0.0f, -50.0f}, "Race_Exit", kWhite, [&flow] { flow.OpenExitPanel(); });
+    TextButton("restart_button", pause, {0.0f, 70.0f}, "Race_Restart", kWhite,
+               [&flow] { flow.OpenRestart(); });
+    TextButton("exit_button", pause, {0.0f, -30.0f}, "Race_Exit", kWhite, [&flow] { flow.OpenExitPanel(); });
     for (int s = 0; s < 2; ++s) {
         const bool music = s == 0;
-        Label(music ? "music_label" : "sound_label", pause, {-300.0f, -170.0f - 90.0f * static_cast<float>(s)},
-              engine::LocalizationTable::Get(music ? "Setting_Music" : "Setting_Sound"));
-        auto& slider = Node(music ? "music_slider" : "sound_slider", pause,
-                            {100.0f, -170.0f - 90.0f * static_cast<float>(s)})
-                           .AddComponent<standin::Slider>();
-        slider.minValue = -80.0f;
+        const float y = -150.0f - 95.0f * static_cast<float>(s);
+        Label(music ? "music_label" : "sound_label", pause, kCentre, {-230.0f, y}, {200.0f, 60.0f},
+              text(music ? "Setting_Music" : "Setting_Sound"), 28.0f, Text::Alignment::MiddleLeft);
+        GameObject& track =
+            Node(music ? "music_slider" : "sound_slider", pause, kCentre, {90.0f, y}, {400.0f, 36.0f});
+        Picture(track, "race_button");
+        GameObject& fill = Node("fill", track, {0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 28.0f});
+        Picture(fill, "race_button_active", kAccent);
+        GameObject& handle = Node("handle", track, {0.0f, 0.5f}, {0.0f, 0.0f}, {44.0f, 44.0f});
+        Picture(handle, "circle");
+        auto& slider = track.AddComponent<engine::Slider>();
+        slider.fillRect = fill.GetComponent<engine::RectTransform>();
+        slider.handleRect = handle.GetComponent<engine::RectTransform>();
+        slider.minValue = -80.0f;  // decibels, as the settings screen's sliders
         slider.maxValue = 0.0f;
         slider.SetValueWithoutNotify(music ? Save::save.music : Save::save.sound);
     }
     flow.pause_panel = &pause;
 
-    GameObject& restart = Panel("restart_panel", canvas);
-    Label("question", restart, {0.0f, 80.0f}, engine::LocalizationTable::Get("Race_RestartAsk"));
-    TextButton("restart_yes_button", restart, {-160.0f, -60.0f}, "Exit_Yes", kAccent, [&flow] { flow.Restart(); });
-    TextButton("restart_no_button", restart, {160.0f, -60.0f}, "Exit_No", kWhite,
+    GameObject& restart = Panel("restart_panel", canvas, {700.0f, 340.0f});
+    Label("question", restart, kCentre, {0.0f, 70.0f}, {640.0f, 80.0f}, text("Race_RestartAsk"), 32.0f);
+    TextButton("restart_yes_button", restart, {-165.0f, -70.0f}, "Exit_Yes", kAccent,
+               [&flow] { flow.Restart(); });
+    TextButton("restart_no_button", restart, {165.0f, -70.0f}, "Exit_No", kWhite,
                [&flow] { flow.CloseRestartPanel(); });
     flow.restart_panel = &restart;
 
-    GameObject& exit = Panel("exit_panel", canvas);
-    Label("question", exit, {0.0f, 80.0f}, engine::LocalizationTable::Get("Race_ExitAsk"));
-    TextButton("exit_yes_button", exit, {-160.0f, -60.0f}, "Exit_Yes", kAccent, [&flow] { flow.Exit(); });
-    TextButton("exit_no_button", exit, {160.0f, -60.0f}, "Exit_No", kWhite, [&flow] { flow.CloseExitPanel(); });
+    GameObject& exit = Panel("exit_panel", canvas, {700.0f, 340.0f});
+    Label("question", exit, kCentre, {0.0f, 70.0f}, {640.0f, 80.0f}, text("Race_ExitAsk"), 32.0f);
+    TextButton("exit_yes_button", exit, {-165.0f, -70.0f}, "Exit_Yes", kAccent, [&flow] { flow.Exit(); });
+    TextButton("exit_no_button", exit, {165.0f, -70.0f}, "Exit_No", kWhite,
+               [&flow] { flow.CloseExitPanel(); });
     flow.exit_panel = &exit;
 
     // The end panel: the run's results, its coins, the doubling, then next and home.
-    GameObject& end = Panel("endGame_panel", canvas);
-    Label("title", end, {0.0f, 330.0f}, engine::LocalizationTable::Get("Race_Result"), 44.0f);
-    static constexpr const char* kRows[4] = {"Race_NearMiss", "Race_Overtakes", "Race_Distance", "Race_TopSpeed"};
-    Text** values[4] = {&records.dangerCollision_t, &records.overtaking_t, &records.distance_t, &records.maxSpeed_t};
-    static constexpr const char* kValueNames[4] = {"dangerCollision_t", "overtaking_t", "distance_t", "maxSpeed_t"};
+    GameObject& end = Panel("endGame_panel", canvas, {900.0f, 820.0f});
+    Label("title", end, kCentre, {0.0f, 340.0f}, {800.0f, 70.0f}, text("Race_Result"), 44.0f).bold = true;
+    static constexpr const char* kRows[4] = {"Race_NearMiss", "Race_Overtakes", "Race_Distance",
+                                             "Race_TopSpeed"};
+    static constexpr const char* kValueNames[4] = {"dangerCollision_t", "overtaking_t", "distance_t",
+                                                   "maxSpeed_t"};
+    Text** values[4] = {&records.dangerCollision_t, &records.overtaking_t, &records.distance_t,
+                        &records.maxSpeed_t};
     for (int r = 0; r < 4; ++r) {
-        const float y = 220.0f - 70.0f * static_cast<float>(r);
-        Label(std::string("row_") + kRows[r], end, {-220.0f, y}, engine::LocalizationTable::Get(kRows[r]));
-        *values[r] = &Label(kValueNames[r], end, {220.0f, y}, "0");
+        const float y = 230.0f - 70.0f * static_cast<float>(r);
+        Label(std::string("row_") + engine::text::Int(r), end, kCentre, {-170.0f, y}, {420.0f, 60.0f},
+              text(kRows[r]), 28.0f, Text::Alignment::MiddleLeft);
+        *values[r] = &Label(kValueNames[r], end, kCentre, {220.0f, y}, {300.0f, 60.0f}, "0", 32.0f,
+                            Text::Alignment::MiddleRight);
     }
-    Picture("coint_icon", end, {-60.0f, -80.0f}, "coin");
-    coins.countCointEnd = &Label("countCointEnd", end, {40.0f, -80.0f}, "0", 44.0f);
-    Button& x2 = TextButton("rewardX2_button", end, {0.0f, -190.0f}, "Race_Double", kCollect,
+    Picture(Node("end_coint_icon", end, kCentre, {-90.0f, -60.0f}, {64.0f, 64.0f}), "icon_coin", kCoin);
+    coins.countCointEnd = &Label("countCointEnd", end, kCentre, {40.0f, -60.0f}, {200.0f, 70.0f}, "0", 48.0f,
+                                 Text::Alignment::MiddleLeft);
+    coins.countCointEnd->bold = true;
+    Button& x2 = TextButton("rewardX2_button", end, {0.0f, -170.0f}, "Race_Double", kCollect,
                             [&coins] { coins.ClickAddRewardX2(); });
     coins.rewardX2_button = &x2.gameObject();
-    GameObject& x2Panel = Node("rewardX2_panel", end, {0.0f, -190.0f});
-    Picture("coint_icon", x2Panel, {-80.0f, 0.0f}, "coin");
-    coins.rewardX2_t = &Label("rewardX2_t", x2Panel, {20.0f, 0.0f}, "0", 36.0f);
-    Press("rewardX2_close_button", x2Panel, {200.0f, 0.0f}, "close", kWhite, [&coins] { coins.CloseRewardX2(); });
+    GameObject& x2Panel = Node("rewardX2_panel", end, kCentre, {0.0f, -170.0f}, {420.0f, 90.0f});
+    Picture(x2Panel, "race_button", kCollect);
+    Picture(Node("rewardX2_icon", x2Panel, kCentre, {-110.0f, 0.0f}, {56.0f, 56.0f}), "icon_coin", kCoin);
+    coins.rewardX2_t = &Label("rewardX2_t", x2Panel, kCentre, {10.0f, 0.0f}, {180.0f, 70.0f}, "0", 40.0f);
+    Icon("rewardX2_close_button", x2Panel, kCentre, {165.0f, 0.0f}, "icon_close",
+         [&coins] { coins.CloseRewardX2(); });
     x2Panel.SetActive(false);
     coins.rewardX2_panel = &x2Panel;
 
-    Button& next = TextButton("next_button", end, {180.0f, -320.0f}, "Race_Next", kAccent, [&flow] { flow.Restart(); });
-    Button& home = TextButton("home_button", end, {-180.0f, -320.0f}, "Race_Home", kWhite, [&flow] { flow.Exit(); });
+    Button& next =
+        TextButton("next_button", end, {180.0f, -300.0f}, "Race_Next", kAccent, [&flow] { flow.Restart(); });
+    Button& home =
+        TextButton("home_button", end, {-180.0f, -300.0f}, "Race_Home", kWhite, [&flow] { flow.Exit(); });
     flow.next_button = coins.next_button = &next.gameObject();
     flow.home_button = &home.gameObject();
-    // Where next goes once the doubling takes the middle of the panel away: centred under the coins.
-    coins.next_transform = &Node("next_transform", end, {0.0f, -320.0f}).transform();
+    // Where next moves once the doubling is granted: centred under the coins.
+    coins.next_transform = &Node("next_transform", end, kCentre, {0.0f, -300.0f}, {10.0f, 10.0f}).transform();
     flow.endGame_panel = &end;
     return canvas;
 }

@@ -1,6 +1,7 @@
 #pragma once
-/// The level's UI: the driving display (coins, near-miss bonus, pause and camera buttons, control-mode buttons,
-/// dial speedometer, on-screen controls), the countdown, the pause panel with its confirmations and the end panel.
+/// The level's UI: the driving display (coins, near-miss bonus, pause and camera buttons, control-mode
+/// buttons, dial speedometer, on-screen controls), the countdown, the pause panel with its confirmations and
+/// the end panel.
 
 namespace engine {
 class GameObject;

@@ -1,0 +1,198 @@
+// The level scenes as loaded by the scene manager: what each holds, its start-up order, a headless drive, the
+// fallback for a chosen car that is not owned, and that restarting many times leaves nothing behind.
+
+#include <set>
+
+#include "engine/core/Scheduler.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Text.h"
+#include "game/core/StartScene.h"
+#include "game/race/AICar.h"
+#include "game/race/AddCointHandler.h"
+#include "game/race/CarSpawn.h"
+#include "game/race/DeadZone.h"
+#include "game/race/EndRoadPoint.h"
+#include "game/race/GameStateHandler.h"
+#include "game/race/RoadHandler.h"
+#include "game/scenes/levels/LevelLook.h"
+#include "game/scenes/levels/LevelScene.h"
+#include "tests/game/race/RaceFixture.h"
+
+namespace game::testing {
+namespace {
+
+template <class T>
+T* Find(const char* name) {
+    engine::GameObject* o = engine::GameObject::Find(name);
+    return o ? o->GetComponent<T>() : nullptr;
+}
+
+class LevelSceneTest : public RaceTest {
+protected:
+    void SetUp() override {
+        RaceTest::SetUp();
+        for (int map = 0; map < 4; ++map)
+            engine::SceneManager::Register(std::string(SceneName(LevelOfMap(map))),
+                                           [map](engine::Scene& scene) { BuildLevel(scene, map); });
+    }
+    static void Load(Scene level) {
+        LoadSceneHandler::loadScene = level;
+        ASSERT_TRUE(engine::SceneManager::LoadScene(SceneName(level)));
+    }
+};
+
+TEST_F(LevelSceneTest, EachLevelIsItsOwnMapWithARoadPoolMarkersAndTraffic) {
+    std::set<std::vector<float>> looks;
+    for (int map = 0; map < 4; ++map) {
+        Load(LevelOfMap(map));
+        const LevelLook* look = Find<LevelLook>("Level");
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->map, map);
+        looks.insert({look->theme.asphalt.r, look->theme.skyTop.b, look->theme.fogColor.g});
+
+        const RoadHandler* road = Find<RoadHandler>("RoadHandler");
+        ASSERT_NE(road, nullptr);
+        ASSERT_GE(road->road.size(), 5u);
+        for (size_t i = 0; i < road->road.size(); ++i) {
+            const EndRoadPoint* marker = road->road[i]->GetComponentInChildren<EndRoadPoint>(true);
+            ASSERT_NE(marker, nullptr);
+            EXPECT_EQ(marker->n, static_cast<int>(i));
+            EXPECT_FALSE(road->road[i]->activeSelf());  // until the road handler lays it
+            EXPECT_NE(road->road[i]->GetComponentInChildren<DeadZone>(true), nullptr);
+        }
+        const CarSpawn* spawn = Find<CarSpawn>("CarSpawn");
+        ASSERT_NE(spawn, nullptr);
+        ASSERT_GE(spawn->carAI.size(), 5u);
+        std::set<std::string> kinds;
+        for (const AICar* car : spawn->carAI) {
+            EXPECT_FALSE(car->gameObject().activeSelf());
+            EXPECT_TRUE(car->gameObject().layer() == 8 || car->gameObject().layer() == 9);
+            const std::string& name = car->gameObject().name();
+            kinds.insert(name.substr(0, name.rfind('_')));
+        }
+        EXPECT_GE(kinds.size(), 4u);
+        ASSERT_NE(spawn->carTransform, nullptr);
+        EXPECT_GT(spawn->carTransform->position().z, 8.0f);  // past the first segment's marker
+    }
+    EXPECT_EQ(looks.size(), 4u);
+}
+
+TEST_F(LevelSceneTest, StartUpListPutsTheCarFirstAndTheCountdownAfterTheCameraAndControls) {
+    Load(Scene::lv_1);
+    const StartScene* start = Find<StartScene>("StartScene");
+    ASSERT_NE(start, nullptr);
+    std::vector<std::string> names;
+    for (const engine::GameObject* o : start->list_init) names.push_back(o->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"CarSpawn", "RoadHandler", "RecordHandler", "ShowSpeed",
+                                               "UICarControl", "CarCamera", "GameStateHandler"}));
+    Frames(1);
+    const RoadHandler* road = Find<RoadHandler>("RoadHandler");
+    EXPECT_EQ(road->useRoadList.size(), 4u);
+    ASSERT_NE(engine::VehicleManager::ActivePlayerVehicle(), nullptr);
+    for (const AICar* car : Find<CarSpawn>("CarSpawn")->carAI) EXPECT_TRUE(car->gameObject().activeSelf());
+    EXPECT_TRUE(engine::GameObject::Find("start_panel")->activeSelf());
+    EXPECT_EQ(Find<engine::Text>("timer_t")->text(), "3");
+    for (const char* name : {"pause_panel", "endGame_panel", "restart_panel", "exit_panel", "rewardX2_panel"})
+        EXPECT_FALSE(engine::GameObject::Find(name)->activeInHierarchy()) << name;
+    for (const char* name : {"music_slider", "sound_slider", "next_button", "home_button", "pause_button",
+                             "camera_button", "countCoint", "speed_t", "speedArrow", "motorArrow"})
+        EXPECT_NE(engine::GameObject::Find(name), nullptr) << name;
+}
+
+// Holding the throttle headless with the traffic parked out of the physics (so nothing ends the run): the car
+// drives, markers recycle the road ahead of it, parked cars left behind are overtakes, coins accrue.
+TEST_F(LevelSceneTest, AHeadlessDriveRecyclesTheRoadAndEarnsCoins) {
+    EventLog events;
+    Load(Scene::lv_0);
+    Frames(1);
+    engine::VehicleController* car = engine::VehicleManager::ActivePlayerVehicle();
+    ASSERT_NE(car, nullptr);
+    for (AICar* traffic : Find<CarSpawn>("CarSpawn")->carAI) traffic->gameObject().SetActive(false);
+    const float startZ = car->transform().position().z;
+    engine::Input::Hold("throttle", 30.0f);
+    Seconds(20.0f);
+    const float z = car->transform().position().z;
+    EXPECT_EQ(events.crash, 0);
+    EXPECT_GT(z, startZ + 300.0f);
+    EXPECT_GE(events.endRoad.size(), 2u);
+    EXPECT_GT(events.overtaking, 0);
+    // The four placed segments still abut, and the car is on one of them.
+    const RoadHandler* road = Find<RoadHandler>("RoadHandler");
+    std::vector<float> zs;
+    for (const auto* s : road->useRoadList) zs.push_back(s->transform().position().z);
+    std::sort(zs.begin(), zs.end());
+    for (size_t i = 1; i < zs.size(); ++i) EXPECT_EQ(zs[i] - zs[i - 1], 150.0f);
+    EXPECT_GE(z, zs.front());
+    EXPECT_LT(z, zs.back() + 150.0f);
+    EXPECT_GT(Find<AddCointHandler>("AddCointHandler")->coint, 10.0f);
+    EXPECT_GT(car->SpeedKmh(), 50.0f);
+}
+
+TEST_F(LevelSceneTest, AChosenCarThatIsNotOwnedFallsBackToTheFirstOwnedCar) {
+    Save::save.cars.clear();
+    Save::save.cars.push_back(GlobalCarHandler::NewCar(2));
+    Save::save.cars.push_back(GlobalCarHandler::NewCar(5));
+    Save::save.choseCar = 9;
+    Load(Scene::lv_0);
+    Frames(1);
+    const engine::VehicleController* car = engine::VehicleManager::ActivePlayerVehicle();
+    ASSERT_NE(car, nullptr);
+    EXPECT_FLOAT_EQ(car->maxSpeed, GlobalCarHandler::ShowCarInfo(2).stats[1] * 5.0f);
+    EXPECT_EQ(CountLog("is not owned"), 1);
+}
+
+TEST_F(LevelSceneTest, WithNoCarOwnedTheLevelDrivesCarZeroWithItsBaseStats) {
+    Save::save.cars.clear();
+    Save::save.choseCar = 3;
+    Load(Scene::lv_3);
+    Frames(1);
+    const engine::VehicleController* car = engine::VehicleManager::ActivePlayerVehicle();
+    ASSERT_NE(car, nullptr);
+    const CarInfo& zero = GlobalCarHandler::ShowCarInfo(0);
+    EXPECT_FLOAT_EQ(car->maxSpeed, zero.stats[1] * 5.0f);
+    EXPECT_FLOAT_EQ(car->Wheels()[0].powerMultiplier, zero.stats[0] / 143.0f + 0.3f);
+    EXPECT_EQ(CountLog("is not owned"), 1);
+}
+
+// Restart and exit reload scenes: every object, bus binding, delayed call and routine of a level goes with
+// it.
+TEST_F(LevelSceneTest, LoadingALevelManyTimesLeavesNothingBehind) {
+    engine::SceneManager::Register("menu_stub", [](engine::Scene&) {});
+    const size_t bindingsBefore = TotalBindings();
+    struct Counts {
+        size_t objects, bindings, invokes, routines;
+        bool operator==(const Counts&) const = default;
+    };
+    auto counts = [] {
+        std::vector<engine::Scene*> scenes;
+        engine::SceneManager::GetOpenScenes(scenes);
+        size_t objects = 0;
+        for (auto* s : scenes) objects += s->objectCount();
+        return Counts{objects, TotalBindings(), engine::Scheduler::Get().pendingInvokes(),
+                      engine::Scheduler::Get().runningRoutines()};
+    };
+    std::vector<Counts> seen;
+    for (int run = 0; run < 24; ++run) {
+        Load(LevelOfMap(run % 4 == 3 ? 0 : run % 2));
+        Seconds(1.5f);  // mid-countdown: a delayed call is pending
+        if (run % 3 == 0) {
+            GlobalEvent::crash.Raise();  // end a run: end sequence pending
+            Seconds(0.5f);
+        }
+        if (run % 4 == 0)
+            Find<GameStateHandler>("GameStateHandler")->Pause();
+        seen.push_back(counts());
+        ASSERT_TRUE(engine::SceneManager::LoadScene("menu_stub"));
+        Frames(2);
+        const Counts empty = counts();
+        EXPECT_EQ(empty.bindings, bindingsBefore) << run;
+        EXPECT_EQ(empty.invokes, 0u) << run;
+        EXPECT_EQ(empty.routines, 0u) << run;
+        EXPECT_EQ(engine::VehicleManager::ActivePlayerVehicle(), nullptr);
+    }
+    // The same level in the same state holds the same counts every time.
+    for (size_t run = 0; run < 12; ++run) EXPECT_EQ(seen[run], seen[run + 12]) << run;
+}
+
+}  // namespace
+}  // namespace game::testing
