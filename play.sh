@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
-cmake --preset release -DRUSHLANE_TESTS=OFF -DRUSHLANE_BENCH=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target rushlane
 exec build/rushlane "$@"

@@ -8,7 +8,7 @@ tools/deps.sh --test
 
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
-cmake --preset release >/dev/null
+cmake --preset release -DRUSHLANE_TESTS=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
