@@ -8,12 +8,12 @@ tools/deps.sh --test
 
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
-cmake --preset release -DRUSHLANE_TESTS=ON >/dev/null
+cmake --preset release -DRUSHLANE_TESTS=ON -DRUSHLANE_TEST_DIRS= >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
 if [ "${1:-}" = "--asan" ] || [ "${CI:-}" = "true" ]; then
-  cmake --preset asan >/dev/null
+  cmake --preset asan -DRUSHLANE_TEST_DIRS= >/dev/null
   cmake --build --preset asan -j "$jobs"
   ctest --preset asan -j "$jobs"
 fi
