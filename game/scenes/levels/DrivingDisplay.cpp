@@ -22,6 +22,7 @@
 #include "game/race/GameStateHandler.h"
 #include "game/race/RecordHandler.h"
 #include "game/race/ShowSpeed.h"
+#include "game/race/TextPop.h"
 #include "game/race/UICarControl.h"
 
 namespace game {
@@ -192,6 +193,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     coins.addCointDangerCollision = &Label("addCointDangerCollision", coint, {1.0f, 0.5f}, {60.0f, 0.0f},
                                            {200.0f, 60.0f}, "", 36.0f, Text::Alignment::MiddleLeft);
     coins.addCointDangerCollision->color = kCollect;
+    coins.addCointDangerCollision->gameObject().AddComponent<TextPop>();
     flow.coint = &coint;
 
     // Top right: pause and camera; below them the four control-mode buttons.
@@ -229,6 +231,10 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     GameObject& start = Node("start_panel", canvas, kCentre, {0.0f, 60.0f}, {400.0f, 300.0f});
     flow.timer_t = &Label("timer_t", start, kCentre, {0.0f, 0.0f}, {400.0f, 300.0f}, "3", 220.0f);
     flow.timer_t->bold = true;
+    flow.timer_t->color = kAccent;  // reads on the sky and on the road alike
+    TextPop& pop = flow.timer_t->gameObject().AddComponent<TextPop>();
+    pop.popScale = 1.8f;
+    pop.fadeSeconds = 0.95f;  // each digit fades within its second
     flow.start_panel = &start;
     start.SetActive(false);
 

@@ -1,7 +1,9 @@
 #include "game/scenes/levels/LevelScene.h"
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -9,6 +11,8 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/vehicle/PlayerCamera.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleWheel.h"
@@ -35,6 +39,7 @@
 #include "game/race/UICarControl.h"
 #include "game/race/standin/VirtualCamera.h"
 #include "game/scenes/content/Content.h"
+#include "game/scenes/content/ContentMaterials.h"
 #include "game/scenes/content/MapTheme.h"
 #include "game/scenes/content/RoadGeometry.h"
 #include "game/scenes/content/TrafficKind.h"
@@ -142,6 +147,18 @@ float TrafficMass(TrafficKind kind) {
     return 1300.0f;
 }
 
+// A mesh of a box's eight corners and one degenerate triangle: bounds for the cameras' view, nothing to draw.
+std::shared_ptr<engine::Mesh> BoundsProbe(const glm::vec3& center, const glm::vec3& half) {
+    std::vector<engine::Vertex> corners;
+    for (int i = 0; i < 8; ++i) {
+        engine::Vertex v;
+        v.position =
+            center + half * glm::vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+        corners.push_back(v);
+    }
+    return std::make_shared<engine::Mesh>(std::move(corners), std::vector<std::uint32_t>{0, 0, 0});
+}
+
 AICar& BuildTrafficCar(GameObject& root, int index) {
     // Mostly family cars, then vans and pickups, the odd truck or bus.
     static constexpr std::array<TrafficKind, kTrafficCount> kMix{
@@ -154,6 +171,11 @@ AICar& BuildTrafficCar(GameObject& root, int index) {
     GameObject& model = Child("model", car);
     model.transform().SetLocalPosition({0.0f, -kTrafficY, 0.0f});
     const TrafficModel built = BuildTrafficCar(model, kind, index);
+    // The car's own renderer draws nothing: its bounds tell the cameras' view, which shows or hides the
+    // model.
+    car.AddComponent<engine::MeshRenderer>(
+        BoundsProbe(built.bodyCenter - glm::vec3(0.0f, kTrafficY, 0.0f), built.bodyHalfExtents),
+        SharedMaterial(ContentMaterial::Trim));
     car.AddComponent<CarVisible>().carMesh = &model;
 
     // The box around the body, lifted off the ground by the wheels' height so it never drags on the road.

@@ -1,7 +1,9 @@
 // Control modes and camera views: the mode buttons, the camera cycle with the hand and the virtual camera's
 // targets.
 
+#include <functional>
 #include "engine/ui/Image.h"
+
 #include "engine/vehicle/PlayerCamera.h"
 #include "game/race/CarCamera.h"
 #include "game/race/ShowHand.h"
@@ -95,16 +97,16 @@ TEST_F(ControlsCameraTest, CameraButtonCyclesTwoToZeroShowingTheHand) {
 TEST_F(ControlsCameraTest, EachModeButtonStoresShowsAppliesAndRaisesEvenWhenAlreadyChosen) {
     EventLog events;
     const struct {
-        void (UICarControl::*press)();
+        std::function<void(UICarControl&)> press;
         int mode;
-    } cases[] = {{&UICarControl::ControlGyro, 0},
-                 {&UICarControl::ControlJoystick, 1},
-                 {&UICarControl::ControlSteeringWheel, 2},
-                 {&UICarControl::ControlTouchScreen, 3},
-                 {&UICarControl::ControlTouchScreen, 3}};
+    } cases[] = {{[](UICarControl& u) { u.ControlGyro(); }, 0},
+                 {[](UICarControl& u) { u.ControlJoystick(); }, 1},
+                 {[](UICarControl& u) { u.ControlSteeringWheel(); }, 2},
+                 {[](UICarControl& u) { u.ControlTouchScreen(); }, 3},
+                 {[](UICarControl& u) { u.ControlTouchScreen(); }, 3}};
     std::vector<int> expected;
     for (const auto& c : cases) {
-        (controls->*c.press)();
+        c.press(*controls);
         expected.push_back(c.mode);
         EXPECT_EQ(Save::save.controlCar, c.mode);
         EXPECT_EQ(static_cast<int>(engine::VehicleManager::mobileControlType()), c.mode);

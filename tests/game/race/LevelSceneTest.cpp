@@ -5,6 +5,7 @@
 
 #include "engine/core/Scheduler.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
 #include "game/core/StartScene.h"
 #include "game/race/AICar.h"
@@ -126,6 +127,31 @@ TEST_F(LevelSceneTest, AHeadlessDriveRecyclesTheRoadAndEarnsCoins) {
     EXPECT_LT(z, zs.back() + 150.0f);
     EXPECT_GT(Find<AddCointHandler>("AddCointHandler")->coint, 10.0f);
     EXPECT_GT(car->SpeedKmh(), 50.0f);
+}
+
+// Traffic models are drawn only while the cameras see the car: one behind the camera is hidden, and shows
+// again once it is ahead.
+TEST_F(LevelSceneTest, TrafficModelsShowOnlyWhileTheCameraSeesThem) {
+    auto renderer = engine::RenderSystem::CreateHeadless();
+    ASSERT_NE(renderer, nullptr);
+    Save::save.camera = 0;  // first person: the camera sits in the player's car
+    Load(Scene::lv_2);
+    Frames(3);
+    AICar* car = Find<CarSpawn>("CarSpawn")->carAI[0];
+    engine::GameObject* model =
+        car->transform().Find("model") ? &car->transform().Find("model")->gameObject() : nullptr;
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->activeSelf());
+    engine::Time::timeScale = 0.0f;  // hold everything where the test puts it
+    const glm::vec3 ahead = car->transform().position();
+    // Behind the camera, yet not so far behind the player that the traffic step moves it to the front.
+    const float playerZ = engine::VehicleManager::ActivePlayerVehicle()->transform().position().z;
+    car->transform().SetPosition({ahead.x, ahead.y, playerZ - 20.0f});
+    Frames(2);
+    EXPECT_FALSE(model->activeSelf());
+    car->transform().SetPosition(ahead);
+    Frames(2);
+    EXPECT_TRUE(model->activeSelf());
 }
 
 TEST_F(LevelSceneTest, AChosenCarThatIsNotOwnedFallsBackToTheFirstOwnedCar) {
