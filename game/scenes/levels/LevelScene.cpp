@@ -20,6 +20,7 @@
 #include "game/core/Car.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/StartScene.h"
+#include "game/menu/AudioSettingGame.h"
 #include "game/race/AICar.h"
 #include "game/race/AddCointHandler.h"
 #include "game/race/CarCamera.h"
@@ -279,6 +280,8 @@ void BuildLevel(engine::Scene&, int map) {
     parts.speed = &GameObject::Create("ShowSpeed").AddComponent<ShowSpeed>();
     parts.controls = &GameObject::Create("UICarControl").AddComponent<UICarControl>();
     BuildDrivingDisplay(parts);
+    // The pause panel's volume sliders move the mixer and the record, as the settings screen's do.
+    AudioSettingGame& audio = AttachAudioSettingGame(*parts.gameState->pause_panel);
 
     // The start-up list: the car first (the records, the speedometer and the cameras read it), then the road;
     // the controls after the driving camera exists; the countdown last.
@@ -290,6 +293,7 @@ void BuildLevel(engine::Scene&, int map) {
         &parts.speed->gameObject(),
         &parts.controls->gameObject(),
         &carCamera.gameObject(),
+        &audio.gameObject(),
         &flow,
     };
 }

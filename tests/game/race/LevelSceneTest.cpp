@@ -3,10 +3,13 @@
 
 #include <set>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Scheduler.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/Save.h"
 #include "game/core/StartScene.h"
 #include "game/race/AICar.h"
 #include "game/race/AddCointHandler.h"
@@ -85,7 +88,7 @@ TEST_F(LevelSceneTest, StartUpListPutsTheCarFirstAndTheCountdownAfterTheCameraAn
     std::vector<std::string> names;
     for (const engine::GameObject* o : start->list_init) names.push_back(o->name());
     EXPECT_EQ(names, (std::vector<std::string>{"CarSpawn", "RoadHandler", "RecordHandler", "ShowSpeed",
-                                               "UICarControl", "CarCamera", "GameStateHandler"}));
+                                               "UICarControl", "CarCamera", "pause_panel", "GameStateHandler"}));
     Frames(1);
     const RoadHandler* road = Find<RoadHandler>("RoadHandler");
     EXPECT_EQ(road->useRoadList.size(), 4u);
@@ -98,6 +101,27 @@ TEST_F(LevelSceneTest, StartUpListPutsTheCarFirstAndTheCountdownAfterTheCameraAn
     for (const char* name : {"music_slider", "sound_slider", "next_button", "home_button", "pause_button",
                              "camera_button", "countCoint", "speed_t", "speedArrow", "motorArrow"})
         EXPECT_NE(engine::GameObject::Find(name), nullptr) << name;
+}
+
+// The pause panel's sliders start at the stored levels and move the record and the mixer, as the settings do.
+TEST_F(LevelSceneTest, PauseSlidersFollowAndMoveTheStoredVolumes) {
+    Save::save.music = -10.0f;
+    Save::save.sound = -3.0f;
+    Load(Scene::lv_0);
+    Frames(1);
+    auto* music = engine::GameObject::Find("music_slider")->GetComponent<engine::Slider>();
+    auto* sound = engine::GameObject::Find("sound_slider")->GetComponent<engine::Slider>();
+    EXPECT_FLOAT_EQ(music->value(), -10.0f);
+    EXPECT_FLOAT_EQ(sound->value(), -3.0f);
+    music->SetValue(-25.0f);
+    sound->SetValue(-40.0f);
+    EXPECT_FLOAT_EQ(Save::save.music, -25.0f);
+    EXPECT_FLOAT_EQ(Save::save.sound, -40.0f);
+    float musicDb = 0.0f, soundDb = 0.0f;
+    ASSERT_TRUE(engine::AudioMixer::Main().GetFloat("volumeMusic", musicDb));
+    ASSERT_TRUE(engine::AudioMixer::Main().GetFloat("volumeSound", soundDb));
+    EXPECT_FLOAT_EQ(musicDb, -25.0f);
+    EXPECT_FLOAT_EQ(soundDb, -40.0f);
 }
 
 // Holding the throttle headless with the traffic parked out of the physics (so nothing ends the run): the car
