@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
-#include "game/race/standin/VirtualCamera.h"
+#include "engine/services/VirtualCamera.h"
 
 namespace game {
 

@@ -4,15 +4,15 @@
 #include "engine/core/Component.h"
 #include "game/core/Initialization.h"
 
-namespace game {
-
-namespace standin {
+namespace engine {
 class VirtualCamera;
 }
 
+namespace game {
+
 class CarCamera : public engine::Component, public Initialization {
 public:
-    standin::VirtualCamera* camera_0 = nullptr;  ///< editor reference
+    engine::VirtualCamera* camera_0 = nullptr;  ///< editor reference
 
     /// Follow and look-at targets become the player car (spawned before this runs).
     void Init() override;

@@ -38,7 +38,7 @@
 #include "game/race/ShowSpeed.h"
 #include "game/race/StayCollision.h"
 #include "game/race/UICarControl.h"
-#include "game/race/standin/VirtualCamera.h"
+#include "engine/services/VirtualCamera.h"
 #include "game/scenes/content/Content.h"
 #include "game/scenes/content/ContentMaterials.h"
 #include "game/scenes/content/MapTheme.h"
@@ -265,7 +265,7 @@ void BuildLevel(engine::Scene&, int map) {
     ShowHand& showHand = GameObject::Create("ShowHand").AddComponent<ShowHand>();
     showHand.hand = &hand;
     GameObject& virtualCamera = GameObject::Create("camera_0");
-    standin::VirtualCamera& camera0 = virtualCamera.AddComponent<standin::VirtualCamera>();
+    engine::VirtualCamera& camera0 = virtualCamera.AddComponent<engine::VirtualCamera>();
     CarCamera& carCamera = GameObject::Create("CarCamera").AddComponent<CarCamera>();
     carCamera.camera_0 = &camera0;
     GameObject::Create("CrashShake").AddComponent<CrashShake>();

@@ -8,7 +8,7 @@
 #include "game/race/CarCamera.h"
 #include "game/race/ShowHand.h"
 #include "game/race/UICarControl.h"
-#include "game/race/standin/VirtualCamera.h"
+#include "engine/services/VirtualCamera.h"
 #include "tests/game/race/RaceFixture.h"
 
 namespace game::testing {
@@ -124,8 +124,8 @@ TEST_F(ControlsCameraTest, ASavedModeOutsideTheFourSelectsNothingAndKeepsTheType
 }
 
 TEST_F(ControlsCameraTest, VirtualCameraFollowsAndLooksAtThePlayersCar) {
-    standin::VirtualCamera& rig =
-        engine::GameObject::Create("camera_0").AddComponent<standin::VirtualCamera>();
+    engine::VirtualCamera& rig =
+        engine::GameObject::Create("camera_0").AddComponent<engine::VirtualCamera>();
     CarCamera& carCamera = engine::GameObject::Create("CarCamera").AddComponent<CarCamera>();
     carCamera.camera_0 = &rig;
     engine::VehicleController& player = HeldPlayer();

@@ -1,14 +1,14 @@
-#include "game/race/standin/VirtualCamera.h"
+#include "engine/services/VirtualCamera.h"
 
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
-namespace game::standin {
+namespace engine {
 
 void VirtualCamera::LateUpdate() {
-    engine::Transform& self = transform();
+    Transform& self = transform();
     if (Follow)
         self.SetPosition(Follow->position() + followOffset);
     if (LookAt) {
@@ -21,4 +21,4 @@ void VirtualCamera::LateUpdate() {
     }
 }
 
-}  // namespace game::standin
+}  // namespace engine

@@ -1,16 +1,14 @@
 #pragma once
-/// Local stand-in for the virtual camera service until engine/services has one: a camera rig with a follow
-/// target (kept at `followOffset` from it) and a look-at target, placed every frame after the updates.
+/// The virtual camera: a camera rig with a follow target (kept at `followOffset` from it) and a look-at target,
+/// placed every frame after the updates.
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 
 namespace engine {
-class Transform;
-}
 
-namespace game::standin {
+class Transform;
 
 class VirtualCamera : public engine::Component {
 public:
@@ -21,4 +19,4 @@ public:
     void LateUpdate() override;
 };
 
-}  // namespace game::standin
+}  // namespace engine
