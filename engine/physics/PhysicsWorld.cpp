@@ -89,6 +89,17 @@ struct PhysicsWorld::Bullet {
     btDiscreteDynamicsWorld world;
 };
 
+ContactEvent PhysicsWorld::Report(const Pair& p, ContactKind kind) {
+    ContactEvent e;
+    e.kind = kind;
+    e.a = p.a;
+    e.partA = p.partA;
+    e.b = p.b;
+    e.partB = p.partB;
+    e.relativeVelocity = p.b->Velocity() - p.a->Velocity();
+    return e;
+}
+
 PhysicsWorld::PhysicsWorld() {
     layerMatrix_.fill(0xffffffffu);
     bullet_ = std::make_unique<Bullet>(layerMatrix_);
@@ -134,18 +145,9 @@ void PhysicsWorld::AddBody(PhysicsBody& body) {
 void PhysicsWorld::RemoveBody(PhysicsBody& body, std::vector<ContactEvent>& exits) {
     if (!body.inWorld_)
         return;
-    for (const Pair& p : touching_) {
-        if (p.a != &body && p.b != &body)
-            continue;
-        ContactEvent e;
-        e.kind = p.trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit;
-        e.a = p.a;
-        e.partA = p.partA;
-        e.b = p.b;
-        e.partB = p.partB;
-        e.relativeVelocity = p.b->Velocity() - p.a->Velocity();
-        exits.push_back(e);
-    }
+    for (const Pair& p : touching_)
+        if (p.a == &body || p.b == &body)
+            exits.push_back(Report(p, p.trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit));
     std::erase_if(touching_, [&body](const Pair& p) { return p.a == &body || p.b == &body; });
     // Reports of this step not yet delivered no longer concern a body that has left.
     for (ContactEvent& e : events_)
@@ -252,16 +254,7 @@ void PhysicsWorld::CollectTouching() {
 
 void PhysicsWorld::Diff() {
     events_.clear();
-    auto emit = [this](const Pair& p, ContactKind kind) {
-        ContactEvent e;
-        e.kind = kind;
-        e.a = p.a;
-        e.partA = p.partA;
-        e.b = p.b;
-        e.partB = p.partB;
-        e.relativeVelocity = p.b->Velocity() - p.a->Velocity();
-        events_.push_back(e);
-    };
+    auto emit = [this](const Pair& p, ContactKind kind) { events_.push_back(Report(p, kind)); };
     size_t i = 0, j = 0;
     while (i < touching_.size() || j < current_.size()) {
         if (j == current_.size() ||

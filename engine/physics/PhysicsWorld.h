@@ -87,6 +87,7 @@ private:
     };
     struct Bullet;
 
+    static ContactEvent Report(const Pair& pair, ContactKind kind);
     void ShiftOrigin(const glm::dvec3& delta);
     void CollectTouching();
     void Diff();

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RunCallbacks.h"
 
 namespace engine {
 
@@ -21,12 +22,7 @@ void Camera::RemovePostRender(int id) {
 }
 
 void Camera::RunPostRender() {
-    // Index loop: a callback may add or remove callbacks.
-    for (size_t i = 0; i < postRender_.size(); ++i) {
-        const auto callback = postRender_[i].second;
-        if (*callback)
-            (*callback)(*this);
-    }
+    RunCallbacks(postRender_, *this);
 }
 
 Camera* Camera::main() {

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RunCallbacks.h"
 #include "engine/render/UiDrawContext.h"
 #include "engine/render/Window.h"
 
@@ -146,11 +147,7 @@ void RenderSystem::Render() {
         renderer_->EndScene();
         if (ui_) {
             ui_->BeginFrame();
-            for (size_t i = 0; i < drawers_.size(); ++i) {
-                const std::shared_ptr<UiDrawer> drawer = drawers_[i].second;
-                if (*drawer)
-                    (*drawer)(*ui_);
-            }
+            RunCallbacks(drawers_, *ui_);
             ui_->EndFrame();
         }
     }

@@ -198,7 +198,9 @@ bool VehicleController::EnsureVehicle() {
     PhysicsBody* body = rigidbody_ ? rigidbody_->body() : nullptr;
     if (!body || wheels_.empty())
         return false;
-    if (body == builtFor_ && body->id() == builtForId_ && vehicle_)
+    // A change in the number of wheels rebuilds them too: the wheels are addressed by index on both sides.
+    if (body == builtFor_ && body->id() == builtForId_ && vehicle_ &&
+        vehicle_->getNumWheels() == static_cast<int>(wheels_.size()))
         return true;
 
     const float mass = body->mass();

@@ -37,7 +37,8 @@ public:
     float maxLateralAcceleration = 14.0f;  ///< steering at speed is limited to this sideways pull, m/s²
 
     /// The four wheels (front left, front right, rear left, rear right). Multipliers act at once; places and
-    /// sizes are read when the wheels are built, at the car's first physics step.
+    /// sizes are read when the wheels are built, at the car's first physics step or after a wheel is added or
+    /// removed.
     std::vector<VehicleWheel>& Wheels() { return wheels_; }
     const std::vector<VehicleWheel>& Wheels() const { return wheels_; }
 

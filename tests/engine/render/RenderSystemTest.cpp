@@ -87,6 +87,41 @@ TEST_F(RenderSystemTest, VisibilityNoticesFollowTheCamerasHeadless) {
     EXPECT_EQ(probe.hidden, 3);
 }
 
+TEST_F(RenderSystemTest, PostRenderCallbacksMayRemoveThemselvesOrOthers) {
+    struct Case {
+        int remover, removed;  // callback `remover` removes callback `removed` when it runs
+        const char* firstFrame;
+        const char* secondFrame;
+    } cases[] = {
+        {0, 0, "abc", "bc"},  // itself
+        {1, 0, "abc", "bc"},  // one that already ran
+        {1, 2, "ab", "ab"},   // one still to come
+        {2, 2, "abc", "ab"},  // the last, itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.remover << " removes " << c.removed);
+        TearDown();
+        SetUp();
+        system_ = RenderSystem::CreateHeadless();
+        Camera& cam = MakeCamera("cam");
+        std::string ran;
+        int ids[3] = {};
+        for (int i = 0; i < 3; ++i)
+            ids[i] = cam.AddPostRender([&, i](Camera& self) {
+                ran += static_cast<char>('a' + i);
+                if (i == c.remover && ids[c.removed] != 0) {
+                    self.RemovePostRender(ids[c.removed]);
+                    ids[c.removed] = 0;
+                }
+            });
+        Loop::Frame(1.0f / 60.0f);
+        EXPECT_EQ(ran, c.firstFrame);
+        ran.clear();
+        Loop::Frame(1.0f / 60.0f);
+        EXPECT_EQ(ran, c.secondFrame);
+    }
+}
+
 class RenderSystemDrawTest : public RenderSystemTest {
 protected:
     void SetUp() override {

@@ -26,6 +26,23 @@ TEST_F(VehicleTest, SettlesOnItsWheelsWithinASecond) {
     EXPECT_NEAR(car.Position().y, 0.0f, 0.1f);
 }
 
+TEST_F(VehicleTest, WheelAddedAfterTheFirstStepsIsBuiltIn) {
+    VehicleController& car = SpawnAt(0.0);
+    Drive(5);
+    VehicleWheel middle;
+    middle.localPosition = {-0.8f, 0.6f, 0.0f};
+    car.Wheels().push_back(middle);
+    car.SetInput(1.0f, 0.5f);  // drive and steer address every wheel
+    Drive(50);
+    EXPECT_TRUE(car.Wheels()[4].grounded);
+    EXPECT_TRUE(car.Grounded());
+    EXPECT_NEAR(car.Wheels()[4].worldPosition.y, car.Wheels()[4].radius, 0.05);
+    car.Wheels().pop_back();
+    Drive(10);
+    EXPECT_TRUE(car.Grounded());
+    EXPECT_GT(car.ForwardSpeedKmh(), 10.0f);
+}
+
 TEST_F(VehicleTest, ThrottleDrivesAlongPlusZ) {
     VehicleController& car = SpawnAt(0.0);
     Drive(25);
