@@ -17,19 +17,11 @@ void AudioSettingGame::Init() {
 }
 
 void AudioSettingGame::NewMusic() {
-    if (!music_slider)
-        return;
-    Save::save.music = music_slider->value();
-    if (audioMixer)
-        audioMixer->SetFloat("volumeMusic", Save::save.music);
+    ApplyVolume(music_slider, Save::save.music, audioMixer, "volumeMusic");
 }
 
 void AudioSettingGame::NewSound() {
-    if (!sound_slider)
-        return;
-    Save::save.sound = sound_slider->value();
-    if (audioMixer)
-        audioMixer->SetFloat("volumeSound", Save::save.sound);
+    ApplyVolume(sound_slider, Save::save.sound, audioMixer, "volumeSound");
 }
 
 namespace {

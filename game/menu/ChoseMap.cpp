@@ -1,5 +1,6 @@
 #include "game/menu/ChoseMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 

@@ -1,9 +1,7 @@
 #include "game/menu/MenuPanel.h"
 
 #include "engine/app/Application.h"
-#if RUSHLANE_MENU_HAS_INPUT
 #include "engine/input/Input.h"
-#endif
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
@@ -23,19 +21,15 @@ void MenuPanel::OnEnable() {
     GlobalEvent::addPassReward.Bind<&MenuPanel::AddPassReward>(this);
     GlobalEvent::addTaskReward.Bind<&MenuPanel::AddTaskReward>(this);
     GlobalEvent::addDailyReward.Bind<&MenuPanel::AddDailyReward>(this);
-#if RUSHLANE_MENU_HAS_INPUT
     backListener_ = engine::Input::AddBackListener([this] { Back(); });
-#endif
 }
 
 void MenuPanel::OnDisable() {
     GlobalEvent::addPassReward.Unbind<&MenuPanel::AddPassReward>(this);
     GlobalEvent::addTaskReward.Unbind<&MenuPanel::AddTaskReward>(this);
     GlobalEvent::addDailyReward.Unbind<&MenuPanel::AddDailyReward>(this);
-#if RUSHLANE_MENU_HAS_INPUT
     if (backListener_ >= 0)
         engine::Input::RemoveBackListener(backListener_);
-#endif
     backListener_ = -1;
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
 #include "game/menu/VehicleUnit.h"
+#include "game/menu/VolumeRange.h"
 
 namespace game {
 
@@ -120,19 +121,11 @@ void Setting::ShowGraphics() {
 }
 
 void Setting::NewMusic() {
-    if (!music_slider)
-        return;
-    Save::save.music = music_slider->value();
-    if (audioMixer)
-        audioMixer->SetFloat("volumeMusic", Save::save.music);
+    ApplyVolume(music_slider, Save::save.music, audioMixer, "volumeMusic");
 }
 
 void Setting::NewSound() {
-    if (!sound_slider)
-        return;
-    Save::save.sound = sound_slider->value();
-    if (audioMixer)
-        audioMixer->SetFloat("volumeSound", Save::save.sound);
+    ApplyVolume(sound_slider, Save::save.sound, audioMixer, "volumeSound");
 }
 
 }  // namespace game

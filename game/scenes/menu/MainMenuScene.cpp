@@ -349,7 +349,8 @@ void BuildOverlays(GameObject& canvas, MenuPanel& menu, Rate*& rateOut) {
     {
         OverlayParts rate = Overlay(canvas, "rate_panel", "Rate_Title", {960.0f, 520.0f});
         menu.rate_panel = &rate.root;
-        Rate& r = rate.card.AddComponent<Rate>();
+        // The review flow outlives the panel, which closes as soon as the player presses rate.
+        Rate& r = engine::GameObject::Create("Rate", &canvas.transform()).AddComponent<Rate>();
         rateOut = &r;
         for (int i = 0; i < 5; ++i)
             Icon(rate.card, "star_" + std::to_string(i), kTop, {-180.0f + 90.0f * i, -120.0f}, 70.0f, "star",

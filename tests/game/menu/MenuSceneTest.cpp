@@ -2,6 +2,8 @@
 // action, the settings reaching the mixer, the vehicle package and storage, and every text in the chosen
 // language.
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "MenuSceneFixture.h"
@@ -11,6 +13,7 @@
 #include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalEvent.h"
 #include "game/menu/LocalizedText.h"
+#include "game/menu/ReviewManager.h"
 
 namespace game::testing {
 namespace {
@@ -280,6 +283,46 @@ TEST_F(MenuSceneTest, ARatedGameOffersNoRateControlOnLaterVisits) {
     OpenMenu();
     EXPECT_FALSE(Visible("open_rate"));
     EXPECT_TRUE(Visible("open_pass"));
+}
+
+// A store whose review request finishes only when the test says so, with a failure.
+class SlowReviewManager : public ReviewManager {
+public:
+    explicit SlowReviewManager(std::shared_ptr<ReviewOperation>& request) : request_(request) {}
+    std::shared_ptr<ReviewOperation> RequestReviewFlow() override {
+        request_ = std::make_shared<ReviewOperation>();
+        request_->error = ReviewErrorCode::RequestFailed;
+        return request_;
+    }
+    std::shared_ptr<ReviewOperation> LaunchReviewFlow(const ReviewInfo&) override {
+        auto op = std::make_shared<ReviewOperation>();
+        op->isDone = true;
+        return op;
+    }
+
+private:
+    std::shared_ptr<ReviewOperation>& request_;
+};
+
+TEST_F(MenuSceneTest, TheReviewFlowOutlivesTheRatePanelThatStartedIt) {
+    std::shared_ptr<ReviewOperation> request;
+    ReviewManager::SetFactory([&request] { return std::make_unique<SlowReviewManager>(request); });
+    std::vector<std::string> lines;
+    const int hook = engine::Log::AddHook([&lines](std::string_view message, std::string_view,
+                                                   engine::LogType) { lines.emplace_back(message); });
+    Save::save.rules = true;
+    OpenMenu();
+    Click("open_rate");
+    Click("rate_button");  // marks the game rated and closes the panel while the store still works
+    EXPECT_FALSE(Visible("rate_panel"));
+    ASSERT_TRUE(request);
+    request->isDone = true;
+    Frames(3);
+    engine::Log::RemoveHook(hook);
+    ReviewManager::SetFactory({});
+    int errors = 0;
+    for (const std::string& l : lines) errors += l == "Error Review RequestFailed";
+    EXPECT_EQ(errors, 1);
 }
 
 }  // namespace
