@@ -36,7 +36,12 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));
-    if (destroyed_ || SceneManager::Deferring() || !activeInHierarchy()) return;
+    if (destroyed_ || !activeInHierarchy()) return;
+    // During a batch the component wakes when the batch ends, also on an object that is already awake.
+    if (SceneManager::Deferring()) {
+        SceneManager::Defer(*this);
+        return;
+    }
     c.awoken_ = true;
     c.Awake();
     if (!c.destroyed_ && c.enabled_ && !c.enabledCalled_ && activeInHierarchy()) {
@@ -75,9 +80,14 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 void GameObject::PropagateActivity(bool wasActive) {
     const bool isActive = activeInHierarchy();
-    if (wasActive == isActive || SceneManager::Deferring()) return;
+    if (wasActive == isActive) return;
     std::vector<GameObject*> subtree;
     CollectSubtree(*this, subtree);
+    // During a batch what comes on wakes when the batch ends; what goes off stops at once.
+    if (isActive && SceneManager::Deferring()) {
+        for (GameObject* object : subtree) SceneManager::Defer(*object);
+        return;
+    }
     for (GameObject* object : subtree) {
         if (object->destroyed_) continue;
         // A child whose own flag is off was and stays inactive.

@@ -116,7 +116,7 @@ void Scheduler::Pass() {
     const double now = Time::timeAsDouble();
     const std::int64_t frame = Time::frameCount();
 
-    // Delayed calls in the order they became due, then in the order they were made.
+    // Due delayed and repeating calls, in the order they were made.
     for (size_t i = 0; i < invokes_.size(); ++i) {
         if (!invokes_[i].alive || invokes_[i].addedInPass == pass_ || invokes_[i].due > now + kTimeEpsilon) continue;
         std::function<void()> fn = std::move(invokes_[i].fn);

@@ -2,14 +2,17 @@
 
 #include "engine/platform/SystemInfo.h"
 #include "engine/services/LocalizationTable.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "game/core/Save.h"
-#include "game/core/VehicleSettings.h"
 
 namespace game {
 
 void GlobalSetting::Init() {
-    VehicleSettings::mobileControlType = MobileControlType::gyro;
-    VehicleSettings::mobileControlsOn = true;
+    using engine::MobileControlType;
+    using engine::VehicleManager;
+    // Gyro until a level applies the stored mode.
+    VehicleManager::SetMobileControlType(MobileControlType::Tilt);
+    VehicleManager::SetMobileControls(true);
 
     engine::LocalizationTable::LoadResource("Localization");
 
@@ -18,8 +21,8 @@ void GlobalSetting::Init() {
     Save_json& save = Save::save;
     if (!save.newGame) {
         save.language = engine::SystemInfo::SystemLanguage() == "Russian" ? 0 : 1;
-        VehicleSettings::mobileControlType = MobileControlType::touchScreen;
-        save.controlCar = static_cast<int>(MobileControlType::touchScreen);
+        VehicleManager::SetMobileControlType(MobileControlType::Buttons);
+        save.controlCar = static_cast<int>(MobileControlType::Buttons);
         save.camera = 1;
         const int memoryMb = engine::SystemInfo::SystemMemorySizeMb();
         if (memoryMb >= kHighGraphicsMb)
@@ -33,7 +36,7 @@ void GlobalSetting::Init() {
     else if (save.language == 0)
         engine::LocalizationTable::SetLanguage("Russian");
 
-    VehicleSettings::mixerGroup = soundMixer;
+    VehicleManager::SetMixerGroup(soundMixer);
 }
 
 }  // namespace game

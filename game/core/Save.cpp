@@ -46,6 +46,23 @@ std::optional<Save_json> ReadFile() {
     return record;
 }
 
+// The twelve write triggers, in one list so that enabling and disabling always name the same events.
+void ConnectTriggers(Save* save, bool bind) {
+    const auto connect = [save, bind](auto&... slots) {
+        const auto one = [save, bind](auto& slot) {
+            if (bind)
+                slot.template Bind<Save, &Save::SaveGame>(save);
+            else
+                slot.template Unbind<Save, &Save::SaveGame>(save);
+        };
+        (one(slots), ...);
+    };
+    using E = GlobalEvent;
+    connect(E::newCoint, E::buyCar, E::buyColor, E::buyUpgrade, E::buyMap, E::addDailyReward,
+            E::addPassReward, E::addTaskReward, E::choseControl, E::choseCamera, E::newLanguage,
+            E::acceptRules);
+}
+
 }  // namespace
 
 std::string Save::FilePath() {
@@ -88,35 +105,11 @@ void Save::SaveGame(bool, int, TypeReward, int) {
 }
 
 void Save::OnEnable() {
-    using E = GlobalEvent;
-    E::newCoint.Bind<Save, &Save::SaveGame>(this);
-    E::buyCar.Bind<Save, &Save::SaveGame>(this);
-    E::buyColor.Bind<Save, &Save::SaveGame>(this);
-    E::buyUpgrade.Bind<Save, &Save::SaveGame>(this);
-    E::buyMap.Bind<Save, &Save::SaveGame>(this);
-    E::addDailyReward.Bind<Save, &Save::SaveGame>(this);
-    E::addPassReward.Bind<Save, &Save::SaveGame>(this);
-    E::addTaskReward.Bind<Save, &Save::SaveGame>(this);
-    E::choseControl.Bind<Save, &Save::SaveGame>(this);
-    E::choseCamera.Bind<Save, &Save::SaveGame>(this);
-    E::newLanguage.Bind<Save, &Save::SaveGame>(this);
-    E::acceptRules.Bind<Save, &Save::SaveGame>(this);
+    ConnectTriggers(this, true);
 }
 
 void Save::OnDisable() {
-    using E = GlobalEvent;
-    E::newCoint.Unbind<Save, &Save::SaveGame>(this);
-    E::buyCar.Unbind<Save, &Save::SaveGame>(this);
-    E::buyColor.Unbind<Save, &Save::SaveGame>(this);
-    E::buyUpgrade.Unbind<Save, &Save::SaveGame>(this);
-    E::buyMap.Unbind<Save, &Save::SaveGame>(this);
-    E::addDailyReward.Unbind<Save, &Save::SaveGame>(this);
-    E::addPassReward.Unbind<Save, &Save::SaveGame>(this);
-    E::addTaskReward.Unbind<Save, &Save::SaveGame>(this);
-    E::choseControl.Unbind<Save, &Save::SaveGame>(this);
-    E::choseCamera.Unbind<Save, &Save::SaveGame>(this);
-    E::newLanguage.Unbind<Save, &Save::SaveGame>(this);
-    E::acceptRules.Unbind<Save, &Save::SaveGame>(this);
+    ConnectTriggers(this, false);
 }
 
 }  // namespace game

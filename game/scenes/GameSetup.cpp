@@ -1,7 +1,7 @@
 #include "game/scenes/GameSetup.h"
 
 #include <algorithm>
-#include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -59,9 +59,13 @@ void RegisterAutomation() {
                 const size_t dot = std::min(key.find('.', start), key.size());
                 const std::string part = key.substr(start, dot - start);
                 start = dot + 1;
-                if (node->is_array() && !part.empty() && std::isdigit(static_cast<unsigned char>(part[0])) &&
-                    std::stoul(part) < node->size())
-                    node = &(*node)[std::stoul(part)];
+                // An index is all digits; one too large for a number is simply not in the list.
+                size_t index = 0;
+                const char* partEnd = part.data() + part.size();
+                const auto [stop, ec] = std::from_chars(part.data(), partEnd, index);
+                const bool isIndex = !part.empty() && ec == std::errc() && stop == partEnd;
+                if (node->is_array() && isIndex && index < node->size())
+                    node = &(*node)[index];
                 else if (node->is_object() && node->contains(part))
                     node = &(*node)[part];
                 else

@@ -22,6 +22,29 @@ TEST_F(CoreTest, BatchWakesEveryObjectBeforeAnyStart) {
     EXPECT_EQ(j, expected);
 }
 
+// A scene build (a batch) may touch objects that are already awake, such as the persistent ones: what it
+// adds or switches on there takes part once the batch ends, and what it switches off stops at once.
+TEST_F(CoreTest, BatchChangesToAwakeObjectsTakeEffect) {
+    GameObject& host = GameObject::Create("host");
+    GameObject& shown = GameObject::Create("shown");
+    shown.SetActive(false);
+    shown.AddComponent<Probe>(j, "shown");
+    GameObject& hidden = GameObject::Create("hidden");
+    hidden.AddComponent<Probe>(j, "hidden");
+    j.clear();
+    {
+        ActivationBatch batch;
+        host.AddComponent<Probe>(j, "added");
+        shown.SetActive(true);
+        hidden.SetActive(false);
+        EXPECT_EQ(j, (Journal{"hidden:OnDisable"}));
+    }
+    const Journal woken{"hidden:OnDisable", "added:Awake", "added:OnEnable", "shown:Awake", "shown:OnEnable"};
+    EXPECT_EQ(j, woken);
+    Loop::Frame(0.016f);
+    EXPECT_EQ(j.size(), 9u) << "both start and update; the hidden one does not";
+}
+
 TEST_F(CoreTest, RuntimeComponentWakesAtOnceAndStartsNextFrame) {
     GameObject& o = GameObject::Create("o");
     o.AddComponent<Probe>(j, "o");

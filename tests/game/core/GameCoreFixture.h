@@ -19,11 +19,11 @@
 #include "engine/platform/Storage.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/services/LocalizationTable.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/Instance.h"
 #include "game/core/LoadSceneHandler.h"
 #include "game/core/Save.h"
-#include "game/core/VehicleSettings.h"
 
 namespace game::testing {
 
@@ -56,9 +56,10 @@ protected:
         GlobalCarHandler::carList.clear();
         Instance::instance = nullptr;
         LoadSceneHandler::loadScene = Scene::not_;
-        VehicleSettings::mobileControlType = MobileControlType::gyro;
-        VehicleSettings::mobileControlsOn = false;
-        VehicleSettings::mixerGroup.clear();
+        // The vehicle package's own start values, which launch settings must replace.
+        engine::VehicleManager::SetMobileControlType(engine::MobileControlType::Buttons);
+        engine::VehicleManager::SetMobileControls(false);
+        engine::VehicleManager::SetMixerGroup("Vehicle");
         engine::Clock::UseSystem();
         engine::SystemInfo::OverrideLanguage(std::nullopt);
         engine::SystemInfo::OverrideMemoryMb(std::nullopt);

@@ -11,6 +11,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/services/LocalizationTable.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/GlobalSetting.h"
@@ -19,7 +20,6 @@
 #include "game/core/NewGame.h"
 #include "game/core/Save.h"
 #include "game/core/StartScene.h"
-#include "game/core/VehicleSettings.h"
 #include "tests/game/core/GameCoreFixture.h"
 
 namespace game {
@@ -49,9 +49,10 @@ TEST_F(StartUpTest, FirstLaunchSetsTheStartingState) {
     EXPECT_GT(engine::LocalizationTable::keyCount(), 0u);
     EXPECT_EQ(s.graphics, 1);
     EXPECT_EQ(s.controlCar, 3);
-    EXPECT_EQ(VehicleSettings::mobileControlType, MobileControlType::touchScreen);
-    EXPECT_TRUE(VehicleSettings::mobileControlsOn);
-    EXPECT_EQ(VehicleSettings::mixerGroup, "Sound");
+    // The vehicle package itself is told: touch controls on, its sounds through the effects group.
+    EXPECT_EQ(engine::VehicleManager::mobileControlType(), engine::MobileControlType::Buttons);
+    EXPECT_TRUE(engine::VehicleManager::mobileControls());
+    EXPECT_EQ(engine::VehicleManager::mixerGroup(), "Sound");
     EXPECT_EQ(s.camera, 1);
     EXPECT_TRUE(s.newGame);
     EXPECT_EQ(s.sound, 0.0f);
@@ -106,7 +107,8 @@ TEST_F(StartUpTest, SecondLaunchKeepsTheStoredSettings) {
     EXPECT_EQ(s.camera, 2);
     EXPECT_EQ(s.graphics, 0);
     EXPECT_EQ(s.music, -30.0f);
-    EXPECT_EQ(VehicleSettings::mobileControlType, MobileControlType::gyro);
+    EXPECT_EQ(engine::VehicleManager::mobileControlType(), engine::MobileControlType::Tilt);
+    EXPECT_TRUE(engine::VehicleManager::mobileControls());
     ASSERT_EQ(s.cars.size(), 1u);
     EXPECT_EQ(s.cars[0].id, 4);
     EXPECT_EQ(s.task[7].progress, 77);
