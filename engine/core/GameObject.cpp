@@ -75,32 +75,31 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     for (Transform* child : root.transform().children()) CollectSubtree(child->gameObject(), out);
 }
-
 }  // namespace
 
 void GameObject::PropagateActivity(bool wasActive) {
     const bool isActive = activeInHierarchy();
     if (wasActive == isActive) return;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(*this, subtree);
+    ApplyActivity(isActive, SceneManager::Deferring());
+}
+
+// Walks the subtree in place (no list is made: road segments go off and on while driving). A child whose own
+// flag is off was and stays inactive, with all below it.
+void GameObject::ApplyActivity(bool isActive, bool deferring) {
+    if (destroyed_) return;
     // During a batch what comes on wakes when the batch ends; what goes off stops at once.
-    if (isActive && SceneManager::Deferring()) {
-        for (GameObject* object : subtree) SceneManager::Defer(*object);
-        return;
-    }
-    for (GameObject* object : subtree) {
-        if (object->destroyed_) continue;
-        // A child whose own flag is off was and stays inactive.
-        if (isActive && !object->activeInHierarchy()) continue;
-        for (size_t i = 0; i < object->components_.size(); ++i) {
-            Component& c = *object->components_[i];
+    if (isActive && deferring) {
+        SceneManager::Defer(*this);
+    } else {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component& c = *components_[i];
             if (c.destroyed_) continue;
             if (isActive) {
                 if (!c.awoken_) {
                     c.awoken_ = true;
                     c.Awake();
                 }
-                if (!c.destroyed_ && c.enabled_ && !c.enabledCalled_ && object->activeInHierarchy()) {
+                if (!c.destroyed_ && c.enabled_ && !c.enabledCalled_ && activeInHierarchy()) {
                     c.enabledCalled_ = true;
                     c.OnEnable();
                 }
@@ -112,6 +111,10 @@ void GameObject::PropagateActivity(bool wasActive) {
                 Scheduler::Get().StopRoutines(&c);
             }
         }
+    }
+    for (size_t i = 0; i < transform_.children_.size(); ++i) {
+        GameObject& child = transform_.children_[i]->gameObject();
+        if (child.activeSelf_) child.ApplyActivity(isActive, deferring);
     }
 }
 

@@ -110,6 +110,7 @@ private:
     void SetRootIndex(int index);
     // Runs OnEnable/OnDisable (and Awake on first activation) down the hierarchy after a change of activity.
     void PropagateActivity(bool wasActive);
+    void ApplyActivity(bool isActive, bool deferring);
     void MarkDestroyed();
 
     std::string name_;

@@ -27,10 +27,12 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    PhysicsSystem::Get().Unregister(*this);
+    // Kept aside, so that switching an object off and on again (a recycled road segment) builds nothing.
+    PhysicsSystem::Get().Unregister(*this, /*keepBody=*/true);
 }
 
 void Collider::ShapeChanged() {
+    parked_.reset();
     if (!registered_)
         return;
     // Re-registering ends the old shape's contacts and builds the new one before the next step.

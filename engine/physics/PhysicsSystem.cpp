@@ -122,13 +122,15 @@ void PhysicsSystem::Register(Collider& collider) {
     dirty_ = true;
 }
 
-void PhysicsSystem::Unregister(Collider& collider) {
+void PhysicsSystem::Unregister(Collider& collider, bool keepBody) {
     if (!collider.registered_)
         return;
     collider.registered_ = false;
     std::erase(colliders_, &collider);
     if (collider.body_) {
         RemoveAndReport(*collider.body_);
+        if (keepBody)
+            collider.parked_ = std::move(collider.body_);
         collider.body_.reset();
     }
     if (Rigidbody* rb = collider.rigidbody_) {
@@ -215,8 +217,13 @@ void PhysicsSystem::Resolve() {
                 RemoveAndReport(*c->body_);
                 c->body_.reset();
             }
-            BuildOwnBody(*c);
+            if (c->parked_ && !rb)
+                Unpark(*c);
+            else
+                BuildOwnBody(*c);
         }
+        if (part || rb)
+            c->parked_.reset();
     }
     for (size_t i = 0; i < rigidbodies_.size(); ++i)
         if (rigidbodies_[i]->dirty_)
@@ -339,10 +346,24 @@ void PhysicsSystem::FixedStep(float dt) {
 }
 
 void PhysicsSystem::RemoveAndReport(PhysicsBody& body) {
-    std::vector<ContactEvent> exits;
+    if (exitLists_.size() <= exitDepth_)
+        exitLists_.emplace_back();
+    std::vector<ContactEvent>& exits = exitLists_[exitDepth_];
+    exits.clear();
     world_->RemoveBody(body, exits);
-    // The side that leaves hears nothing: its object is going inactive or away.
-    for (const ContactEvent& e : exits) Dispatch(e, &body);
+    // The side that leaves hears nothing: its object is going inactive or away. A handler may switch off more
+    // objects, which report into the next list.
+    ++exitDepth_;
+    for (size_t i = 0; i < exits.size(); ++i) Dispatch(exits[i], &body);
+    --exitDepth_;
+}
+
+void PhysicsSystem::Unpark(Collider& c) {
+    c.body_ = std::move(c.parked_);
+    c.body_->SetPose(glm::dvec3(c.transform().position()), c.transform().rotation());
+    c.syncedPosition_ = c.transform().position();
+    c.syncedRotation_ = c.transform().rotation();
+    world_->AddBody(*c.body_);
 }
 
 void PhysicsSystem::Dispatch(const ContactEvent& e, const PhysicsBody* leaving) {

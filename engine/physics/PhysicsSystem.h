@@ -3,6 +3,7 @@
 /// pushes Transform teleports into bodies before each fixed step, writes body poses back after it, and
 /// delivers the step's trigger and contact reports to the objects' components.
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
 
     // ---- used by the components
     void Register(Collider& collider);
-    void Unregister(Collider& collider);
+    /// keepBody: an own body leaves the world but is kept for the next Register.
+    void Unregister(Collider& collider, bool keepBody = false);
     void Register(Rigidbody& rigidbody);
     void Unregister(Rigidbody& rigidbody);
     /// A rigid body going away for good stops being tracked.
@@ -51,12 +53,16 @@ private:
     PhysicsSystem();
     void Rebuild(Rigidbody& rigidbody);
     void BuildOwnBody(Collider& collider);
+    void Unpark(Collider& collider);
     void RemoveAndReport(PhysicsBody& body);
     void ForgetOriginIfEmpty();
     void Dispatch(const ContactEvent& event, const PhysicsBody* leaving = nullptr);
 
     std::unique_ptr<PhysicsWorld> world_;
     std::vector<Collider*> colliders_;
+    // Exit reports of bodies leaving the world, one list per nesting level (a handler may switch off more).
+    std::deque<std::vector<ContactEvent>> exitLists_;
+    size_t exitDepth_ = 0;
     std::vector<Rigidbody*> rigidbodies_;
     Rigidbody* tracked_ = nullptr;
     bool dirty_ = false;
