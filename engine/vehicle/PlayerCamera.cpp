@@ -16,7 +16,13 @@ void PlayerCamera::OnEnable() {
 }
 
 void PlayerCamera::OnDisable() {
+    followed_ = nullptr;
     VehicleManager::ForgetCamera(*this);
+}
+
+void PlayerCamera::ForgetVehicle(const VehicleController& vehicle) {
+    if (followed_ == &vehicle)
+        followed_ = nullptr;
 }
 
 void PlayerCamera::OnDestroy() {
@@ -30,9 +36,11 @@ void PlayerCamera::Shake(float strength, float seconds) {
 }
 
 void PlayerCamera::LateUpdate() {
-    VehicleController* car = VehicleManager::ActivePlayerVehicle();
+    if (const VehicleController* player = VehicleManager::ActivePlayerVehicle())
+        followed_ = player;
+    const VehicleController* car = followed_;
     if (!car)
-        return;  // stays where it was when the player's car was let go
+        return;
     const Transform& t = car->transform();
     const glm::vec3 carPosition = t.position();
     const glm::quat carRotation = t.rotation();

@@ -2,7 +2,8 @@
 /// The driving camera of the vehicle package: first-person from the driver's seat, or third-person behind the
 /// car with lag, a field of view that widens a little with speed, and a shake on a crash. Each frame it moves
 /// its own object to the computed pose and sets the field of view of a render Camera on that object, if there
-/// is one.
+/// is one. It goes on following the player's car after the car is let go (a crash), so the view settles behind
+/// the abandoned car, with the crash shake, instead of freezing where the run ended.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -10,6 +11,8 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+
+class VehicleController;
 
 enum class CameraMode { FirstPerson = 0, ThirdPerson = 1 };
 
@@ -37,8 +40,11 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void LateUpdate() override;
+    /// The car is going away: stop following it.
+    void ForgetVehicle(const VehicleController& vehicle);
 
 private:
+    const VehicleController* followed_ = nullptr;  // the player's car, kept after it is let go
     glm::vec3 position_{0.0f};
     glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float fieldOfView_ = 60.0f;

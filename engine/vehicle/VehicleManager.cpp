@@ -79,6 +79,8 @@ void VehicleManager::DeregisterPlayer() {
 void VehicleManager::Forget(VehicleController& vehicle) {
     if (player_ == &vehicle)
         player_ = nullptr;
+    if (camera_)
+        camera_->ForgetVehicle(vehicle);
 }
 
 void VehicleManager::ForgetCamera(PlayerCamera& camera) {

@@ -31,7 +31,9 @@ int MobileControls::type() const {
 }
 
 bool MobileControls::visible() const {
-    return visibleSource ? visibleSource() : VehicleManager::mobileControls();
+    // With no player's car (after a crash) there is nothing to drive.
+    return visibleSource ? visibleSource()
+                         : VehicleManager::mobileControls() && VehicleManager::ActivePlayerVehicle() != nullptr;
 }
 
 void MobileControls::OnEnable() {

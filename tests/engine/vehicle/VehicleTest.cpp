@@ -177,6 +177,28 @@ TEST_F(VehicleTest, DeregisteredCarCoastsWithoutAnyone) {
     EXPECT_NEAR(Offset().x, 0.0, 0.05);
 }
 
+// After a crash the car is let go; the view stays behind it while it coasts to rest, and holds still once the
+// car is gone with its scene.
+TEST_F(VehicleTest, CameraStaysWithTheCarAfterItIsLetGo) {
+    VehicleController& car = SpawnAt(0.0);
+    PlayerCamera& camera = *VehicleManager::ActivePlayerCamera();
+    Launch(100.0f);
+    Drive(20);
+    VehicleManager::DeregisterPlayer();
+    const float letGoZ = car.Position().z;
+    Drive(50);
+    ASSERT_GT(car.Position().z, letGoZ + 20.0f) << "the car coasted on";
+    const glm::vec3 behind = car.Position() - camera.position();
+    EXPECT_GT(behind.z, 3.0f);
+    EXPECT_LT(behind.z, 12.0f);
+
+    GameObject::Destroy(car.gameObject());
+    Drive(1);
+    const glm::vec3 last = camera.position();
+    Drive(5);
+    EXPECT_EQ(camera.position(), last);
+}
+
 TEST_F(VehicleTest, CameraFollowsBehindAndWidensWithSpeed) {
     VehicleController& car = SpawnAt(0.0);
     PlayerCamera& camera = *VehicleManager::ActivePlayerCamera();

@@ -114,5 +114,20 @@ TEST_F(MobileControlsTest, TheGasPedalDrivesThePlayersCar) {
     EXPECT_GT(car.EngineRpm(), 900.0f);
 }
 
+// Left to themselves the controls follow the package's switch, and only while there is a car to drive: after the
+// crash lets the player's car go, they are gone from the screen.
+TEST_F(MobileControlsTest, ByDefaultShownOnlyWhileThereIsAPlayersCar) {
+    controls->visibleSource = nullptr;
+    engine::VehicleManager::SetMobileControls(true);
+    EXPECT_FALSE(controls->visible()) << "no player's car yet";
+    HeldPlayer({0.0f, 0.05f, 0.0f});
+    EXPECT_TRUE(controls->visible());
+    engine::VehicleManager::SetMobileControls(false);
+    EXPECT_FALSE(controls->visible());
+    engine::VehicleManager::SetMobileControls(true);
+    engine::VehicleManager::DeregisterPlayer();
+    EXPECT_FALSE(controls->visible());
+}
+
 }  // namespace
 }  // namespace game::testing
