@@ -133,8 +133,9 @@ void Camera(UiPainter& p, const UiRect& sq, glm::vec4 col) {
     Pen k = MakePen(p, sq, col);
     p.Rect(k.R(-0.9f, -0.65f, 0.9f, 0.45f), col, k.S(0.15f));
     p.Rect(k.R(-0.35f, 0.4f, 0.35f, 0.65f), col, k.S(0.08f));
-    p.Circle(k.P(0, -0.1f), k.S(0.36f), k.Dim(0.3f));
-    p.Circle(k.P(0, -0.1f), k.S(0.2f), col);
+    // The lens: a dark ring cut into the body, glass in the middle.
+    p.Circle(k.P(0, -0.1f), k.S(0.4f), glm::vec4(0.06f, 0.09f, 0.16f, col.a));
+    p.Circle(k.P(0, -0.1f), k.S(0.22f), col);
 }
 
 void Close(UiPainter& p, const UiRect& sq, glm::vec4 col) {

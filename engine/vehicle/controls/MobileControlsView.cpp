@@ -47,6 +47,19 @@ void MobileControlsView::Awake() {
     place(Make(kBrake, "brake_pedal", "pill"), c.brakePedal.center(), Size(c.brakePedal));
     place(Make(kGas, "gas_pedal", "pill"), c.gasPedal.center(), Size(c.gasPedal));
     images_[kBrake]->preserveAspect = images_[kGas]->preserveAspect = false;
+    // The pedals say what they do: down for the brake, up for the gas.
+    for (const auto& [part, icon] : {std::pair{kBrake, "icon_arrow_down"}, std::pair{kGas, "icon_arrow_up"}}) {
+        GameObject& mark = GameObject::Create("icon", &parts_[part]->transform());
+        RectTransform& rt = mark.AddComponent<RectTransform>();
+        rt.anchorMin = {0.2f, 0.3f};
+        rt.anchorMax = {0.8f, 0.7f};
+        rt.sizeDelta = {0.0f, 0.0f};
+        Image& image = mark.AddComponent<Image>();
+        image.SetSprite(icon);
+        image.color = {0.1f, 0.12f, 0.18f, 0.75f};
+        image.raycastTarget = false;
+        image.preserveAspect = true;
+    }
 }
 
 void MobileControlsView::LateUpdate() {
