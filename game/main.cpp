@@ -3,9 +3,7 @@
 #include "engine/app/Application.h"
 #include "game/scenes/GameSetup.h"
 
-#if RUSHLANE_HAS_ENGINE_PRESENTER
 #include "engine/app/Presenters.h"
-#endif
 
 int main(int argc, char** argv) {
     engine::GameHooks hooks;
@@ -14,8 +12,6 @@ int main(int argc, char** argv) {
     hooks.setup = [&hooks](const engine::CommandLine& commandLine, std::string& error) {
         return game::SetupGame(commandLine, hooks.assetDir, error);
     };
-#if RUSHLANE_HAS_ENGINE_PRESENTER
     hooks.openPresenter = engine::OpenPresenter;
-#endif
     return engine::Application::Run(argc, argv, hooks);
 }

@@ -17,9 +17,7 @@
 #include "game/core/SaveText.h"
 #include "game/core/Scene.h"
 #include "engine/services/LocalizationTable.h"
-#if RUSHLANE_HAS_GAME_CONTENT
 #include "game/scenes/content/Content.h"
-#endif
 
 namespace game {
 
@@ -110,9 +108,7 @@ bool SetupGame(const engine::CommandLine&, const std::filesystem::path& assetDir
         return false;
     }
     engine::LocalizationTable::SetAssetFolder(assetDir.string());
-#if RUSHLANE_HAS_GAME_CONTENT
     SetContentAssetDir(assetDir);
-#endif
     RegisterScenes();
     RegisterAutomation();
     return true;

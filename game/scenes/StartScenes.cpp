@@ -1,5 +1,5 @@
-// The start scene (the persistent object and the launch list), the empty "load" scene, and stand-ins for the
-// menu and the levels in builds that leave them out.
+// The start scene (the persistent object and the launch list), the empty "load" scene, and the registry of every
+// scene by its name.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -14,15 +14,9 @@
 #include "game/core/StartScene.h"
 #include "game/scenes/GameSetup.h"
 
-#if RUSHLANE_HAS_GAME_SCENES_MENU
-#include "game/scenes/menu/MainMenuScene.h"
-#endif
-#if RUSHLANE_HAS_GAME_SCENES_LEVELS
-#include "game/scenes/levels/LevelScene.h"
-#endif
-#if RUSHLANE_HAS_GAME_RACE
 #include "game/race/TaskCollector.h"
-#endif
+#include "game/scenes/levels/LevelScene.h"
+#include "game/scenes/menu/MainMenuScene.h"
 
 namespace game {
 
@@ -43,14 +37,8 @@ void BuildStart(engine::Scene&) {
     save.AddComponent<Save>();
     GameObject& loader = GameObject::Create("LoadSceneHandler", &global.transform());
     LoadSceneHandler& loadSceneHandler = loader.AddComponent<LoadSceneHandler>();
-#if RUSHLANE_HAS_GAME_SCENES_MENU
     BuildLoadingScreen(global, loadSceneHandler);
-#else
-    (void)loadSceneHandler;
-#endif
-#if RUSHLANE_HAS_GAME_RACE
     GameObject::Create("TaskCollector", &global.transform()).AddComponent<TaskCollector>();
-#endif
 
     GameObject& setting = GameObject::Create("GlobalSetting");
     setting.AddComponent<GlobalSetting>();
@@ -65,37 +53,15 @@ void BuildStart(engine::Scene&) {
 
 void BuildLoad(engine::Scene&) {}
 
-#if !RUSHLANE_HAS_GAME_SCENES_MENU
-void BuildPlaceholderMenu(engine::Scene&) {
-    GameObject& start = GameObject::Create("StartScene");
-    start.AddComponent<StartScene>();
-}
-#endif
-
-#if !RUSHLANE_HAS_GAME_SCENES_LEVELS
-void BuildPlaceholderLevel(engine::Scene&) {
-    GameObject& start = GameObject::Create("StartScene");
-    start.AddComponent<StartScene>();
-}
-#endif
-
 }  // namespace
 
 void RegisterScenes() {
     engine::SceneManager::Register(std::string(SceneName(Scene::start)), BuildStart);
     engine::SceneManager::Register(std::string(SceneName(Scene::load)), BuildLoad);
-#if RUSHLANE_HAS_GAME_SCENES_MENU
     engine::SceneManager::Register(std::string(SceneName(Scene::mainMenu)), BuildMainMenu);
-#else
-    engine::SceneManager::Register(std::string(SceneName(Scene::mainMenu)), BuildPlaceholderMenu);
-#endif
     for (int map = 0; map < 4; ++map) {
-#if RUSHLANE_HAS_GAME_SCENES_LEVELS
         engine::SceneManager::Register(std::string(SceneName(LevelOfMap(map))),
                                        [map](engine::Scene& scene) { BuildLevel(scene, map); });
-#else
-        engine::SceneManager::Register(std::string(SceneName(LevelOfMap(map))), BuildPlaceholderLevel);
-#endif
     }
 }
 
