@@ -193,9 +193,9 @@ TEST_F(VehicleTest, CameraStaysWithTheCarAfterItIsLetGo) {
     EXPECT_LT(behind.z, 12.0f);
 
     GameObject::Destroy(car.gameObject());
-    Drive(1);
+    Step(1);  // frames only: the fixture's drive reads the car
     const glm::vec3 last = camera.position();
-    Drive(5);
+    Step(5);
     EXPECT_EQ(camera.position(), last);
 }
 
