@@ -25,6 +25,7 @@ GameObject& GameObject::Create(Scene& scene, std::string name, Transform* parent
     if (parent) {
         ref.transform_.parent_ = parent;
         parent->children_.push_back(&ref.transform_);
+        ref.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     } else {
         scene.roots_.push_back(&ref);
     }
@@ -56,17 +57,17 @@ std::string GameObject::path() const {
     return p;
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (destroyed_) return false;
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    activeInHierarchy_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    for (Transform* child : transform_.children_) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     PropagateActivity(wasActive);
 }
 
@@ -119,6 +120,7 @@ void GameObject::ApplyActivity(bool isActive, bool deferring) {
 }
 
 void GameObject::OnParentChanged() {
+    RefreshActiveInHierarchy();
     // Keep the root list of the scene in step with the hierarchy.
     auto& roots = scene_->roots_;
     const bool listed = std::find(roots.begin(), roots.end(), this) != roots.end();

@@ -48,7 +48,7 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     /// Active and all parents active: what the game (and automation) calls visible.
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
     void SetActive(bool active);
 
     int layer() const { return layer_; }
@@ -112,6 +112,8 @@ private:
     void PropagateActivity(bool wasActive);
     void ApplyActivity(bool isActive, bool deferring);
     void MarkDestroyed();
+    // Recomputes activeInHierarchy_ down the subtree after a change of activity or parent.
+    void RefreshActiveInHierarchy();
 
     std::string name_;
     std::string tag_;
@@ -120,6 +122,7 @@ private:
     Scene* scene_;
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ of this object and every parent, kept up to date
     bool destroyed_ = false;
 };
 

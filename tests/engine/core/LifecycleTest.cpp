@@ -91,6 +91,24 @@ TEST_F(CoreTest, ChildInactiveOfItsOwnStaysAsleepWhenParentActivates) {
     EXPECT_TRUE(j.empty());
 }
 
+TEST_F(CoreTest, ActivityInTheHierarchyFollowsParentsThroughEveryChange) {
+    GameObject& off = GameObject::Create("off");
+    off.SetActive(false);
+    GameObject& on = GameObject::Create("on");
+    GameObject& born = GameObject::Create("born", &off.transform());
+    EXPECT_FALSE(born.activeInHierarchy()) << "made under an inactive parent";
+    GameObject& grandchild = GameObject::Create("grandchild", &born.transform());
+    born.transform().SetParent(&on.transform());
+    EXPECT_TRUE(born.activeInHierarchy());
+    EXPECT_TRUE(grandchild.activeInHierarchy()) << "moved with its parent";
+    on.SetActive(false);
+    EXPECT_FALSE(grandchild.activeInHierarchy());
+    born.transform().SetParent(nullptr);
+    EXPECT_TRUE(grandchild.activeInHierarchy());
+    GameObject::Destroy(born);
+    EXPECT_FALSE(grandchild.activeInHierarchy()) << "destroyed with its parent";
+}
+
 // A second copy of a one-of-a-kind object removes itself in Awake, before its other components take part.
 class SelfDestroyInAwake : public Component {
 public:
