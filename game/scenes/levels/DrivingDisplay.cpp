@@ -17,6 +17,7 @@
 #include "engine/vehicle/VehicleManager.h"
 #include "engine/vehicle/controls/MobileControls.h"
 #include "engine/vehicle/controls/MobileControlsView.h"
+#include "game/scenes/menu/MenuWidgets.h"
 #include "game/core/Save.h"
 #include "game/race/AddCointHandler.h"
 #include "game/race/GameStateHandler.h"
@@ -250,16 +251,9 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
         const float y = -150.0f - 95.0f * static_cast<float>(s);
         Label(music ? "music_label" : "sound_label", pause, kCentre, {-230.0f, y}, {200.0f, 60.0f},
               text(music ? "Setting_Music" : "Setting_Sound"), 28.0f, Text::Alignment::MiddleLeft);
-        GameObject& track =
-            Node(music ? "music_slider" : "sound_slider", pause, kCentre, {90.0f, y}, {400.0f, 36.0f});
-        Picture(track, "race_button");
-        GameObject& fill = Node("fill", track, {0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 28.0f});
-        Picture(fill, "race_button_active", kAccent);
-        GameObject& handle = Node("handle", track, {0.0f, 0.5f}, {0.0f, 0.0f}, {44.0f, 44.0f});
-        Picture(handle, "circle");
-        auto& slider = track.AddComponent<engine::Slider>();
-        slider.fillRect = fill.GetComponent<engine::RectTransform>();
-        slider.handleRect = handle.GetComponent<engine::RectTransform>();
+        // The same slider as the settings screen's.
+        engine::Slider& slider = menuui::MakeSlider(pause, music ? "music_slider" : "sound_slider", kCentre,
+                                                    {90.0f, y}, {400.0f, 48.0f});
         slider.minValue = -80.0f;  // decibels, as the settings screen's sliders
         slider.maxValue = 0.0f;
         slider.SetValueWithoutNotify(music ? Save::save.music : Save::save.sound);
