@@ -31,7 +31,7 @@ public:
     float tractionAssist = 0.5f;           ///< 0..1: how strongly sideways slip and stray yaw are damped
     bool controllable = true;              ///< false: inputs are ignored and the car coasts
     bool engineRunning = true;             ///< false: no drive force, rpm 0
-    float acceleration = 7.0f;             ///< drive acceleration at rest, m/s², before power multipliers
+    float acceleration = 9.0f;             ///< drive acceleration at rest, m/s², before power multipliers
     float brakeDeceleration = 8.0f;        ///< full-brake deceleration, m/s², before braking multipliers
     float maxSteerDegrees = 35.0f;         ///< wheel angle at walking pace
     float maxLateralAcceleration = 14.0f;  ///< steering at speed is limited to this sideways pull, m/s²

@@ -319,7 +319,7 @@ TEST_F(DriveTest, SeededDriveRepeatsBitForBit) {
     EXPECT_GT(end.y, -0.5);
     // Recorded from this build of the handling; a change here means the simulation changed or lost
     // determinism.
-    EXPECT_EQ(first.hash, 0xca3e5c31bf2765c7ull) << std::hex << first.hash;
+    EXPECT_EQ(first.hash, 0x9f21b1c83875ddaeull) << std::hex << first.hash;
 }
 
 }  // namespace
