@@ -68,27 +68,44 @@ std::string CoverName(const UiHit& hit) {
     return hit ? hit.object->path() : std::string("nothing that takes touches");
 }
 
-StepResult Click(const std::string& path) {
-    UiSystem* ui = UiSystem::Get();
-    if (!ui)
+// A visible control that handles `events`, reached at the middle of its rectangle, not covered by another.
+struct Reach {
+    UiSystem* ui = nullptr;
+    GameObject* object = nullptr;
+    Component* handler = nullptr;
+    glm::vec2 at{0.0f};
+    UiHit hit;
+};
+
+StepResult ReachControl(const std::string& path, unsigned events, const char* notHandled, Reach& r,
+                        bool needsInteractable) {
+    r.ui = UiSystem::Get();
+    if (!r.ui)
         return StepResult::Fail("no UI system");
     std::string why;
-    GameObject* o = FindVisible(path, why);
-    if (!o)
+    r.object = FindVisible(path, why);
+    if (!r.object)
         return StepResult::Fail(why);
-    Component* handler = EventSystem::FindHandler(o, PointerHandler::kClick);
-    if (!handler)
-        return StepResult::Fail(o->name() + " is not a control");
-    if (auto* b = dynamic_cast<Button*>(handler); b && !b->IsInteractable())
-        return StepResult::Fail(o->name() + " is not interactable");
-    glm::vec2 at;
-    if (!CentreOf(*ui, *o, at, why))
+    r.handler = EventSystem::FindHandler(r.object, events);
+    if (!r.handler)
+        return StepResult::Fail(r.object->name() + notHandled);
+    if (auto* b = dynamic_cast<Button*>(r.handler); needsInteractable && b && !b->IsInteractable())
+        return StepResult::Fail(r.object->name() + " is not interactable");
+    if (!CentreOf(*r.ui, *r.object, r.at, why))
         return StepResult::Fail(why);
-    const UiHit hit = ui->layout().Raycast(at);
-    if (!hit || EventSystem::FindHandler(hit.object, PointerHandler::kClick) != handler)
-        return StepResult::Fail(o->name() + " is covered by " + CoverName(hit));
-    ui->events().Process({PointerInput::Type::Down, kScriptPointer, at});
-    ui->events().Process({PointerInput::Type::Up, kScriptPointer, at});
+    r.hit = r.ui->layout().Raycast(r.at);
+    if (!r.hit || EventSystem::FindHandler(r.hit.object, events) != r.handler)
+        return StepResult::Fail(r.object->name() + " is covered by " + CoverName(r.hit));
+    return StepResult::Done();
+}
+
+StepResult Click(const std::string& path) {
+    Reach r;
+    if (StepResult result = ReachControl(path, PointerHandler::kClick, " is not a control", r, true);
+        result.state != StepResult::State::Done)
+        return result;
+    r.ui->events().Process({PointerInput::Type::Down, kScriptPointer, r.at});
+    r.ui->events().Process({PointerInput::Type::Up, kScriptPointer, r.at});
     return StepResult::Done();
 }
 
@@ -113,29 +130,17 @@ StepResult Slide(const std::string& path, float value) {
 }
 
 StepResult Drag(const std::string& path, glm::vec2 canvasDelta) {
-    UiSystem* ui = UiSystem::Get();
-    if (!ui)
-        return StepResult::Fail("no UI system");
-    std::string why;
-    GameObject* o = FindVisible(path, why);
-    if (!o)
-        return StepResult::Fail(why);
-    Component* handler = EventSystem::FindHandler(o, PointerHandler::kDrag);
-    if (!handler)
-        return StepResult::Fail(o->name() + " has nothing to drag");
-    glm::vec2 at;
-    if (!CentreOf(*ui, *o, at, why))
-        return StepResult::Fail(why);
-    const UiHit hit = ui->layout().Raycast(at);
-    if (!hit || EventSystem::FindHandler(hit.object, PointerHandler::kDrag) != handler)
-        return StepResult::Fail(o->name() + " is covered by " + CoverName(hit));
+    Reach r;
+    if (StepResult result = ReachControl(path, PointerHandler::kDrag, " has nothing to drag", r, false);
+        result.state != StepResult::State::Done)
+        return result;
     // Canvas units (y up) to window pixels (y down), in a few steps as a finger would move.
-    const float k = hit.canvas->scaleFactor();
+    const float k = r.hit.canvas->scaleFactor();
     const glm::vec2 step = glm::vec2(canvasDelta.x * k, -canvasDelta.y * k) / 5.0f;
-    ui->events().Process({PointerInput::Type::Down, kScriptPointer, at});
+    r.ui->events().Process({PointerInput::Type::Down, kScriptPointer, r.at});
     for (int i = 1; i <= 5; ++i)
-        ui->events().Process({PointerInput::Type::Move, kScriptPointer, at + step * static_cast<float>(i)});
-    ui->events().Process({PointerInput::Type::Up, kScriptPointer, at + step * 5.0f});
+        r.ui->events().Process({PointerInput::Type::Move, kScriptPointer, r.at + step * static_cast<float>(i)});
+    r.ui->events().Process({PointerInput::Type::Up, kScriptPointer, r.at + step * 5.0f});
     return StepResult::Done();
 }
 
