@@ -394,7 +394,7 @@ void BuildRewardPopUp(GameObject& canvas, MenuPanel& menu) {
 
 void BuildMainMenu(engine::Scene&) {
     RegisterMenuSprites();
-    const bool backdrop = BuildMenuBackdrop3D();
+    BuildMenuBackdrop3D();
 
     GameObject& canvasObject = engine::GameObject::Create("Canvas");
     canvasObject.AddComponent<engine::Canvas>();
@@ -404,8 +404,7 @@ void BuildMainMenu(engine::Scene&) {
 
     // Drawn back to front: the vignette over the backdrop, the main page and its two extra controls, the
     // panels, the top bar, the overlays, the reward pop-up last.
-    AddImage(Fill(canvasObject, "vignette"), backdrop ? "menu_vignette" : "menu_studio").raycastTarget =
-        false;
+    AddImage(Fill(canvasObject, "vignette"), "menu_vignette").raycastTarget = false;
     Rate* rate = nullptr;
     ShowWallet* wallet = nullptr;
     ChoseMap* chose = nullptr;

@@ -1,6 +1,5 @@
 #include "game/scenes/menu/MenuBackdrop.h"
 
-#if RUSHLANE_MENU_HAS_BACKDROP
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -10,16 +9,14 @@
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/Save.h"
 #include "game/scenes/content/Content.h"
-#endif
 
 namespace game {
 
-#if RUSHLANE_MENU_HAS_BACKDROP
 namespace {
 constexpr float kShowYawDegrees = -150.0f;  // the garage's resting turn of the car
 }
 
-bool BuildMenuBackdrop3D() {
+void BuildMenuBackdrop3D() {
     engine::GameObject& studio = engine::GameObject::Create("Backdrop");
     MenuBackdrop backdrop = BuildMenuBackdrop(studio);
     const CarInfo& info = GlobalCarHandler::ShowCarInfo(Save::save.choseCar);
@@ -37,12 +34,6 @@ bool BuildMenuBackdrop3D() {
                                 glm::angleAxis(-std::asin(f.y), glm::vec3(1, 0, 0)));
     if (backdrop.turntable)
         backdrop.turntable->transform().SetLocalEulerAngles({0.0f, kShowYawDegrees, 0.0f});
-    return true;
 }
-#else
-bool BuildMenuBackdrop3D() {
-    return false;
-}
-#endif
 
 }  // namespace game

@@ -3,8 +3,7 @@
 
 namespace game {
 
-/// Builds the studio, the chosen car and the camera in the scene being built; false when this build has no
-/// 3-D content (the menu then draws a flat studio backdrop of its own).
-bool BuildMenuBackdrop3D();
+/// Builds the studio, the chosen car and the camera in the scene being built.
+void BuildMenuBackdrop3D();
 
 }  // namespace game

@@ -50,7 +50,6 @@ void RegisterMenuSprites() {
     gradient("menu_topbar", Hex(0x0A0F1C, 0.92f), Hex(0x0A0F1C, 0.0f), 0.0f);
     gradient("menu_vignette", Hex(0x0A0F1C, 0.0f), Hex(0x0A0F1C, 0.55f), 0.0f);
     // Without the 3-D studio: a deep blue studio wall fading to a dark floor.
-    gradient("menu_studio", Hex(0x1B2A4A), Hex(0x070B14), 0.0f);
     gradient("menu_cardband", Hex(0x0A0F1C, 0.0f), Hex(0x0A0F1C, 0.85f), 0.0f);
     engine::Sprite cover;
     cover.name = "menu_tabcover";
