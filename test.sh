@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh --test
+tools/check-format.sh
 
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy

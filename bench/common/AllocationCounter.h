@@ -12,20 +12,37 @@ inline std::atomic<long long> allocationCount{0};
 
 inline void* CountedAlloc(std::size_t size) {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
     throw std::bad_alloc();
 }
 
-inline void Release(void* p) noexcept { std::free(p); }
+inline void Release(void* p) noexcept {
+    std::free(p);
+}
 
 /// Allocations so far.
-inline long long Allocations() { return allocationCount.load(std::memory_order_relaxed); }
+inline long long Allocations() {
+    return allocationCount.load(std::memory_order_relaxed);
+}
 
 }  // namespace bench
 
-void* operator new(std::size_t size) { return bench::CountedAlloc(size); }
-void* operator new[](std::size_t size) { return bench::CountedAlloc(size); }
-void operator delete(void* p) noexcept { bench::Release(p); }
-void operator delete[](void* p) noexcept { bench::Release(p); }
-void operator delete(void* p, std::size_t) noexcept { bench::Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { bench::Release(p); }
+void* operator new(std::size_t size) {
+    return bench::CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return bench::CountedAlloc(size);
+}
+void operator delete(void* p) noexcept {
+    bench::Release(p);
+}
+void operator delete[](void* p) noexcept {
+    bench::Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    bench::Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    bench::Release(p);
+}

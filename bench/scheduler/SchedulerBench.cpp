@@ -1,4 +1,5 @@
-// One frame of the loop with 100 pending delayed calls and 100 running routines, and the heap allocations it makes.
+// One frame of the loop with 100 pending delayed calls and 100 running routines, and the heap allocations it
+// makes.
 
 #include <benchmark/benchmark.h>
 

@@ -27,7 +27,9 @@ namespace {
 std::atomic<bool> quitRequested{false};
 bool headless = false;
 
-void OnSignal(int) { quitRequested = true; }
+void OnSignal(int) {
+    quitRequested = true;
+}
 
 void NotifyQuit() {
     SceneManager::ForEachComponent([](Component& c) { c.OnApplicationQuit(); });
@@ -35,9 +37,15 @@ void NotifyQuit() {
 
 }  // namespace
 
-void Application::Quit() { quitRequested = true; }
-bool Application::isHeadless() { return headless; }
-bool Application::isQuitting() { return quitRequested; }
+void Application::Quit() {
+    quitRequested = true;
+}
+bool Application::isHeadless() {
+    return headless;
+}
+bool Application::isQuitting() {
+    return quitRequested;
+}
 
 int Application::Run(int argc, char** argv, const GameHooks& hooks) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -58,9 +66,12 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
     }
     headless = cl.headless;
 
-    if (cl.systemLanguage) SystemInfo::OverrideLanguage(*cl.systemLanguage);
-    if (cl.systemMemoryMb) SystemInfo::OverrideMemoryMb(*cl.systemMemoryMb);
-    if (cl.seed) Random::Seed(*cl.seed);
+    if (cl.systemLanguage)
+        SystemInfo::OverrideLanguage(*cl.systemLanguage);
+    if (cl.systemMemoryMb)
+        SystemInfo::OverrideMemoryMb(*cl.systemMemoryMb);
+    if (cl.seed)
+        Random::Seed(*cl.seed);
     if (cl.clock) {
         const std::optional<DateTime> t = DateTime::Parse(*cl.clock);
         if (!t) {
@@ -69,8 +80,10 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
         }
         Clock::SetFixed(*t);
     }
-    if (cl.dataDir) Storage::SetDataFolder(*cl.dataDir);
-    else Storage::SetDataFolder(Storage::DataFolder());
+    if (cl.dataDir)
+        Storage::SetDataFolder(*cl.dataDir);
+    else
+        Storage::SetDataFolder(Storage::DataFolder());
     Log::OpenFile(Storage::DataFolder() / "log.txt");
     Prefs::Reload();
     Config::Load(cl.configFile ? std::optional<std::filesystem::path>(*cl.configFile) : std::nullopt,
@@ -78,7 +91,8 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
 
     // Headless the presenter only stands in for the window (visibility, injected input); none is fine too.
     std::unique_ptr<Presenter> presenter;
-    if (hooks.openPresenter) presenter = hooks.openPresenter(cl, error);
+    if (hooks.openPresenter)
+        presenter = hooks.openPresenter(cl, error);
     if (!presenter && !cl.headless) {
         std::fprintf(stderr, "rushlane: %s\n",
                      error.empty() ? "this build cannot open a window; run with --headless" : error.c_str());
@@ -110,10 +124,12 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
     int exitCode = 0;
     while (!quitRequested) {
         // Window events first, then the script, whose injected input must survive into this frame.
-        if (presenter && !presenter->PumpEvents()) break;
+        if (presenter && !presenter->PumpEvents())
+            break;
         if (Automation::active() && Automation::BeforeFrame() == Automation::Tick::Finished) {
             exitCode = Automation::exitCode();
-            if (exitCode != 0) std::fprintf(stderr, "rushlane: script failed at %s\n", Automation::failure().c_str());
+            if (exitCode != 0)
+                std::fprintf(stderr, "rushlane: script failed at %s\n", Automation::failure().c_str());
             break;
         }
         float dt = kHeadlessFrameSeconds;
@@ -126,11 +142,13 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
             }
         }
         Loop::Frame(dt);
-        if (presenter) presenter->Present();
+        if (presenter)
+            presenter->Present();
         if (!cl.headless) {
             if (!cl.offscreen) {
                 const auto next = last + kFrame;
-                if (clock::now() < next) std::this_thread::sleep_until(next);
+                if (clock::now() < next)
+                    std::this_thread::sleep_until(next);
             }
         }
     }

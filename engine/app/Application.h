@@ -24,7 +24,8 @@ public:
 struct GameHooks {
     /// Loads the game's data and registers its scenes and automation commands; false with `error` to stop.
     std::function<bool(const CommandLine&, std::string& error)> setup;
-    /// Opens the window or offscreen surface; returns nullptr with `error` when impossible. Not called headless.
+    /// Opens the window or offscreen surface; returns nullptr with `error` when impossible. Not called
+    /// headless.
     std::function<std::unique_ptr<Presenter>(const CommandLine&, std::string& error)> openPresenter;
     std::string firstScene = "start";
     std::filesystem::path assetDir;

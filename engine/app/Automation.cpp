@@ -39,7 +39,8 @@ State& S() {
 
 std::string Trim(std::string_view s) {
     const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
+    if (b == std::string_view::npos)
+        return {};
     const size_t e = s.find_last_not_of(" \t\r\n");
     return std::string(s.substr(b, e - b + 1));
 }
@@ -49,7 +50,8 @@ std::vector<std::string> Split(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-        if (i >= s.size()) break;
+        if (i >= s.size())
+            break;
         std::string word;
         if (s[i] == '"') {
             ++i;
@@ -80,7 +82,8 @@ std::string ActiveSceneName() {
 
 void RegisterBuiltins() {
     State& s = S();
-    if (s.builtinsRegistered) return;
+    if (s.builtinsRegistered)
+        return;
     s.builtinsRegistered = true;
 
     Automation::Register("frames", [](const ScriptLine& line) -> Automation::Poll {
@@ -99,34 +102,43 @@ void RegisterBuiltins() {
         // A paused game never gets there: give up after a generous number of frames.
         auto budget = std::make_shared<long>(static_cast<long>(seconds / S().frameTime * 4.0) + 600);
         return [until, seconds, budget] {
-            if (*until < 0) *until = Time::timeAsDouble() + seconds;
-            if (Time::timeAsDouble() + 1e-9 >= *until) return StepResult::Done();
-            if ((*budget)-- <= 0) return StepResult::Fail("game time did not advance (paused?)");
+            if (*until < 0)
+                *until = Time::timeAsDouble() + seconds;
+            if (Time::timeAsDouble() + 1e-9 >= *until)
+                return StepResult::Done();
+            if ((*budget)-- <= 0)
+                return StepResult::Fail("game time did not advance (paused?)");
             return StepResult::Running();
         };
     });
 
     Automation::Register("wait-scene", [](const ScriptLine& line) -> Automation::Poll {
         double timeout = 10.0;
-        if (line.args.empty() || line.args.size() > 2 || (line.args.size() == 2 && !ToDouble(line.args[1], timeout)))
+        if (line.args.empty() || line.args.size() > 2 ||
+            (line.args.size() == 2 && !ToDouble(line.args[1], timeout)))
             return Immediate(StepResult::Fail("wait-scene needs a scene name and an optional timeout"));
         const std::string name = line.args[0];
         auto start = std::make_shared<double>(-1.0);
         return [name, timeout, start] {
-            if (*start < 0) *start = Time::unscaledTime();
-            if (ActiveSceneName() == name && !SceneManager::loading()) return StepResult::Done();
+            if (*start < 0)
+                *start = Time::unscaledTime();
+            if (ActiveSceneName() == name && !SceneManager::loading())
+                return StepResult::Done();
             if (Time::unscaledTime() - *start > timeout)
-                return StepResult::Fail("scene is " + ActiveSceneName() + " after " + std::to_string(timeout) + " s");
+                return StepResult::Fail("scene is " + ActiveSceneName() + " after " +
+                                        std::to_string(timeout) + " s");
             return StepResult::Running();
         };
     });
 
     Automation::Register("expect-scene", [](const ScriptLine& line) -> Automation::Poll {
-        if (line.args.size() != 1) return Immediate(StepResult::Fail("expect-scene needs a scene name"));
+        if (line.args.size() != 1)
+            return Immediate(StepResult::Fail("expect-scene needs a scene name"));
         const std::string name = line.args[0];
         return [name] {
-            return ActiveSceneName() == name ? StepResult::Done()
-                                             : StepResult::Fail("the open scene is \"" + ActiveSceneName() + "\"");
+            return ActiveSceneName() == name
+                       ? StepResult::Done()
+                       : StepResult::Fail("the open scene is \"" + ActiveSceneName() + "\"");
         };
     });
 
@@ -152,7 +164,8 @@ void RegisterBuiltins() {
         const std::string text = line.Rest(0);
         return [text] {
             for (const std::string& l : S().logLines)
-                if (l.find(text) != std::string::npos) return StepResult::Done();
+                if (l.find(text) != std::string::npos)
+                    return StepResult::Done();
             return StepResult::Fail("no log line contains \"" + text + "\"");
         };
     });
@@ -179,11 +192,14 @@ std::string ScriptLine::Rest(size_t skip, bool stripQuotes) const {
     };
     for (size_t i = 0; i < skip + 1; ++i) skipWord();
     std::string rest = Trim(t.substr(std::min(pos, t.size())));
-    if (stripQuotes && rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    if (stripQuotes && rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+        rest = rest.substr(1, rest.size() - 2);
     return rest;
 }
 
-void Automation::Register(std::string name, Command command) { S().commands[std::move(name)] = std::move(command); }
+void Automation::Register(std::string name, Command command) {
+    S().commands[std::move(name)] = std::move(command);
+}
 
 bool Automation::IsRegistered(std::string_view name) {
     RegisterBuiltins();
@@ -211,7 +227,8 @@ bool Automation::LoadText(std::string_view text, std::string& error) {
     while (std::getline(in, raw)) {
         ++number;
         std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         ScriptLine sl;
         sl.number = number;
         sl.text = line;
@@ -224,9 +241,8 @@ bool Automation::LoadText(std::string_view text, std::string& error) {
         s.lines.push_back(std::move(sl));
     }
     if (s.logHook == 0)
-        s.logHook = Log::AddHook([](std::string_view message, std::string_view, LogType) {
-            S().logLines.emplace_back(message);
-        });
+        s.logHook = Log::AddHook(
+            [](std::string_view message, std::string_view, LogType) { S().logLines.emplace_back(message); });
     s.next = 0;
     s.current = nullptr;
     s.active = true;
@@ -236,11 +252,14 @@ bool Automation::LoadText(std::string_view text, std::string& error) {
     return true;
 }
 
-bool Automation::active() { return S().active; }
+bool Automation::active() {
+    return S().active;
+}
 
 Automation::Tick Automation::BeforeFrame() {
     State& s = S();
-    if (!s.active || s.finished) return Tick::Finished;
+    if (!s.active || s.finished)
+        return Tick::Finished;
     for (;;) {
         if (!s.current) {
             if (s.next >= s.lines.size()) {
@@ -253,13 +272,17 @@ Automation::Tick Automation::BeforeFrame() {
         }
         const StepResult r = s.current();
         switch (r.state) {
-            case StepResult::State::Running: return Tick::RunFrame;
-            case StepResult::State::Done: s.current = nullptr; continue;
+            case StepResult::State::Running:
+                return Tick::RunFrame;
+            case StepResult::State::Done:
+                s.current = nullptr;
+                continue;
             case StepResult::State::Quit:
                 s.finished = true;
                 return Tick::Finished;
             case StepResult::State::Failed:
-                s.failure = "line " + std::to_string(s.currentLine->number) + ": " + s.currentLine->text + ": " + r.why;
+                s.failure = "line " + std::to_string(s.currentLine->number) + ": " + s.currentLine->text +
+                            ": " + r.why;
                 s.exitCode = 1;
                 s.finished = true;
                 return Tick::Finished;
@@ -267,9 +290,15 @@ Automation::Tick Automation::BeforeFrame() {
     }
 }
 
-int Automation::exitCode() { return S().exitCode; }
-const std::string& Automation::failure() { return S().failure; }
-void Automation::SetFrameTime(float seconds) { S().frameTime = seconds; }
+int Automation::exitCode() {
+    return S().exitCode;
+}
+const std::string& Automation::failure() {
+    return S().failure;
+}
+void Automation::SetFrameTime(float seconds) {
+    S().frameTime = seconds;
+}
 
 void Automation::Reset() {
     State& s = S();
@@ -279,7 +308,8 @@ void Automation::Reset() {
     s.active = s.finished = false;
     s.exitCode = 0;
     s.failure.clear();
-    if (s.logHook != 0) Log::RemoveHook(s.logHook);
+    if (s.logHook != 0)
+        Log::RemoveHook(s.logHook);
     s.logHook = 0;
     s.logLines.clear();
 }

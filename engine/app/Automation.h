@@ -1,9 +1,10 @@
 #pragma once
-/// The automation driver behind --script FILE: one command a line, '#' starts a comment. The process exits 0 when
-/// every line passed, otherwise non-zero with the failing line and why.
+/// The automation driver behind --script FILE: one command a line, '#' starts a comment. The process exits 0
+/// when every line passed, otherwise non-zero with the failing line and why.
 ///
-/// Built in: frames N | wait SECONDS | wait-scene NAME [TIMEOUT] | expect-scene NAME | advance-clock SECONDS |
-/// log TEXT | expect-log TEXT (some line logged since the script began contains TEXT) | quit. Other modules add theirs with Register (the UI's click, the game's dump-save, ...).
+/// Built in: frames N | wait SECONDS | wait-scene NAME [TIMEOUT] | expect-scene NAME | advance-clock SECONDS
+/// | log TEXT | expect-log TEXT (some line logged since the script began contains TEXT) | quit. Other modules
+/// add theirs with Register (the UI's click, the game's dump-save, ...).
 
 #include <functional>
 #include <string>

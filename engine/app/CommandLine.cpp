@@ -17,15 +17,19 @@ const char* CommandLine::Usage() {
     return "usage: rushlane [--data-dir DIR] [--config FILE] [--headless | --offscreen] [--script FILE]\n"
            "                [--seed N] [--system-language NAME] [--system-memory MB] [--clock TEXT]\n"
            "                [--width W --height H] [--version] [--help]\n"
-           "  --data-dir DIR          where saves, prefs.json and log.txt live (default ~/.local/share/rushlane)\n"
-           "  --config FILE           configuration of outside addresses (default config.json beside the data)\n"
-           "  --headless              no window, no audio device; fixed frame time, as fast as the machine goes\n"
+           "  --data-dir DIR          where saves, prefs.json and log.txt live (default "
+           "~/.local/share/rushlane)\n"
+           "  --config FILE           configuration of outside addresses (default config.json beside the "
+           "data)\n"
+           "  --headless              no window, no audio device; fixed frame time, as fast as the machine "
+           "goes\n"
            "  --offscreen             draw without a display (screenshots in CI)\n"
            "  --script FILE           run an automation script, exit 0 when every line passed\n"
            "  --seed N                seed of the random numbers, for repeatable runs\n"
            "  --system-language NAME  pretend the system language is NAME (English, Russian, ...)\n"
            "  --system-memory MB      pretend the machine has MB megabytes of memory\n"
-           "  --clock TEXT            fix the clock at TEXT (\"7/3/2024 9:05:00 PM\" or 2024-07-03T21:05:00)\n"
+           "  --clock TEXT            fix the clock at TEXT (\"7/3/2024 9:05:00 PM\" or "
+           "2024-07-03T21:05:00)\n"
            "  --width W --height H    window or offscreen size in pixels (default 1280x720)\n";
 }
 
@@ -51,17 +55,24 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (a == "--data-dir" || a == "--config" || a == "--script" || a == "--system-language" ||
                    a == "--clock") {
             const std::string* v = value("a value");
-            if (!v) return std::nullopt;
-            if (a == "--data-dir") cl.dataDir = *v;
-            if (a == "--config") cl.configFile = *v;
-            if (a == "--script") cl.scriptFile = *v;
-            if (a == "--system-language") cl.systemLanguage = *v;
-            if (a == "--clock") cl.clock = *v;
+            if (!v)
+                return std::nullopt;
+            if (a == "--data-dir")
+                cl.dataDir = *v;
+            if (a == "--config")
+                cl.configFile = *v;
+            if (a == "--script")
+                cl.scriptFile = *v;
+            if (a == "--system-language")
+                cl.systemLanguage = *v;
+            if (a == "--clock")
+                cl.clock = *v;
         } else if (a == "--seed") {
             const std::string* v = value("a number");
             std::uint64_t n = 0;
             if (!v || !ParseNumber(*v, n)) {
-                if (error.empty()) error = "--seed needs a whole number";
+                if (error.empty())
+                    error = "--seed needs a whole number";
                 return std::nullopt;
             }
             cl.seed = n;
@@ -69,12 +80,16 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             const std::string* v = value("a number");
             int n = 0;
             if (!v || !ParseNumber(*v, n) || n < 0) {
-                if (error.empty()) error = a + " needs a whole number";
+                if (error.empty())
+                    error = a + " needs a whole number";
                 return std::nullopt;
             }
-            if (a == "--system-memory") cl.systemMemoryMb = n;
-            if (a == "--width") cl.width = n;
-            if (a == "--height") cl.height = n;
+            if (a == "--system-memory")
+                cl.systemMemoryMb = n;
+            if (a == "--width")
+                cl.width = n;
+            if (a == "--height")
+                cl.height = n;
         } else {
             error = "unknown argument: " + a;
             return std::nullopt;

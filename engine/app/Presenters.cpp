@@ -32,7 +32,9 @@ public:
     explicit RenderUiBackend(RenderSystem& render) : render_(render) {}
     ImDrawList* BeginUi() override { return nullptr; }  // drawn from the renderer's UI pass instead
     void EndUi() override {}
-    bool Screenshot(const std::string& file, std::string& error) override { return render_.Screenshot(file, error); }
+    bool Screenshot(const std::string& file, std::string& error) override {
+        return render_.Screenshot(file, error);
+    }
 
 private:
     RenderSystem& render_;
@@ -76,7 +78,8 @@ public:
         options.width = cl.width;
         options.height = cl.height;
         std::unique_ptr<RenderSystem> render = RenderSystem::Create(options, error);
-        if (!render) return nullptr;
+        if (!render)
+            return nullptr;
         return std::unique_ptr<WindowPresenter>(new WindowPresenter(std::move(render)));
     }
 
@@ -94,20 +97,26 @@ public:
         bool open = true;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: open = false; break;
+                case SDL_QUIT:
+                    open = false;
+                    break;
                 case SDL_KEYDOWN:
-                    if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) window.ToggleFullscreen();
+                    if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+                        window.ToggleFullscreen();
                     break;
                 case SDL_WINDOWEVENT:
                     // Minimised, hidden or out of focus: the game counts as sent to the background.
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                        e.window.event == SDL_WINDOWEVENT_HIDDEN ||
                         e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                         SetPaused(true);
-                    if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                        e.window.event == SDL_WINDOWEVENT_SHOWN ||
                         e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                         SetPaused(false);
                     break;
-                default: break;
+                default:
+                    break;
             }
             Input::HandleSdlEvent(e);
         }
@@ -117,14 +126,16 @@ public:
     void Present() override { render_->Present(); }
 
 private:
-    explicit WindowPresenter(std::unique_ptr<RenderSystem> render) : render_(std::move(render)), backend_(*render_) {
+    explicit WindowPresenter(std::unique_ptr<RenderSystem> render)
+        : render_(std::move(render)), backend_(*render_) {
         ui_.SetBackend(&backend_);
         // The UI lays out before drawing; the render system's UI pass then draws it over the 3-D frame.
         Loop::RemoveSubsystem(render_.get());
         Loop::AddSubsystem(&ui_);
         Loop::AddSubsystem(render_.get());
         drawer_ = render_->AddUiDrawer([this](UiDrawContext& ctx) {
-            // Text is drawn with the fonts of the atlas the renderer uploads (they change when it re-rasterises).
+            // Text is drawn with the fonts of the atlas the renderer uploads (they change when it
+            // re-rasterises).
             UiFonts::Use(ctx.Font(44.0f, FontWeight::Regular), ctx.Font(44.0f, FontWeight::Bold));
             ui_.Draw(ctx.List());
         });
@@ -132,7 +143,8 @@ private:
     }
 
     void SetPaused(bool paused) {
-        if (paused == paused_) return;
+        if (paused == paused_)
+            return;
         paused_ = paused;
         NotifyPause(paused);
     }
@@ -148,7 +160,8 @@ private:
 
 std::unique_ptr<Presenter> OpenPresenter(const CommandLine& commandLine, std::string& error) {
     RegisterUiAutomation();
-    if (commandLine.headless) return std::make_unique<HeadlessPresenter>();
+    if (commandLine.headless)
+        return std::make_unique<HeadlessPresenter>();
     return WindowPresenter::Open(commandLine, error);
 }
 

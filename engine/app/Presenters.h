@@ -1,6 +1,6 @@
 #pragma once
-/// The presenters of the game: a window (or an offscreen surface) with rendering, UI drawing and input, or the
-/// headless stand-in that works out visibility and routes injected input without drawing anything.
+/// The presenters of the game: a window (or an offscreen surface) with rendering, UI drawing and input, or
+/// the headless stand-in that works out visibility and routes injected input without drawing anything.
 
 #include <memory>
 #include <string>

@@ -5,16 +5,20 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return !destroyed_ && enabled_ && gameObject_->activeInHierarchy();
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled || destroyed_) return;
+    if (enabled_ == enabled || destroyed_)
+        return;
     enabled_ = enabled;
-    if (!awoken_ || !gameObject_->activeInHierarchy()) return;
+    if (!awoken_ || !gameObject_->activeInHierarchy())
+        return;
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;
         OnEnable();
@@ -33,18 +37,31 @@ void Component::InvokeRepeating(std::string_view name, float delaySeconds, float
     Scheduler::Get().AddInvoke(this, name, delaySeconds, periodSeconds, std::move(fn));
 }
 
-void Component::CancelInvoke(std::string_view name) { Scheduler::Get().CancelInvoke(this, name); }
-void Component::CancelInvoke() { Scheduler::Get().CancelInvokes(this); }
-bool Component::IsInvoking(std::string_view name) const { return Scheduler::Get().IsInvoking(this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    Scheduler::Get().CancelInvoke(this, name);
+}
+void Component::CancelInvoke() {
+    Scheduler::Get().CancelInvokes(this);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    return Scheduler::Get().IsInvoking(this, name);
+}
 
 void Component::StartCoroutine(std::string_view name, Routine routine) {
     // An inactive object runs no routines.
-    if (destroyed_ || !gameObject_->activeInHierarchy()) return;
+    if (destroyed_ || !gameObject_->activeInHierarchy())
+        return;
     Scheduler::Get().StartRoutine(this, name, std::move(routine));
 }
 
-void Component::StopCoroutine(std::string_view name) { Scheduler::Get().StopRoutine(this, name); }
-void Component::StopAllCoroutines() { Scheduler::Get().StopRoutines(this); }
-bool Component::IsRunning(std::string_view name) const { return Scheduler::Get().IsRunning(this, name); }
+void Component::StopCoroutine(std::string_view name) {
+    Scheduler::Get().StopRoutine(this, name);
+}
+void Component::StopAllCoroutines() {
+    Scheduler::Get().StopRoutines(this);
+}
+bool Component::IsRunning(std::string_view name) const {
+    return Scheduler::Get().IsRunning(this, name);
+}
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #pragma once
 /// Base of every behaviour attached to a GameObject.
 ///
-/// Lifecycle: created -> Awake -> OnEnable (when active) -> Start (before its first frame) -> FixedUpdate / Update /
-/// LateUpdate every step -> OnDisable -> OnDestroy. Components bind to the event bus in OnEnable and unbind in
-/// OnDisable. Delayed calls and routines are per component, named, and run in scaled game time.
+/// Lifecycle: created -> Awake -> OnEnable (when active) -> Start (before its first frame) -> FixedUpdate /
+/// Update / LateUpdate every step -> OnDisable -> OnDestroy. Components bind to the event bus in OnEnable and
+/// unbind in OnDisable. Delayed calls and routines are per component, named, and run in scaled game time.
 
 #include <functional>
 #include <string_view>
@@ -60,7 +60,8 @@ public:
     /// Calls `fn` once, `delaySeconds` of scaled time from now (at the earliest in the next scheduler pass).
     void Invoke(std::string_view name, float delaySeconds, std::function<void()> fn);
     /// Calls `fn` after `delaySeconds`, then every `periodSeconds`.
-    void InvokeRepeating(std::string_view name, float delaySeconds, float periodSeconds, std::function<void()> fn);
+    void InvokeRepeating(std::string_view name, float delaySeconds, float periodSeconds,
+                         std::function<void()> fn);
     void CancelInvoke(std::string_view name);  ///< every pending call of that name
     void CancelInvoke();                       ///< every pending call of this component
     bool IsInvoking(std::string_view name) const;

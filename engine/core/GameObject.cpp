@@ -9,7 +9,8 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : name_(std::move(name)), transform_(*this), scene_(&scene) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : name_(std::move(name)), transform_(*this), scene_(&scene) {}
 
 GameObject::~GameObject() = default;
 
@@ -29,7 +30,8 @@ GameObject& GameObject::Create(Scene& scene, std::string name, Transform* parent
     } else {
         scene.roots_.push_back(&ref);
     }
-    if (SceneManager::Deferring()) SceneManager::Defer(ref);
+    if (SceneManager::Deferring())
+        SceneManager::Defer(ref);
     return ref;
 }
 
@@ -37,7 +39,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));
-    if (destroyed_ || !activeInHierarchy()) return;
+    if (destroyed_ || !activeInHierarchy())
+        return;
     // During a batch the component wakes when the batch ends, also on an object that is already awake.
     if (SceneManager::Deferring()) {
         SceneManager::Defer(*this);
@@ -64,7 +67,8 @@ void GameObject::RefreshActiveInHierarchy() {
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active || destroyed_) return;
+    if (activeSelf_ == active || destroyed_)
+        return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
     RefreshActiveInHierarchy();
@@ -80,21 +84,24 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 void GameObject::PropagateActivity(bool wasActive) {
     const bool isActive = activeInHierarchy();
-    if (wasActive == isActive) return;
+    if (wasActive == isActive)
+        return;
     ApplyActivity(isActive, SceneManager::Deferring());
 }
 
 // Walks the subtree in place (no list is made: road segments go off and on while driving). A child whose own
 // flag is off was and stays inactive, with all below it.
 void GameObject::ApplyActivity(bool isActive, bool deferring) {
-    if (destroyed_) return;
+    if (destroyed_)
+        return;
     // During a batch what comes on wakes when the batch ends; what goes off stops at once.
     if (isActive && deferring) {
         SceneManager::Defer(*this);
     } else {
         for (size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
-            if (c.destroyed_) continue;
+            if (c.destroyed_)
+                continue;
             if (isActive) {
                 if (!c.awoken_) {
                     c.awoken_ = true;
@@ -115,7 +122,8 @@ void GameObject::ApplyActivity(bool isActive, bool deferring) {
     }
     for (size_t i = 0; i < transform_.children_.size(); ++i) {
         GameObject& child = transform_.children_[i]->gameObject();
-        if (child.activeSelf_) child.ApplyActivity(isActive, deferring);
+        if (child.activeSelf_)
+            child.ApplyActivity(isActive, deferring);
     }
 }
 
@@ -124,8 +132,10 @@ void GameObject::OnParentChanged() {
     // Keep the root list of the scene in step with the hierarchy.
     auto& roots = scene_->roots_;
     const bool listed = std::find(roots.begin(), roots.end(), this) != roots.end();
-    if (transform_.parent() && listed) roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
-    if (!transform_.parent() && !listed) roots.push_back(this);
+    if (transform_.parent() && listed)
+        roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+    if (!transform_.parent() && !listed)
+        roots.push_back(this);
 }
 
 int GameObject::RootIndex() const {
@@ -141,27 +151,31 @@ void GameObject::SetRootIndex(int index) {
 }
 
 void GameObject::MarkDestroyed() {
-    if (destroyed_) return;
+    if (destroyed_)
+        return;
     // Children first, as they go with their parent.
     std::vector<Transform*> children = transform_.children_;
     for (Transform* child : children) child->gameObject().MarkDestroyed();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
-        if (c.destroyed_) continue;
+        if (c.destroyed_)
+            continue;
         if (c.enabledCalled_) {
             c.enabledCalled_ = false;
             c.OnDisable();
         }
         Scheduler::Get().CancelInvokes(&c);
         Scheduler::Get().StopRoutines(&c);
-        if (c.awoken_) c.OnDestroy();
+        if (c.awoken_)
+            c.OnDestroy();
         c.destroyed_ = true;
     }
     destroyed_ = true;
 }
 
 void GameObject::Destroy(GameObject& object) {
-    if (object.destroyed_) return;
+    if (object.destroyed_)
+        return;
     object.MarkDestroyed();
     object.transform_.DetachFromParent();
     auto& roots = object.scene_->roots_;
@@ -169,14 +183,16 @@ void GameObject::Destroy(GameObject& object) {
 }
 
 void GameObject::Destroy(Component& component) {
-    if (component.destroyed_) return;
+    if (component.destroyed_)
+        return;
     if (component.enabledCalled_) {
         component.enabledCalled_ = false;
         component.OnDisable();
     }
     Scheduler::Get().CancelInvokes(&component);
     Scheduler::Get().StopRoutines(&component);
-    if (component.awoken_) component.OnDestroy();
+    if (component.awoken_)
+        component.OnDestroy();
     component.destroyed_ = true;
 }
 
@@ -185,13 +201,15 @@ void GameObject::DontDestroyOnLoad(GameObject& object) {
     while (root->transform_.parent()) root = &root->transform_.parent()->gameObject();
     Scene& target = SceneManager::PersistentScene();
     Scene& source = *root->scene_;
-    if (&source == &target) return;
+    if (&source == &target)
+        return;
     std::vector<GameObject*> subtree;
     CollectSubtree(*root, subtree);
     for (GameObject* o : subtree) {
         auto it = std::find_if(source.objects_.begin(), source.objects_.end(),
                                [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
-        if (it == source.objects_.end()) continue;
+        if (it == source.objects_.end())
+            continue;
         target.objects_.push_back(std::move(*it));
         source.objects_.erase(it);
         o->scene_ = &target;
@@ -205,9 +223,12 @@ GameObject* FindInScene(const Scene& scene, std::string_view path) {
     const size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (GameObject* root : scene.roots()) {
-        if (root->destroyed() || root->name() != head) continue;
-        if (slash == std::string_view::npos) return root;
-        if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+        if (root->destroyed() || root->name() != head)
+            continue;
+        if (slash == std::string_view::npos)
+            return root;
+        if (Transform* t = root->transform().Find(path.substr(slash + 1)))
+            return &t->gameObject();
     }
     return nullptr;
 }
@@ -218,7 +239,8 @@ GameObject* GameObject::Find(std::string_view pathOrName) {
     SceneManager::GetOpenScenes(scenes);
     if (pathOrName.find('/') != std::string_view::npos) {
         for (Scene* s : scenes)
-            if (GameObject* found = FindInScene(*s, pathOrName)) return found;
+            if (GameObject* found = FindInScene(*s, pathOrName))
+                return found;
         return nullptr;
     }
     GameObject* found = nullptr;
@@ -227,8 +249,10 @@ GameObject* GameObject::Find(std::string_view pathOrName) {
         objects.clear();
         s->GetObjects(objects);
         for (GameObject* o : objects) {
-            if (o->name() != pathOrName) continue;
-            if (found) return nullptr;  // ambiguous
+            if (o->name() != pathOrName)
+                continue;
+            if (found)
+                return nullptr;  // ambiguous
             found = o;
         }
     }

@@ -22,16 +22,17 @@ public:
     /// Creates an object in a given scene.
     static GameObject& Create(Scene& scene, std::string name, Transform* parent = nullptr);
 
-    /// Destroys the object, its children and their components: OnDisable and OnDestroy run now, delayed calls and
-    /// routines end now, the memory goes at the end of the frame. A destroyed object takes part in nothing more.
+    /// Destroys the object, its children and their components: OnDisable and OnDestroy run now, delayed calls
+    /// and routines end now, the memory goes at the end of the frame. A destroyed object takes part in
+    /// nothing more.
     static void Destroy(GameObject& object);
     /// Destroys one component (its delayed calls and routines end).
     static void Destroy(Component& component);
     /// Moves a root object (with its children) to the scene that survives every load.
     static void DontDestroyOnLoad(GameObject& object);
 
-    /// Finds an active-or-not object by a full path from a scene root ("Canvas/main_panel/play_button") or by a bare
-    /// name that is unique among the open scenes; nullptr when absent or ambiguous.
+    /// Finds an active-or-not object by a full path from a scene root ("Canvas/main_panel/play_button") or by
+    /// a bare name that is unique among the open scenes; nullptr when absent or ambiguous.
     static GameObject* Find(std::string_view pathOrName);
 
     GameObject(const GameObject&) = delete;
@@ -72,27 +73,33 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy())
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
         for (Transform* child : transform_.children())
-            if (T* t = child->gameObject().template GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->gameObject().template GetComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
     template <class T>
     T* GetComponentInParent() {
         for (Transform* t = &transform_; t; t = t->parent())
-            if (T* c = t->gameObject().template GetComponent<T>()) return c;
+            if (T* c = t->gameObject().template GetComponent<T>())
+                return c;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

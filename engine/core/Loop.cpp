@@ -15,24 +15,29 @@ void Loop::AddSubsystem(Subsystem* subsystem) {
         subsystems_.push_back(subsystem);
 }
 
-void Loop::RemoveSubsystem(Subsystem* subsystem) { std::erase(subsystems_, subsystem); }
+void Loop::RemoveSubsystem(Subsystem* subsystem) {
+    std::erase(subsystems_, subsystem);
+}
 
 template <class Fn>
 void Loop::ForEachComponent(Fn&& fn) {
-    // Scenes, objects and components are walked by index: a call may create objects or components, which join at
-    // the end of their lists (and only take part once started).
+    // Scenes, objects and components are walked by index: a call may create objects or components, which join
+    // at the end of their lists (and only take part once started).
     Scene* scenes[SceneManager::kMaxOpenScenes];
     const size_t sceneCount = SceneManager::OpenScenes(scenes);
     for (size_t s = 0; s < sceneCount; ++s) {
         Scene* scene = scenes[s];
         for (size_t i = 0; i < scene->objects_.size(); ++i) {
             GameObject* object = scene->objects_[i].get();
-            if (object->destroyed_ || !object->activeInHierarchy()) continue;
+            if (object->destroyed_ || !object->activeInHierarchy())
+                continue;
             for (size_t c = 0; c < object->components_.size(); ++c) {
                 Component* component = object->components_[c].get();
-                if (component->destroyed_ || !component->enabledCalled_) continue;
+                if (component->destroyed_ || !component->enabledCalled_)
+                    continue;
                 fn(*component);
-                if (object->destroyed_ || !object->activeInHierarchy()) break;
+                if (object->destroyed_ || !object->activeInHierarchy())
+                    break;
             }
         }
     }
@@ -55,18 +60,21 @@ void Loop::Frame(float unscaledSeconds) {
         while (accumulator_ >= Time::fixedDeltaTime - 1e-7) {
             accumulator_ -= Time::fixedDeltaTime;
             ForEachComponent([](Component& c) {
-                if (c.started_) c.FixedUpdate();
+                if (c.started_)
+                    c.FixedUpdate();
             });
             for (Subsystem* s : subsystems_) s->FixedStep(Time::fixedDeltaTime);
         }
     }
 
     ForEachComponent([](Component& c) {
-        if (c.started_) c.Update();
+        if (c.started_)
+            c.Update();
     });
     Scheduler::Get().Pass();
     ForEachComponent([](Component& c) {
-        if (c.started_) c.LateUpdate();
+        if (c.started_)
+            c.LateUpdate();
     });
     for (Subsystem* s : subsystems_) s->Render();
     SceneManager::FlushDestroyed();

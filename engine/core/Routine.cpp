@@ -7,24 +7,32 @@ namespace engine {
 namespace {
 // Frame-time sums such as 60 x (1/60) land a hair short of a whole second.
 constexpr double kTimeEpsilon = 1e-9;
-}
+}  // namespace
 
 bool Routine::Due(std::int64_t frame, double scaledTime) const {
-    if (done()) return false;
+    if (done())
+        return false;
     const promise_type& p = handle_.promise();
-    if (p.wait == WaitKind::None) return true;
-    if (frame <= p.waitFrame) return false;
+    if (p.wait == WaitKind::None)
+        return true;
+    if (frame <= p.waitFrame)
+        return false;
     switch (p.wait) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return scaledTime + kTimeEpsilon >= p.deadline;
-        case WaitKind::Until: return !p.until || p.until();
-        case WaitKind::None: break;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return scaledTime + kTimeEpsilon >= p.deadline;
+        case WaitKind::Until:
+            return !p.until || p.until();
+        case WaitKind::None:
+            break;
     }
     return true;
 }
 
 bool Routine::Resume() {
-    if (done()) return false;
+    if (done())
+        return false;
     handle_.promise().wait = WaitKind::None;
     handle_.resume();
     return !handle_.done();

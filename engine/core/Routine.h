@@ -7,8 +7,8 @@
 ///     }
 ///     StartCoroutine("ILoad", ILoad());
 ///
-/// Every wait resumes no earlier than the next frame; WaitForSeconds counts scaled time, so at time scale 0 it never
-/// becomes due.
+/// Every wait resumes no earlier than the next frame; WaitForSeconds counts scaled time, so at time scale 0
+/// it never becomes due.
 
 #include <coroutine>
 #include <cstdint>
@@ -24,9 +24,9 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double deadline = 0.0;               // scaled time, for Seconds
-        std::int64_t waitFrame = 0;          // frame in which the wait began
-        std::function<bool()> until;         // for Until
+        double deadline = 0.0;        // scaled time, for Seconds
+        std::int64_t waitFrame = 0;   // frame in which the wait began
+        std::function<bool()> until;  // for Until
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -57,7 +57,8 @@ public:
     /// Runs the routine up to its next wait; false once it has finished.
     bool Resume();
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
 

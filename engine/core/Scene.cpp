@@ -8,7 +8,8 @@ Scene::~Scene() = default;
 
 void Scene::GetObjects(std::vector<GameObject*>& out) const {
     for (const auto& o : objects_)
-        if (!o->destroyed()) out.push_back(o.get());
+        if (!o->destroyed())
+            out.push_back(o.get());
 }
 
 size_t Scene::objectCount() const {

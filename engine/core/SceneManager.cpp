@@ -35,12 +35,15 @@ State& S() {
 }  // namespace
 
 void SceneManager::Wake(GameObject& object) {
-    if (object.destroyed() || !object.activeInHierarchy()) return;
+    if (object.destroyed() || !object.activeInHierarchy())
+        return;
     // Indexing, not iterators: Awake may add components.
     for (size_t i = 0; i < object.components().size(); ++i) {
         Component& c = *object.components()[i];
-        if (object.destroyed()) return;
-        if (c.destroyed()) continue;
+        if (object.destroyed())
+            return;
+        if (c.destroyed())
+            continue;
         if (!c.awoken_) {
             c.awoken_ = true;
             c.Awake();
@@ -52,20 +55,27 @@ void SceneManager::Wake(GameObject& object) {
     }
 }
 
-ActivationBatch::ActivationBatch() { ++S().deferDepth; }
+ActivationBatch::ActivationBatch() {
+    ++S().deferDepth;
+}
 
 ActivationBatch::~ActivationBatch() {
     State& s = S();
-    if (--s.deferDepth > 0) return;
+    if (--s.deferDepth > 0)
+        return;
     // Wake in creation order; objects created while waking wake in the same sweep.
     std::vector<GameObject*> deferred;
     deferred.swap(s.deferred);
     for (GameObject* o : deferred) SceneManager::Wake(*o);
 }
 
-void SceneManager::Register(std::string name, Builder builder) { S().builders[std::move(name)] = std::move(builder); }
+void SceneManager::Register(std::string name, Builder builder) {
+    S().builders[std::move(name)] = std::move(builder);
+}
 
-bool SceneManager::IsRegistered(std::string_view name) { return S().builders.find(name) != S().builders.end(); }
+bool SceneManager::IsRegistered(std::string_view name) {
+    return S().builders.find(name) != S().builders.end();
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>();
@@ -79,12 +89,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 }
 
 void SceneManager::DestroyScene(std::unique_ptr<Scene>& scene) {
-    if (!scene) return;
+    if (!scene)
+        return;
     std::vector<GameObject*> roots = scene->roots_;
     for (GameObject* root : roots) GameObject::Destroy(*root);
     // Objects not reachable from a root (already detached) are destroyed too.
     for (auto& o : scene->objects_)
-        if (!o->destroyed()) GameObject::Destroy(*o);
+        if (!o->destroyed())
+            GameObject::Destroy(*o);
     scene.reset();
 }
 
@@ -106,7 +118,8 @@ bool SceneManager::LoadScene(std::string_view name) {
 
 void SceneManager::ProcessLoads() {
     State& s = S();
-    if (s.loads.empty()) return;
+    if (s.loads.empty())
+        return;
     PendingLoad& load = s.loads.front();
     auto it = s.builders.find(load.op->sceneName);
     if (!load.built) {
@@ -129,27 +142,36 @@ void SceneManager::ProcessLoads() {
     s.loads.pop_front();
 }
 
-Scene* SceneManager::ActiveScene() { return S().active.get(); }
+Scene* SceneManager::ActiveScene() {
+    return S().active.get();
+}
 
 Scene& SceneManager::PersistentScene() {
     State& s = S();
-    if (!s.persistent) s.persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+    if (!s.persistent)
+        s.persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     return *s.persistent;
 }
 
 void SceneManager::GetOpenScenes(std::vector<Scene*>& out) {
     State& s = S();
-    if (s.persistent) out.push_back(s.persistent.get());
-    if (s.active) out.push_back(s.active.get());
-    if (s.scratch) out.push_back(s.scratch.get());
+    if (s.persistent)
+        out.push_back(s.persistent.get());
+    if (s.active)
+        out.push_back(s.active.get());
+    if (s.scratch)
+        out.push_back(s.scratch.get());
 }
 
 size_t SceneManager::OpenScenes(Scene* (&out)[kMaxOpenScenes]) {
     State& s = S();
     size_t n = 0;
-    if (s.persistent) out[n++] = s.persistent.get();
-    if (s.active) out[n++] = s.active.get();
-    if (s.scratch) out[n++] = s.scratch.get();
+    if (s.persistent)
+        out[n++] = s.persistent.get();
+    if (s.active)
+        out[n++] = s.active.get();
+    if (s.scratch)
+        out[n++] = s.scratch.get();
     return n;
 }
 
@@ -160,20 +182,29 @@ void SceneManager::ForEachComponent(const std::function<void(Component&)>& fn) {
     for (Scene* s : scenes) s->GetObjects(objects);
     for (GameObject* o : objects)
         for (size_t i = 0; i < o->components().size(); ++i)
-            if (!o->components()[i]->destroyed()) fn(*o->components()[i]);
+            if (!o->components()[i]->destroyed())
+                fn(*o->components()[i]);
 }
 
-bool SceneManager::loading() { return !S().loads.empty(); }
+bool SceneManager::loading() {
+    return !S().loads.empty();
+}
 
 Scene& SceneManager::SceneForNewObject() {
     State& s = S();
-    if (s.active) return *s.active;
-    if (!s.scratch) s.scratch = std::make_unique<Scene>("Untitled");
+    if (s.active)
+        return *s.active;
+    if (!s.scratch)
+        s.scratch = std::make_unique<Scene>("Untitled");
     return *s.scratch;
 }
 
-void SceneManager::Defer(GameObject& object) { S().deferred.push_back(&object); }
-bool SceneManager::Deferring() { return S().deferDepth > 0; }
+void SceneManager::Defer(GameObject& object) {
+    S().deferred.push_back(&object);
+}
+bool SceneManager::Deferring() {
+    return S().deferDepth > 0;
+}
 
 void SceneManager::FlushDestroyed() {
     Scene* scenes[kMaxOpenScenes];
@@ -181,7 +212,8 @@ void SceneManager::FlushDestroyed() {
     for (size_t i = 0; i < count; ++i) {
         Scene* scene = scenes[i];
         auto& objects = scene->objects_;
-        if (std::none_of(objects.begin(), objects.end(), [](auto& o) { return o->destroyed(); })) continue;
+        if (std::none_of(objects.begin(), objects.end(), [](auto& o) { return o->destroyed(); }))
+            continue;
         std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-/// Scenes by name: a registry of builders, asynchronous loads that replace the open scene over frames, and the scene
-/// of objects that survive every load.
+/// Scenes by name: a registry of builders, asynchronous loads that replace the open scene over frames, and
+/// the scene of objects that survive every load.
 
 #include <functional>
 #include <memory>
@@ -21,8 +21,8 @@ struct AsyncOperation {
     bool isDone = false;
 };
 
-/// While one of these lives, new objects wait with Awake/OnEnable until it ends, so a builder can create a whole
-/// hierarchy and set its fields first. Scene builders run inside one.
+/// While one of these lives, new objects wait with Awake/OnEnable until it ends, so a builder can create a
+/// whole hierarchy and set its fields first. Scene builders run inside one.
 class ActivationBatch {
 public:
     ActivationBatch();
@@ -38,8 +38,9 @@ public:
     static void Register(std::string name, Builder builder);
     static bool IsRegistered(std::string_view name);
 
-    /// Queues a load that replaces the open scene. Loads run one after another, each over at least two frames:
-    /// the old scene goes and the new one is built (progress 0.9), then its objects wake (progress 1, done).
+    /// Queues a load that replaces the open scene. Loads run one after another, each over at least two
+    /// frames: the old scene goes and the new one is built (progress 0.9), then its objects wake (progress 1,
+    /// done).
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     /// Replaces the open scene at once (start-up and tests).
     static bool LoadScene(std::string_view name);

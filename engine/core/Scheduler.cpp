@@ -49,7 +49,8 @@ void Scheduler::CancelInvoke(const Component* owner, std::string_view name) {
             inv.alive = false;
             dirty_ = true;
         }
-    if (!inPass_) Compact();
+    if (!inPass_)
+        Compact();
 }
 
 void Scheduler::CancelInvokes(const Component* owner) {
@@ -58,7 +59,8 @@ void Scheduler::CancelInvokes(const Component* owner) {
             inv.alive = false;
             dirty_ = true;
         }
-    if (!inPass_) Compact();
+    if (!inPass_)
+        Compact();
 }
 
 bool Scheduler::IsInvoking(const Component* owner, std::string_view name) const {
@@ -67,7 +69,8 @@ bool Scheduler::IsInvoking(const Component* owner, std::string_view name) const 
 }
 
 void Scheduler::StartRoutine(Component* owner, std::string_view name, Routine routine) {
-    if (!routine.valid()) return;
+    if (!routine.valid())
+        return;
     RoutineEntry entry;
     entry.owner = owner;
     entry.name.Set(name);
@@ -81,10 +84,13 @@ void Scheduler::StartRoutine(Component* owner, std::string_view name, Routine ro
     Routine local = std::move(routines_[index].routine);
     const bool running = local.Resume();
     routines_[index].routine = std::move(local);
-    if (!running) routines_[index].alive = false;
-    if (!routines_[index].alive) dirty_ = true;
+    if (!running)
+        routines_[index].alive = false;
+    if (!routines_[index].alive)
+        dirty_ = true;
     inPass_ = wasInPass;
-    if (!inPass_) Compact();
+    if (!inPass_)
+        Compact();
 }
 
 void Scheduler::StopRoutine(const Component* owner, std::string_view name) {
@@ -93,7 +99,8 @@ void Scheduler::StopRoutine(const Component* owner, std::string_view name) {
             r.alive = false;
             dirty_ = true;
         }
-    if (!inPass_) Compact();
+    if (!inPass_)
+        Compact();
 }
 
 void Scheduler::StopRoutines(const Component* owner) {
@@ -102,7 +109,8 @@ void Scheduler::StopRoutines(const Component* owner) {
             r.alive = false;
             dirty_ = true;
         }
-    if (!inPass_) Compact();
+    if (!inPass_)
+        Compact();
 }
 
 bool Scheduler::IsRunning(const Component* owner, std::string_view name) const {
@@ -118,7 +126,8 @@ void Scheduler::Pass() {
 
     // Due delayed and repeating calls, in the order they were made.
     for (size_t i = 0; i < invokes_.size(); ++i) {
-        if (!invokes_[i].alive || invokes_[i].addedInPass == pass_ || invokes_[i].due > now + kTimeEpsilon) continue;
+        if (!invokes_[i].alive || invokes_[i].addedInPass == pass_ || invokes_[i].due > now + kTimeEpsilon)
+            continue;
         std::function<void()> fn = std::move(invokes_[i].fn);
         const bool repeating = invokes_[i].period >= 0.0;
         if (repeating) {
@@ -127,14 +136,18 @@ void Scheduler::Pass() {
             invokes_[i].alive = false;
             dirty_ = true;
         }
-        if (fn) fn();
+        if (fn)
+            fn();
         // The vector may have grown during the call; index i still names the same entry.
-        if (repeating && invokes_[i].alive) invokes_[i].fn = std::move(fn);
+        if (repeating && invokes_[i].alive)
+            invokes_[i].fn = std::move(fn);
     }
 
     for (size_t i = 0; i < routines_.size(); ++i) {
-        if (!routines_[i].alive || routines_[i].addedInPass == pass_) continue;
-        if (!routines_[i].routine.Due(frame, now)) continue;
+        if (!routines_[i].alive || routines_[i].addedInPass == pass_)
+            continue;
+        if (!routines_[i].routine.Due(frame, now))
+            continue;
         Routine local = std::move(routines_[i].routine);
         const bool running = local.Resume();
         routines_[i].routine = std::move(local);
@@ -148,7 +161,8 @@ void Scheduler::Pass() {
 }
 
 void Scheduler::Compact() {
-    if (!dirty_) return;
+    if (!dirty_)
+        return;
     dirty_ = false;
     std::erase_if(invokes_, [](const Invocation& i) { return !i.alive; });
     std::erase_if(routines_, [](const RoutineEntry& r) { return !r.alive; });
@@ -161,11 +175,13 @@ void Scheduler::Clear() {
 }
 
 size_t Scheduler::pendingInvokes() const {
-    return static_cast<size_t>(std::count_if(invokes_.begin(), invokes_.end(), [](auto& i) { return i.alive; }));
+    return static_cast<size_t>(
+        std::count_if(invokes_.begin(), invokes_.end(), [](auto& i) { return i.alive; }));
 }
 
 size_t Scheduler::runningRoutines() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return r.alive; }));
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return r.alive; }));
 }
 
 }  // namespace engine

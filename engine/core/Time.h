@@ -1,5 +1,6 @@
 #pragma once
-/// The game clock of the frame loop: scaled and unscaled frame time, the fixed physics step and the frame count.
+/// The game clock of the frame loop: scaled and unscaled frame time, the fixed physics step and the frame
+/// count.
 
 #include <cstdint>
 

@@ -11,8 +11,10 @@ namespace engine {
 namespace {
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d < 0.0f) d += 360.0f;
-    if (d >= 360.0f - 1e-4f) d = 0.0f;
+    if (d < 0.0f)
+        d += 360.0f;
+    if (d >= 360.0f - 1e-4f)
+        d = 0.0f;
     return d;
 }
 }  // namespace
@@ -42,8 +44,12 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+glm::vec3 Transform::localEulerAngles() const {
+    return QuatToEuler(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = EulerToQuat(degrees);
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -52,7 +58,8 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
+    if (!parent_)
+        return localPosition_;
     return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
@@ -72,8 +79,12 @@ void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return QuatToEuler(rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
 glm::vec3 Transform::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
@@ -84,20 +95,23 @@ void Transform::Rotate(const glm::vec3& degrees) {
 }
 
 void Transform::DetachFromParent() {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this)))
+        return;
     const glm::vec3 worldPos = position();
     const glm::quat worldRot = rotation();
     const glm::vec3 worldScale = lossyScale();
     DetachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -108,12 +122,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
+    if (index < 0 || index >= childCount())
+        return nullptr;
     return children_[static_cast<size_t>(index)];
 }
 
 int Transform::GetSiblingIndex() const {
-    if (!parent_) return gameObject_->RootIndex();
+    if (!parent_)
+        return gameObject_->RootIndex();
     const auto& s = parent_->children_;
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
@@ -129,8 +145,12 @@ void Transform::SetSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* node = this;
@@ -145,7 +165,8 @@ Transform* Transform::Find(std::string_view path) const {
                 break;
             }
         }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         node = next;
     }
     return const_cast<Transform*>(node);
@@ -153,7 +174,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_)
-        if (t == &other) return true;
+        if (t == &other)
+            return true;
     return false;
 }
 

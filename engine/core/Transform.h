@@ -1,6 +1,7 @@
 #pragma once
 /// Position, rotation and scale of a GameObject in a parent hierarchy with ordered children.
-/// World axes (see the game's conventions): x right, y up, z forward; Euler angles in degrees, applied z, x, then y.
+/// World axes (see the game's conventions): x right, y up, z forward; Euler angles in degrees, applied z, x,
+/// then y.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -26,7 +27,7 @@ public:
     void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
-    glm::vec3 localEulerAngles() const;                ///< degrees in [0, 360)
+    glm::vec3 localEulerAngles() const;  ///< degrees in [0, 360)
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
     // ---- world pose
@@ -34,7 +35,7 @@ public:
     void SetPosition(const glm::vec3& p);
     glm::quat rotation() const;
     void SetRotation(const glm::quat& q);
-    glm::vec3 eulerAngles() const;                     ///< degrees in [0, 360)
+    glm::vec3 eulerAngles() const;  ///< degrees in [0, 360)
     void SetEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const;
     glm::mat4 localToWorldMatrix() const;
@@ -54,7 +55,7 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
-    void SetAsLastSibling();   ///< drawn in front of its siblings
+    void SetAsLastSibling();  ///< drawn in front of its siblings
     void SetAsFirstSibling();
     /// Finds a descendant by a relative path of names ("panel/button").
     Transform* Find(std::string_view path) const;

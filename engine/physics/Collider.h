@@ -48,9 +48,9 @@ private:
     bool isTrigger_ = false;
     bool registered_ = false;
     Rigidbody* rigidbody_ = nullptr;
-    std::unique_ptr<PhysicsBody> body_;  // own body (static or trigger), else nullptr
+    std::unique_ptr<PhysicsBody> body_;    // own body (static or trigger), else nullptr
     std::unique_ptr<PhysicsBody> parked_;  // the own body kept out of the world while disabled, for reuse
-    glm::vec3 syncedPosition_{0.0f};     // the Transform pose the own body was last placed at
+    glm::vec3 syncedPosition_{0.0f};       // the Transform pose the own body was last placed at
     glm::quat syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-/// The virtual camera: a camera rig with a follow target (kept at `followOffset` from it) and a look-at target,
-/// placed every frame after the updates.
+/// The virtual camera: a camera rig with a follow target (kept at `followOffset` from it) and a look-at
+/// target, placed every frame after the updates.
 
 #include <glm/glm.hpp>
 

@@ -139,7 +139,8 @@ StepResult Drag(const std::string& path, glm::vec2 canvasDelta) {
     const glm::vec2 step = glm::vec2(canvasDelta.x * k, -canvasDelta.y * k) / 5.0f;
     r.ui->events().Process({PointerInput::Type::Down, kScriptPointer, r.at});
     for (int i = 1; i <= 5; ++i)
-        r.ui->events().Process({PointerInput::Type::Move, kScriptPointer, r.at + step * static_cast<float>(i)});
+        r.ui->events().Process(
+            {PointerInput::Type::Move, kScriptPointer, r.at + step * static_cast<float>(i)});
     r.ui->events().Process({PointerInput::Type::Up, kScriptPointer, r.at + step * 5.0f});
     return StepResult::Done();
 }

@@ -2,8 +2,8 @@
 /// The driving camera of the vehicle package: first-person from the driver's seat, or third-person behind the
 /// car with lag, a field of view that widens a little with speed, and a shake on a crash. Each frame it moves
 /// its own object to the computed pose and sets the field of view of a render Camera on that object, if there
-/// is one. It goes on following the player's car after the car is let go (a crash), so the view settles behind
-/// the abandoned car, with the crash shake, instead of freezing where the run ended.
+/// is one. It goes on following the player's car after the car is let go (a crash), so the view settles
+/// behind the abandoned car, with the crash shake, instead of freezing where the run ended.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -1,9 +1,9 @@
 #include "game/race/CarCamera.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/services/VirtualCamera.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
-#include "engine/services/VirtualCamera.h"
 
 namespace game {
 

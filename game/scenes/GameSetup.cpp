@@ -11,23 +11,26 @@
 #include "engine/app/Automation.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Storage.h"
+#include "engine/services/LocalizationTable.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
 #include "game/core/SaveText.h"
 #include "game/core/Scene.h"
-#include "engine/services/LocalizationTable.h"
 #include "game/scenes/content/Content.h"
 
 namespace game {
 
 std::filesystem::path FindAssetDir(const char* argv0) {
     namespace fs = std::filesystem;
-    if (const char* env = std::getenv("RUSHLANE_ASSETS"); env && *env) return env;
+    if (const char* env = std::getenv("RUSHLANE_ASSETS"); env && *env)
+        return env;
     std::error_code ec;
     const fs::path exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
-    for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
-        if (fs::exists(candidate / "cars.json", ec)) return candidate;
+    for (const fs::path& candidate :
+         {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+        if (fs::exists(candidate / "cars.json", ec))
+            return candidate;
     return RUSHLANE_ASSET_DIR;
 }
 
@@ -37,57 +40,64 @@ void RegisterAutomation() {
     engine::Automation::Register("dump-save", [](const engine::ScriptLine& line) -> engine::Automation::Poll {
         const std::string file = line.Rest(0);
         return [file] {
-            if (file.empty()) return engine::StepResult::Fail("dump-save needs a file");
+            if (file.empty())
+                return engine::StepResult::Fail("dump-save needs a file");
             if (!engine::Storage::WriteTextAtomic(file, SaveText::Write(Save::save)))
                 return engine::StepResult::Fail("cannot write " + file);
             return engine::StepResult::Done();
         };
     });
-    // expect-save KEY JSON: the record's member KEY equals the JSON value (expect-save language 0), or compares
-    // with a number (expect-save coint > 0).
-    engine::Automation::Register("expect-save", [](const engine::ScriptLine& line) -> engine::Automation::Poll {
-        const std::string key = line.args.empty() ? std::string() : line.args[0];
-        const std::string want = line.Rest(1, false);
-        return [key, want] {
-            const nlohmann::ordered_json whole = nlohmann::ordered_json::parse(SaveText::Write(Save::save));
-            // KEY may reach into lists and objects: task.0.progress, cars.1.colorH.
-            nlohmann::ordered_json record = nlohmann::ordered_json::object();
-            const nlohmann::ordered_json* node = &whole;
-            for (size_t start = 0; start <= key.size();) {
-                const size_t dot = std::min(key.find('.', start), key.size());
-                const std::string part = key.substr(start, dot - start);
-                start = dot + 1;
-                // An index is all digits; one too large for a number is simply not in the list.
-                size_t index = 0;
-                const char* partEnd = part.data() + part.size();
-                const auto [stop, ec] = std::from_chars(part.data(), partEnd, index);
-                const bool isIndex = !part.empty() && ec == std::errc() && stop == partEnd;
-                if (node->is_array() && isIndex && index < node->size())
-                    node = &(*node)[index];
-                else if (node->is_object() && node->contains(part))
-                    node = &(*node)[part];
-                else
-                    return engine::StepResult::Fail("the record has no member " + key);
-            }
-            record[key] = *node;
-            // "> N", ">= N", "< N": a numeric comparison instead of equality.
-            for (const std::string_view op : {">=", ">", "<"}) {
-                if (want.rfind(op, 0) != 0) continue;
-                const nlohmann::ordered_json bound =
-                    nlohmann::ordered_json::parse(want.substr(op.size()), nullptr, false);
-                if (!bound.is_number() || !record[key].is_number())
-                    return engine::StepResult::Fail("compare needs numbers: " + want);
-                const double v = record[key].get<double>(), b = bound.get<double>();
-                const bool ok = op == ">=" ? v >= b : op == ">" ? v > b : v < b;
-                if (!ok) return engine::StepResult::Fail(key + " is " + record[key].dump());
+    // expect-save KEY JSON: the record's member KEY equals the JSON value (expect-save language 0), or
+    // compares with a number (expect-save coint > 0).
+    engine::Automation::Register(
+        "expect-save", [](const engine::ScriptLine& line) -> engine::Automation::Poll {
+            const std::string key = line.args.empty() ? std::string() : line.args[0];
+            const std::string want = line.Rest(1, false);
+            return [key, want] {
+                const nlohmann::ordered_json whole =
+                    nlohmann::ordered_json::parse(SaveText::Write(Save::save));
+                // KEY may reach into lists and objects: task.0.progress, cars.1.colorH.
+                nlohmann::ordered_json record = nlohmann::ordered_json::object();
+                const nlohmann::ordered_json* node = &whole;
+                for (size_t start = 0; start <= key.size();) {
+                    const size_t dot = std::min(key.find('.', start), key.size());
+                    const std::string part = key.substr(start, dot - start);
+                    start = dot + 1;
+                    // An index is all digits; one too large for a number is simply not in the list.
+                    size_t index = 0;
+                    const char* partEnd = part.data() + part.size();
+                    const auto [stop, ec] = std::from_chars(part.data(), partEnd, index);
+                    const bool isIndex = !part.empty() && ec == std::errc() && stop == partEnd;
+                    if (node->is_array() && isIndex && index < node->size())
+                        node = &(*node)[index];
+                    else if (node->is_object() && node->contains(part))
+                        node = &(*node)[part];
+                    else
+                        return engine::StepResult::Fail("the record has no member " + key);
+                }
+                record[key] = *node;
+                // "> N", ">= N", "< N": a numeric comparison instead of equality.
+                for (const std::string_view op : {">=", ">", "<"}) {
+                    if (want.rfind(op, 0) != 0)
+                        continue;
+                    const nlohmann::ordered_json bound =
+                        nlohmann::ordered_json::parse(want.substr(op.size()), nullptr, false);
+                    if (!bound.is_number() || !record[key].is_number())
+                        return engine::StepResult::Fail("compare needs numbers: " + want);
+                    const double v = record[key].get<double>(), b = bound.get<double>();
+                    const bool ok = op == ">=" ? v >= b : op == ">" ? v > b : v < b;
+                    if (!ok)
+                        return engine::StepResult::Fail(key + " is " + record[key].dump());
+                    return engine::StepResult::Done();
+                }
+                const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(want, nullptr, false);
+                if (expected.is_discarded())
+                    return engine::StepResult::Fail("not a JSON value: " + want);
+                if (record[key] != expected)
+                    return engine::StepResult::Fail(key + " is " + record[key].dump());
                 return engine::StepResult::Done();
-            }
-            const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(want, nullptr, false);
-            if (expected.is_discarded()) return engine::StepResult::Fail("not a JSON value: " + want);
-            if (record[key] != expected) return engine::StepResult::Fail(key + " is " + record[key].dump());
-            return engine::StepResult::Done();
-        };
-    });
+            };
+        });
     engine::Automation::Register("load", [](const engine::ScriptLine& line) -> engine::Automation::Poll {
         const std::string name = line.args.empty() ? std::string() : line.args[0];
         return [name] {

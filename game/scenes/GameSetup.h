@@ -9,12 +9,14 @@
 
 namespace game {
 
-/// Where the data tables are: $RUSHLANE_ASSETS, else assets/ beside or above the executable, else the source tree.
+/// Where the data tables are: $RUSHLANE_ASSETS, else assets/ beside or above the executable, else the source
+/// tree.
 std::filesystem::path FindAssetDir(const char* argv0);
 
-/// Loads the catalogue and the localisation table and registers the scenes and the game's automation commands.
-/// False with a message when the game cannot start (no usable car catalogue).
-bool SetupGame(const engine::CommandLine& commandLine, const std::filesystem::path& assetDir, std::string& error);
+/// Loads the catalogue and the localisation table and registers the scenes and the game's automation
+/// commands. False with a message when the game cannot start (no usable car catalogue).
+bool SetupGame(const engine::CommandLine& commandLine, const std::filesystem::path& assetDir,
+               std::string& error);
 
 /// Registers the scene builders: "start", "load", "mainMenu", "lv_0" … "lv_3".
 void RegisterScenes();

@@ -1,5 +1,5 @@
-// The start scene (the persistent object and the launch list), the empty "load" scene, and the registry of every
-// scene by its name.
+// The start scene (the persistent object and the launch list), the empty "load" scene, and the registry of
+// every scene by its name.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

@@ -32,8 +32,9 @@ int MobileControls::type() const {
 
 bool MobileControls::visible() const {
     // With no player's car (after a crash) there is nothing to drive.
-    return visibleSource ? visibleSource()
-                         : VehicleManager::mobileControls() && VehicleManager::ActivePlayerVehicle() != nullptr;
+    return visibleSource
+               ? visibleSource()
+               : VehicleManager::mobileControls() && VehicleManager::ActivePlayerVehicle() != nullptr;
 }
 
 void MobileControls::OnEnable() {

@@ -27,8 +27,8 @@ public:
 
     /// Where the current control type comes from; unset reads the vehicle package's global setting.
     std::function<int()> typeSource;
-    /// Whether the controls are shown and read at all; unset follows the package's mobile-controls switch while
-    /// there is a player's car to drive.
+    /// Whether the controls are shown and read at all; unset follows the package's mobile-controls switch
+    /// while there is a player's car to drive.
     std::function<bool()> visibleSource;
 
     // ---- layout (canvas units)

@@ -48,7 +48,8 @@ void MobileControlsView::Awake() {
     place(Make(kGas, "gas_pedal", "pill"), c.gasPedal.center(), Size(c.gasPedal));
     images_[kBrake]->preserveAspect = images_[kGas]->preserveAspect = false;
     // The pedals say what they do: down for the brake, up for the gas.
-    for (const auto& [part, icon] : {std::pair{kBrake, "icon_arrow_down"}, std::pair{kGas, "icon_arrow_up"}}) {
+    for (const auto& [part, icon] :
+         {std::pair{kBrake, "icon_arrow_down"}, std::pair{kGas, "icon_arrow_up"}}) {
         GameObject& mark = GameObject::Create("icon", &parts_[part]->transform());
         RectTransform& rt = mark.AddComponent<RectTransform>();
         rt.anchorMin = {0.2f, 0.3f};

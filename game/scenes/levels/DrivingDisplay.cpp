@@ -17,7 +17,6 @@
 #include "engine/vehicle/VehicleManager.h"
 #include "engine/vehicle/controls/MobileControls.h"
 #include "engine/vehicle/controls/MobileControlsView.h"
-#include "game/scenes/menu/MenuWidgets.h"
 #include "game/core/Save.h"
 #include "game/race/AddCointHandler.h"
 #include "game/race/GameStateHandler.h"
@@ -25,6 +24,7 @@
 #include "game/race/ShowSpeed.h"
 #include "game/race/TextPop.h"
 #include "game/race/UICarControl.h"
+#include "game/scenes/menu/MenuWidgets.h"
 
 namespace game {
 

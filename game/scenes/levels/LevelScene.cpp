@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/services/VirtualCamera.h"
 #include "engine/vehicle/PlayerCamera.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleWheel.h"
@@ -38,7 +39,6 @@
 #include "game/race/ShowSpeed.h"
 #include "game/race/StayCollision.h"
 #include "game/race/UICarControl.h"
-#include "engine/services/VirtualCamera.h"
 #include "game/scenes/content/Content.h"
 #include "game/scenes/content/ContentMaterials.h"
 #include "game/scenes/content/MapTheme.h"
@@ -287,14 +287,10 @@ void BuildLevel(engine::Scene&, int map) {
     // the controls after the driving camera exists; the countdown last.
     GameObject& start = GameObject::Create("StartScene");
     start.AddComponent<StartScene>().list_init = {
-        &carSpawn.gameObject(),
-        &roadHandler.gameObject(),
-        &parts.records->gameObject(),
-        &parts.speed->gameObject(),
-        &parts.controls->gameObject(),
-        &carCamera.gameObject(),
-        &audio.gameObject(),
-        &flow,
+        &carSpawn.gameObject(),        &roadHandler.gameObject(),
+        &parts.records->gameObject(),  &parts.speed->gameObject(),
+        &parts.controls->gameObject(), &carCamera.gameObject(),
+        &audio.gameObject(),           &flow,
     };
 }
 

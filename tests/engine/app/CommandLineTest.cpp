@@ -7,10 +7,11 @@ namespace {
 
 TEST(CommandLineTest, ReadsEveryOption) {
     std::string error;
-    const auto cl = CommandLine::Parse({"--data-dir", "/tmp/d", "--headless", "--script", "s.txt", "--seed", "42",
-                                        "--system-language", "Russian", "--system-memory", "2999", "--clock",
-                                        "7/3/2024 9:05:00 PM", "--width", "1920", "--height", "1080"},
-                                       error);
+    const auto cl =
+        CommandLine::Parse({"--data-dir", "/tmp/d", "--headless", "--script", "s.txt", "--seed", "42",
+                            "--system-language", "Russian", "--system-memory", "2999", "--clock",
+                            "7/3/2024 9:05:00 PM", "--width", "1920", "--height", "1080"},
+                           error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(*cl->dataDir, "/tmp/d");
     EXPECT_TRUE(cl->headless);
@@ -22,7 +23,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
 
 TEST(CommandLineTest, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--seed"}, {"--seed", "x"}, {"--system-memory", "-5"}, {"--headless", "--offscreen"},
+        {"--seed"},        {"--seed", "x"}, {"--system-memory", "-5"}, {"--headless", "--offscreen"},
         {"--width", "10"}, {"--wat"},
     };
     for (const auto& args : cases) {

@@ -17,7 +17,7 @@ TEST_F(CoreTest, BatchWakesEveryObjectBeforeAnyStart) {
         EXPECT_TRUE(j.empty()) << "nothing wakes while the batch is open";
     }
     Loop::Frame(0.016f);
-    const Journal expected{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable",
+    const Journal expected{"a:Awake", "a:OnEnable", "b:Awake",  "b:OnEnable",
                            "a:Start", "b:Start",    "a:Update", "b:Update"};
     EXPECT_EQ(j, expected);
 }

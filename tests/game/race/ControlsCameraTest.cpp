@@ -4,11 +4,11 @@
 #include <functional>
 #include "engine/ui/Image.h"
 
+#include "engine/services/VirtualCamera.h"
 #include "engine/vehicle/PlayerCamera.h"
 #include "game/race/CarCamera.h"
 #include "game/race/ShowHand.h"
 #include "game/race/UICarControl.h"
-#include "engine/services/VirtualCamera.h"
 #include "tests/game/race/RaceFixture.h"
 
 namespace game::testing {
@@ -124,8 +124,7 @@ TEST_F(ControlsCameraTest, ASavedModeOutsideTheFourSelectsNothingAndKeepsTheType
 }
 
 TEST_F(ControlsCameraTest, VirtualCameraFollowsAndLooksAtThePlayersCar) {
-    engine::VirtualCamera& rig =
-        engine::GameObject::Create("camera_0").AddComponent<engine::VirtualCamera>();
+    engine::VirtualCamera& rig = engine::GameObject::Create("camera_0").AddComponent<engine::VirtualCamera>();
     CarCamera& carCamera = engine::GameObject::Create("CarCamera").AddComponent<CarCamera>();
     carCamera.camera_0 = &rig;
     engine::VehicleController& player = HeldPlayer();

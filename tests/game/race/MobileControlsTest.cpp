@@ -114,8 +114,8 @@ TEST_F(MobileControlsTest, TheGasPedalDrivesThePlayersCar) {
     EXPECT_GT(car.EngineRpm(), 900.0f);
 }
 
-// Left to themselves the controls follow the package's switch, and only while there is a car to drive: after the
-// crash lets the player's car go, they are gone from the screen.
+// Left to themselves the controls follow the package's switch, and only while there is a car to drive: after
+// the crash lets the player's car go, they are gone from the screen.
 TEST_F(MobileControlsTest, ByDefaultShownOnlyWhileThereIsAPlayersCar) {
     controls->visibleSource = nullptr;
     engine::VehicleManager::SetMobileControls(true);
