@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 tools/deps.sh --test
 tools/check-format.sh
 
-jobs=$(nproc)
+jobs=${RUSHLANE_JOBS:-$(nproc)}
 export SDL_AUDIODRIVER=dummy
 cmake --preset release -DRUSHLANE_TESTS=ON -DRUSHLANE_TEST_DIRS= >/dev/null
 cmake --build --preset release -j "$jobs"
