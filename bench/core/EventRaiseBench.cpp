@@ -44,7 +44,8 @@ void BM_RaiseFourArgs(benchmark::State& state) {
 }
 BENCHMARK(BM_RaiseFourArgs)->Arg(1)->Arg(4)->Arg(16);
 
-// A handler that unbinds and rebinds itself every raise: the copy-on-write path, which does allocate.
+// A handler that unbinds and rebinds itself every raise: the removal is marked during the raise and the list
+// compacted after it, in place once its capacity has grown.
 struct Churner {
     game::EventSlot<>* slot = nullptr;
     void Crash() {

@@ -22,6 +22,9 @@ struct State {
     std::unique_ptr<Scene> persistent;
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> scratch;  // objects made before any scene is open
+    // Scenes replaced during the frame: their objects are destroyed at once and freed when the frame ends, so
+    // a replacement made from inside a handler never frees the caller's or a later handler's object.
+    std::vector<std::unique_ptr<Scene>> retired;
     std::deque<PendingLoad> loads;
     int deferDepth = 0;
     std::vector<GameObject*> deferred;
@@ -97,7 +100,7 @@ void SceneManager::DestroyScene(std::unique_ptr<Scene>& scene) {
     for (auto& o : scene->objects_)
         if (!o->destroyed())
             GameObject::Destroy(*o);
-    scene.reset();
+    S().retired.push_back(std::move(scene));
 }
 
 bool SceneManager::LoadScene(std::string_view name) {
@@ -207,6 +210,7 @@ bool SceneManager::Deferring() {
 }
 
 void SceneManager::FlushDestroyed() {
+    S().retired.clear();
     Scene* scenes[kMaxOpenScenes];
     const size_t count = OpenScenes(scenes);
     for (size_t i = 0; i < count; ++i) {
@@ -224,6 +228,7 @@ void SceneManager::UnloadAll() {
     DestroyScene(s.active);
     DestroyScene(s.scratch);
     DestroyScene(s.persistent);
+    s.retired.clear();
     s.deferred.clear();
     s.deferDepth = 0;
 }

@@ -42,7 +42,8 @@ public:
     /// frames: the old scene goes and the new one is built (progress 0.9), then its objects wake (progress 1,
     /// done).
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
-    /// Replaces the open scene at once (start-up and tests).
+    /// Replaces the open scene at once (start-up and tests). The old scene's objects are destroyed now and
+    /// freed when the frame ends, as destroyed objects are.
     static bool LoadScene(std::string_view name);
 
     /// The open scene (the last one loaded), or nullptr before the first load.
@@ -60,7 +61,7 @@ public:
 
     /// Called by the loop at the start of each frame: advances the front load by one step.
     static void ProcessLoads();
-    /// Frees destroyed objects; called by the loop at the end of each frame.
+    /// Frees destroyed objects and replaced scenes; called by the loop at the end of each frame.
     static void FlushDestroyed();
     /// Destroys every scene, the persistent one included (shutdown and tests). Builders stay registered.
     static void UnloadAll();

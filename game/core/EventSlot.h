@@ -6,12 +6,13 @@
 ///     slot.Unbind<&CrashCollision::Crash>(this);       // removes the last equal binding, if any
 ///     slot.RaiseIfBound();                             // the raisers' pattern: raise only when bound
 ///
-/// A raise calls the list as it stood when the raise began, so handlers may bind or unbind (themselves or
-/// others) and change only later raises. The list is shared copy-on-write: a raise only copies a shared
-/// pointer and never allocates; a change made while no raise holds the list edits it in place.
+/// A raise calls the bindings the list held when the raise began, in order, minus any removed since: a
+/// binding added during a raise is first called by the next raise, and one removed during a raise (its object
+/// disabled or destroyed by an earlier handler) is not called later in it. Removal during a raise only marks
+/// the binding dead; the list drops dead bindings once the outermost raise returns. A raise never allocates.
+/// Main thread only.
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 namespace game {
@@ -55,15 +56,21 @@ public:
         Remove({object, &Thunk<C, MemFn>});
     }
 
-    bool HasBindings() const { return list_ && !list_->empty(); }
-    size_t BindingCount() const { return list_ ? list_->size() : 0; }
+    bool HasBindings() const { return list_.size() > dead_; }
+    size_t BindingCount() const { return list_.size() - dead_; }
 
-    /// Calls every binding of the list as it is now, in binding order.
+    /// Calls every live binding that the list held when the raise began, in binding order.
     void Raise(Args... args) const {
-        const std::shared_ptr<const List> snapshot = list_;  // keeps this list alive whatever handlers change
-        if (!snapshot)
+        const size_t end = list_.size();
+        if (end == 0)
             return;
-        for (const Binding& b : *snapshot) b.call(b.object, args...);
+        RaiseScope scope(*this);
+        // Indexing, not iterators: a handler may bind, which can move the list.
+        for (size_t i = 0; i < end; ++i) {
+            const Binding b = list_[i];
+            if (b.live)
+                b.call(b.object, args...);
+        }
     }
     /// The raisers' pattern: `if (HasBindings()) Raise(args...)`.
     void RaiseIfBound(Args... args) const {
@@ -75,37 +82,52 @@ private:
     struct Binding {
         void* object;
         void (*call)(void*, Args...);
-        bool operator==(const Binding&) const = default;
+        bool live = true;
+        bool Same(const Binding& other) const { return object == other.object && call == other.call; }
     };
-    using List = std::vector<Binding>;
 
     template <class C, void (C::*MemFn)(Args...)>
     static void Thunk(void* object, Args... args) {
         (static_cast<C*>(object)->*MemFn)(args...);
     }
 
-    // A list that only this slot holds may change in place; one a raise holds is copied first.
-    List& Writable() {
-        if (!list_)
-            list_ = std::make_shared<List>();
-        else if (list_.use_count() > 1)
-            list_ = std::make_shared<List>(*list_);
-        return *list_;
-    }
-    void Add(const Binding& binding) { Writable().push_back(binding); }
-    void Remove(const Binding& binding) {
-        if (!list_)
-            return;
-        for (size_t i = list_->size(); i-- > 0;) {
-            if ((*list_)[i] == binding) {
-                List& list = Writable();
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
+    // Counts nested raises; the last one out drops the bindings removed meanwhile.
+    class RaiseScope {
+    public:
+        explicit RaiseScope(const EventSlot& slot) : slot_(slot) { ++slot_.raising_; }
+        ~RaiseScope() {
+            if (--slot_.raising_ == 0 && slot_.dead_ > 0) {
+                std::erase_if(slot_.list_, [](const Binding& b) { return !b.live; });
+                slot_.dead_ = 0;
             }
+        }
+        RaiseScope(const RaiseScope&) = delete;
+        RaiseScope& operator=(const RaiseScope&) = delete;
+
+    private:
+        const EventSlot& slot_;
+    };
+
+    void Add(const Binding& binding) { list_.push_back(binding); }
+    void Remove(const Binding& binding) {
+        for (size_t i = list_.size(); i-- > 0;) {
+            Binding& b = list_[i];
+            if (!b.live || !b.Same(binding))
+                continue;
+            if (raising_ > 0) {  // running raises still index the list: leave the entry, marked
+                b.live = false;
+                ++dead_;
+            } else {
+                list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            return;
         }
     }
 
-    std::shared_ptr<List> list_;
+    // Raising is const to its callers; the bookkeeping of dead entries is not part of the slot's value.
+    mutable std::vector<Binding> list_;
+    mutable size_t dead_ = 0;
+    mutable int raising_ = 0;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CoreFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -72,6 +74,28 @@ TEST_F(SceneManagerTest, PersistentObjectSurvivesLoads) {
     EXPECT_EQ(GameObject::Find("keeper/keeper_child"), &child);
     EXPECT_EQ(keeper.scene(), &SceneManager::PersistentScene());
     for (const std::string& line : journal) EXPECT_NE(line, "keeper:OnDestroy");
+}
+
+// A component that replaces the scene it lives in, from one of its own calls, returns into a live object: the
+// old scene's objects are destroyed at once and freed when the frame ends.
+class SceneSwitcher : public Component {
+public:
+    void Update() override {
+        if (switched)
+            return;
+        SceneManager::LoadScene("beta");
+        switched = gameObject().destroyed();  // destroyed, not yet freed (the sanitizer build checks)
+    }
+    bool switched = false;
+};
+
+TEST_F(SceneManagerTest, ASceneReplacedAtOnceIsFreedWhenTheFrameEnds) {
+    SceneManager::LoadScene("alpha");
+    GameObject::Create("switcher").AddComponent<SceneSwitcher>();
+    Loop::Frame(0.01f);
+    EXPECT_EQ(SceneManager::ActiveScene()->name(), "beta");
+    EXPECT_EQ(GameObject::Find("switcher"), nullptr);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "alpha:OnDestroy"), journal.end());
 }
 
 TEST_F(SceneManagerTest, UnknownSceneIsLoggedAndNeverCompletes) {

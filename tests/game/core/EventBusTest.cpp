@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Scene.h"
 #include "game/core/TypeReward.h"
@@ -99,13 +106,17 @@ TEST_F(EventBusTest, HandlerUnbindingItselfDoesNotStopTheOthers) {
     EXPECT_EQ(RaiseAndTake(), (Journal{"b", "c"}));
 }
 
-TEST_F(EventBusTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
+// Bindings added during a raise wait for the next raise; bindings removed during a raise are not called
+// later in it.
+TEST_F(EventBusTest, ChangesDuringARaiseFollowTheSnapshotMinusRemovals) {
     a.slot = &slot;
     a.other = &c;
-    slot.Bind<&Listener::UnbindOther>(&a);  // c is still called in this raise
+    slot.Bind<&Listener::UnbindOther>(&a);  // c goes before its turn comes
+    slot.Bind<&Listener::Hit>(&b);
     slot.Bind<&Listener::Hit>(&c);
-    EXPECT_EQ(RaiseAndTake(), (Journal{"a", "c"}));
-    EXPECT_EQ(RaiseAndTake(), (Journal{"a"}));
+    EXPECT_EQ(RaiseAndTake(), (Journal{"a", "b"}));
+    EXPECT_EQ(RaiseAndTake(), (Journal{"a", "b"}));
+    EXPECT_EQ(slot.BindingCount(), 2u);
 
     EventSlot<> grow;
     b.slot = &grow;
@@ -117,6 +128,98 @@ TEST_F(EventBusTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
     journal.clear();
     grow.Raise();
     EXPECT_EQ(journal, (Journal{"b", "c"}));
+}
+
+// A handler that raises the same slot again and removes a binding there: the outer raise skips it too, and
+// the list is whole again once both raises are over.
+struct Nester {
+    EventSlot<>* slot = nullptr;
+    Listener* victim = nullptr;
+    std::vector<std::string>* journal = nullptr;
+    int depth = 0;
+    void Hit() {
+        journal->push_back("n" + std::to_string(depth));
+        if (depth++ > 0)
+            return;
+        slot->Raise();
+        slot->Unbind<&Listener::Hit>(victim);
+        slot->Bind<&Listener::Other>(victim);  // appended: neither raise calls it
+    }
+};
+
+TEST_F(EventBusTest, NestedRaisesShareTheRemovals) {
+    Nester n{&slot, &c, &journal};
+    slot.Bind<&Nester::Hit>(&n);
+    slot.Bind<&Listener::Hit>(&b);
+    slot.Bind<&Listener::Hit>(&c);
+    EXPECT_EQ(RaiseAndTake(), (Journal{"n0", "n1", "b", "c", "b"}));
+    EXPECT_EQ(slot.BindingCount(), 3u);
+    n.depth = 1;
+    EXPECT_EQ(RaiseAndTake(), (Journal{"n1", "b", "c'"}));
+}
+
+// A bus slot over components of a real scene, bound in OnEnable and unbound in OnDisable as the game's are.
+struct Member : engine::Component {
+    static inline EventSlot<> bus;
+    static inline std::vector<std::string>* journal = nullptr;
+    std::string name;
+    std::function<void()> action;  // what the handler does besides noting its name
+    explicit Member(std::string n, std::function<void()> a = {}) : name(std::move(n)), action(std::move(a)) {}
+    void OnEnable() override { bus.Bind<&Member::Hit>(this); }
+    void OnDisable() override { bus.Unbind<&Member::Hit>(this); }
+    void Hit() {
+        journal->push_back(name);
+        if (action)
+            action();
+    }
+};
+
+class EventBusSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Loop::Reset();
+        Member::journal = &journal;
+        engine::SceneManager::Register("bus_a", [](engine::Scene&) {});
+        engine::SceneManager::Register("bus_b", [](engine::Scene&) {});
+        ASSERT_TRUE(engine::SceneManager::LoadScene("bus_a"));
+    }
+    void TearDown() override {
+        engine::Loop::Reset();
+        EXPECT_FALSE(Member::bus.HasBindings());
+    }
+    std::vector<std::string> journal;
+};
+
+TEST_F(EventBusSceneTest, AHandlerDestroyingTheNextHandlersObjectStopsItsCall) {
+    engine::GameObject* victim = &engine::GameObject::Create("victim");
+    engine::GameObject& killer = engine::GameObject::Create("killer");
+    killer.AddComponent<Member>("killer", [&victim] {
+        if (victim)
+            engine::GameObject::Destroy(*std::exchange(victim, nullptr));
+    });
+    victim->AddComponent<Member>("victim");
+    engine::GameObject::Create("after").AddComponent<Member>("after");
+    Member::bus.Raise();
+    EXPECT_EQ(journal, (Journal{"killer", "after"}));
+    engine::Loop::Run(1, 1.0f / 60.0f);  // the destroyed object is freed between frames
+    journal.clear();
+    Member::bus.Raise();
+    EXPECT_EQ(journal, (Journal{"killer", "after"}));
+}
+
+// Loading a scene at once from inside a raise: the open scene's handlers later in the list are not called,
+// and their objects stay in memory until the frame ends (the sanitizer build sees any touch of freed memory).
+TEST_F(EventBusSceneTest, AHandlerLoadingASceneLeavesNoCallIntoTheOldScene) {
+    engine::GameObject& keeper = engine::GameObject::Create("keeper");
+    engine::GameObject::DontDestroyOnLoad(keeper);
+    keeper.AddComponent<Member>("loader", [] { engine::SceneManager::LoadScene("bus_b"); });
+    for (const char* name : {"old_1", "old_2"}) engine::GameObject::Create(name).AddComponent<Member>(name);
+    Member::bus.Raise();
+    EXPECT_EQ(journal, (Journal{"loader"}));
+    EXPECT_EQ(engine::SceneManager::ActiveScene()->name(), "bus_b");
+    EXPECT_EQ(Member::bus.BindingCount(), 1u);
+    engine::Loop::Run(1, 1.0f / 60.0f);
+    EXPECT_EQ(engine::GameObject::Find("old_1"), nullptr);
 }
 
 TEST_F(EventBusTest, ArgumentsReachTheHandler) {
