@@ -1,5 +1,6 @@
 #pragma once
-/// A trigger volume off the road: anything entering it raises `crash`.
+/// A trigger volume off the road or on a barrier's face: a body or the car's crash trigger entering it raises
+/// `crash`, whatever its layer and even after a crash. Other trigger volumes (the near-miss sensor) pass.
 
 #include "engine/core/Component.h"
 

@@ -225,7 +225,8 @@ GameObject& BuildPlayerCar(const Car& owned) {
     // hit is a near miss first.
     GameObject& danger = Child("danger_sensor", car);
     danger.AddComponent<DangerCollision>();
-    // Its sides stay clear of the barriers' dead strips when the car keeps to an outer lane.
+    // The barriers' strips and the dead zones let it pass: only the body and the crash trigger end a run
+    // there.
     Trigger(danger, {center.x, 0.8f, center.z}, {size.x + 1.9f, 1.6f, size.z + 3.0f});
     return car;
 }

@@ -1,7 +1,10 @@
 // The level scenes as loaded by the scene manager: what each holds, its start-up order, a headless drive, the
-// fallback for a chosen car that is not owned, and that restarting many times leaves nothing behind.
+// fallback for a chosen car that is not owned, that restarting many times leaves nothing behind, and the
+// lanes with every catalogue car.
 
+#include <cmath>
 #include <set>
+#include <utility>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Scheduler.h"
@@ -18,6 +21,7 @@
 #include "game/race/EndRoadPoint.h"
 #include "game/race/GameStateHandler.h"
 #include "game/race/RoadHandler.h"
+#include "game/scenes/content/RoadGeometry.h"
 #include "game/scenes/levels/LevelLook.h"
 #include "game/scenes/levels/LevelScene.h"
 #include "tests/game/race/RaceFixture.h"
@@ -243,6 +247,88 @@ TEST_F(LevelSceneTest, LoadingALevelManyTimesLeavesNothingBehind) {
     }
     // The same level in the same state holds the same counts every time.
     for (size_t run = 0; run < 12; ++run) EXPECT_EQ(seen[run], seen[run + 12]) << run;
+}
+
+// The outer lanes, with every catalogue car, on the map that car's id picks: a run ends on contact only. At
+// the centre of every lane, straight or a few degrees askew, the car keeps going; steered into either barrier
+// it crashes; and a traffic car passing close in the next lane is a near miss in every lane, barrier side
+// included.
+class LaneTest : public LevelSceneTest {
+protected:
+    /// Loads the car's level with the traffic parked and the traffic step off; returns the player's car.
+    engine::VehicleController& Drive(int id) {
+        Save::save.cars = {GlobalCarHandler::NewCar(id)};
+        Save::save.choseCar = id;
+        Load(LevelOfMap(id % 4));
+        Frames(1);
+        spawn = Find<CarSpawn>("CarSpawn");
+        spawn->SetEnabled(false);
+        for (AICar* traffic : spawn->carAI) traffic->gameObject().SetActive(false);
+        return *engine::VehicleManager::ActivePlayerVehicle();
+    }
+    /// Puts the car at lane `lane`'s centre, turned `yaw` degrees, rolling ahead at `kmh`.
+    static void Place(engine::VehicleController& car, int lane, float yaw, float kmh, float z = 40.0f) {
+        engine::Rigidbody& body = *car.gameObject().GetComponent<engine::Rigidbody>();
+        car.transform().SetPosition({road::kLaneX[lane], 0.05f, z});
+        car.transform().SetEulerAngles({0.0f, yaw, 0.0f});
+        body.SetAngularVelocity(glm::vec3(0.0f));
+        const float yawRad = glm::radians(yaw);
+        body.SetVelocity(glm::vec3(std::sin(yawRad), 0.0f, std::cos(yawRad)) * (kmh / 3.6f));
+    }
+    CarSpawn* spawn = nullptr;
+};
+
+TEST_F(LaneTest, EveryCarKeepsDrivingInEveryLaneAndCrashesOnlyAtTheBarrier) {
+    for (const CarInfo& info : GlobalCarHandler::carList) {
+        SCOPED_TRACE(info.name);
+        EventLog events;
+        engine::VehicleController& car = Drive(info.id);
+        for (int lane = 0; lane < 4; ++lane) {
+            for (float yaw : {-5.0f, 0.0f, 5.0f}) {  // askew: standing; straight: driving down the lane
+                Place(car, lane, yaw, yaw == 0.0f ? 90.0f : 0.0f);
+                Seconds(yaw == 0.0f ? 2.0f : 0.5f);
+                EXPECT_EQ(events.crash, 0) << "lane " << lane << " at " << yaw << " degrees";
+            }
+        }
+        for (const auto& [lane, steer] : {std::pair{0, "right"}, std::pair{3, "left"}}) {
+            Drive(info.id);
+            engine::VehicleController& next = *engine::VehicleManager::ActivePlayerVehicle();
+            Place(next, lane, 0.0f, 60.0f);
+            events.crash = 0;
+            engine::Input::Hold(steer, 3.0f);
+            Seconds(3.0f);
+            EXPECT_GE(events.crash, 1) << "steered " << steer << " from lane " << lane;
+            const float x = next.transform().position().x;
+            EXPECT_LT(std::abs(x), road::kBarrierX) << "the barrier holds the car on the road";
+        }
+    }
+}
+
+TEST_F(LaneTest, ATrafficCarPassingInTheNextLaneIsANearMissInEveryLane) {
+    const struct { int lane, trafficLane; } pairs[] = {{0, 1}, {1, 0}, {1, 2}, {2, 1}, {2, 3}, {3, 2}};
+    for (const CarInfo& info : GlobalCarHandler::carList) {
+        SCOPED_TRACE(info.name);
+        for (const auto& p : pairs) {
+            for (int which : {0, 8}) {  // the first family car and the bus, the widest traffic
+                EventLog events;
+                engine::VehicleController& car = Drive(info.id);
+                AICar& traffic = *spawn->carAI[static_cast<size_t>(which)];
+                traffic.gameObject().SetActive(true);
+                Frames(1);  // its start sets it moving by the player's speed: hold it at 5 units a second
+                            // instead
+                traffic.transform().SetPosition({road::kLaneX[p.trafficLane], CarSpawn::kTrafficY, 55.0f});
+                traffic.transform().SetEulerAngles(glm::vec3(0.0f));
+                traffic.velocity = {0.0f, 0.0f, 5.0f};
+                Place(car, p.lane, 0.0f, 90.0f);
+                Seconds(2.0f);
+                EXPECT_GT(car.transform().position().z, traffic.transform().position().z + 5.0f);
+                EXPECT_GE(events.danger, 1)
+                    << "lane " << p.lane << " beside " << p.trafficLane << " car " << which;
+                EXPECT_EQ(events.crash, 0)
+                    << "lane " << p.lane << " beside " << p.trafficLane << " car " << which;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The collision sensors: which layers end a run, the near-miss trigger, the contact-stay count, the dead
-// zone, and that one crash closes every sensor. The last case drives a car into traffic through the physics.
+// zone and what it answers, and that one crash closes every sensor. The last case drives a car into traffic
+// through the physics.
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
@@ -106,6 +107,26 @@ TEST_F(SensorTest, AfterTheFirstCrashOnlyTheDeadZoneStillRaises) {
 
     zone->OnTriggerEnter(Other(3));
     EXPECT_EQ(events.crash, 2);
+}
+
+// The dead zone answers bodies and the car's crash trigger; any other trigger volume (the near-miss sensor)
+// passes through it.
+TEST_F(SensorTest, TheDeadZoneAnswersBodiesAndTheCrashTriggerOnly) {
+    auto trigger = [](const char* name, bool crashSensor) -> engine::Collider& {
+        engine::GameObject& o = engine::GameObject::Create(name);
+        if (crashSensor)
+            o.AddComponent<CrashCollision>();
+        return o.AddComponent<engine::BoxCollider>(glm::vec3(0.0f), glm::vec3(1.0f), true);
+    };
+    const struct {
+        engine::Collider& other;
+        int crashes;
+    } cases[] = {{trigger("near_miss_volume", false), 0}, {trigger("crash_volume", true), 1}, {Other(0), 1}};
+    for (const auto& c : cases) {
+        EventLog events;
+        zone->OnTriggerEnter(c.other);
+        EXPECT_EQ(events.crash, c.crashes) << c.other.gameObject().name();
+    }
 }
 
 TEST_F(SensorTest, ASensorRaisesNothingWhenNobodyListens) {
