@@ -19,13 +19,28 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!awoken_ || !gameObject_->activeInHierarchy())
         return;
-    if (enabled && !enabledCalled_) {
-        enabledCalled_ = true;
-        OnEnable();
-    } else if (!enabled && enabledCalled_) {
-        enabledCalled_ = false;
-        OnDisable();
-    }
+    if (enabled && !enabledCalled_)
+        CallOnEnable();
+    else if (!enabled && enabledCalled_)
+        CallOnDisable();
+}
+
+void Component::AddListener(const Listener& listener) {
+    listeners_.push_back(listener);
+    if (enabledCalled_)
+        listener.connect(*this);
+}
+
+void Component::CallOnEnable() {
+    enabledCalled_ = true;
+    for (const Listener& l : listeners_) l.connect(*this);
+    OnEnable();
+}
+
+void Component::CallOnDisable() {
+    enabledCalled_ = false;
+    OnDisable();
+    for (const Listener& l : listeners_) l.disconnect(*this);
 }
 
 void Component::Invoke(std::string_view name, float delaySeconds, std::function<void()> fn) {

@@ -2,11 +2,18 @@
 /// Base of every behaviour attached to a GameObject.
 ///
 /// Lifecycle: created -> Awake -> OnEnable (when active) -> Start (before its first frame) -> FixedUpdate /
-/// Update / LateUpdate every step -> OnDisable -> OnDestroy. Components bind to the event bus in OnEnable and
-/// unbind in OnDisable. Delayed calls and routines are per component, named, and run in scaled game time.
+/// Update / LateUpdate every step -> OnDisable -> OnDestroy. Bus handlers are declared once with `Listen` and
+/// are bound while the component is enabled. Delayed calls and routines are per component, named, and run in
+/// scaled game time.
+///
+///     CrashCollision::CrashCollision() { Listen<&GlobalEvent::crash, &CrashCollision::Crash>(); }
+///     Listen<&GlobalEvent::buyCar, Save, &Save::SaveGame>();  // names the class when the member is
+///     overloaded
 
 #include <functional>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/Routine.h"
 
@@ -16,6 +23,15 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+
+namespace detail {
+template <class MemFn>
+struct ListenerClass;
+template <class C, class R, class... A>
+struct ListenerClass<R (C::*)(A...)> {
+    using type = C;
+};
+}  // namespace detail
 
 class Component {
 public:
@@ -73,7 +89,35 @@ public:
     void StopAllCoroutines();
     bool IsRunning(std::string_view name) const;
 
+protected:
+    // ---- bus handlers, bound while enabled
+    /// Declares (this, MemFn) a binding of `*Slot` (any slot with `Bind` / `Unbind` member templates). Every
+    /// declared pair is bound, in declaration order, just before OnEnable and unbound just after OnDisable,
+    /// so a component is bound once while enabled and never otherwise. Declared while enabled, it binds at
+    /// once.
+    template <auto* Slot, auto MemFn>
+    void Listen() {
+        using C = typename detail::ListenerClass<decltype(MemFn)>::type;
+        AddListener({[](Component& c) { Slot->template Bind<MemFn>(static_cast<C*>(&c)); },
+                     [](Component& c) { Slot->template Unbind<MemFn>(static_cast<C*>(&c)); }});
+    }
+    /// The same, with the class named so that an overloaded member resolves to the slot's handler type.
+    template <auto* Slot, class C, typename std::remove_pointer_t<decltype(Slot)>::template Handler<C> MemFn>
+    void Listen() {
+        AddListener({[](Component& c) { Slot->template Bind<C, MemFn>(static_cast<C*>(&c)); },
+                     [](Component& c) { Slot->template Unbind<C, MemFn>(static_cast<C*>(&c)); }});
+    }
+
 private:
+    struct Listener {
+        void (*connect)(Component&);
+        void (*disconnect)(Component&);
+    };
+    void AddListener(const Listener& listener);
+    // The one place that turns the enabled state on and off: listeners first bound, last unbound.
+    void CallOnEnable();
+    void CallOnDisable();
+
     friend class GameObject;
     friend class SceneManager;
     friend class Loop;
@@ -84,6 +128,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;
+    std::vector<Listener> listeners_;
 };
 
 }  // namespace engine

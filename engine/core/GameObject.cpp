@@ -49,8 +49,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c.awoken_ = true;
     c.Awake();
     if (!c.destroyed_ && c.enabled_ && !c.enabledCalled_ && activeInHierarchy()) {
-        c.enabledCalled_ = true;
-        c.OnEnable();
+        c.CallOnEnable();
     }
 }
 
@@ -108,13 +107,11 @@ void GameObject::ApplyActivity(bool isActive, bool deferring) {
                     c.Awake();
                 }
                 if (!c.destroyed_ && c.enabled_ && !c.enabledCalled_ && activeInHierarchy()) {
-                    c.enabledCalled_ = true;
-                    c.OnEnable();
+                    c.CallOnEnable();
                 }
             } else {
                 if (c.enabledCalled_) {
-                    c.enabledCalled_ = false;
-                    c.OnDisable();
+                    c.CallOnDisable();
                 }
                 Scheduler::Get().StopRoutines(&c);
             }
@@ -161,8 +158,7 @@ void GameObject::MarkDestroyed() {
         if (c.destroyed_)
             continue;
         if (c.enabledCalled_) {
-            c.enabledCalled_ = false;
-            c.OnDisable();
+            c.CallOnDisable();
         }
         Scheduler::Get().CancelInvokes(&c);
         Scheduler::Get().StopRoutines(&c);
@@ -186,8 +182,7 @@ void GameObject::Destroy(Component& component) {
     if (component.destroyed_)
         return;
     if (component.enabledCalled_) {
-        component.enabledCalled_ = false;
-        component.OnDisable();
+        component.CallOnDisable();
     }
     Scheduler::Get().CancelInvokes(&component);
     Scheduler::Get().StopRoutines(&component);

@@ -52,8 +52,7 @@ void SceneManager::Wake(GameObject& object) {
             c.Awake();
         }
         if (!c.destroyed() && c.enabled() && !c.enabledCalled_ && object.activeInHierarchy()) {
-            c.enabledCalled_ = true;
-            c.OnEnable();
+            c.CallOnEnable();
         }
     }
 }

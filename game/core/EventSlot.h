@@ -33,6 +33,10 @@ public:
     EventSlot(const EventSlot&) = delete;
     EventSlot& operator=(const EventSlot&) = delete;
 
+    /// The type of a member function of C that this slot can call.
+    template <class C>
+    using Handler = void (C::*)(Args...);
+
     /// Appends (object, member function).
     template <auto MemFn>
     void Bind(typename detail::MemberClass<decltype(MemFn)>::type* object) {

@@ -1,8 +1,9 @@
 #pragma once
-/// The game's event bus: one static slot per event, in declaration order. Components bind in OnEnable and
-/// unbind in OnDisable; raisers call `GlobalEvent::x.RaiseIfBound(...)`.
+/// The game's event bus: one static slot per event, in declaration order. Components declare their handlers
+/// once with `Listen` (engine/core/Component.h), which binds them while the component is enabled; raisers
+/// call `GlobalEvent::x.RaiseIfBound(...)`.
 ///
-///     GlobalEvent::crash.Bind<&CrashCollision::Crash>(this);
+///     Listen<&GlobalEvent::crash, &CrashCollision::Crash>();
 ///     GlobalEvent::loadScene.RaiseIfBound(Scene::mainMenu);
 
 #include <string_view>

@@ -15,12 +15,8 @@ void LoadSceneHandler::Init() {
     StartLoad(Scene::mainMenu);
 }
 
-void LoadSceneHandler::OnEnable() {
-    GlobalEvent::loadScene.Bind<&LoadSceneHandler::StartLoad>(this);
-}
-
-void LoadSceneHandler::OnDisable() {
-    GlobalEvent::loadScene.Unbind<&LoadSceneHandler::StartLoad>(this);
+LoadSceneHandler::LoadSceneHandler() {
+    Listen<&GlobalEvent::loadScene, &LoadSceneHandler::StartLoad>();
 }
 
 void LoadSceneHandler::StartLoad(Scene scene) {

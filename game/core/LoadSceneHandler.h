@@ -41,8 +41,7 @@ public:
 
     /// Loads the main menu (the start scene's last step).
     void Init() override;
-    void OnEnable() override;   ///< binds StartLoad to `loadScene`
-    void OnDisable() override;  ///< unbinds it
+    LoadSceneHandler();  ///< StartLoad listens to `loadScene` while enabled
 
     /// Covers the screen and starts the routine "ILoad" towards `scene`; ignored while a load is under way.
     void StartLoad(Scene scene);

@@ -46,23 +46,6 @@ std::optional<Save_json> ReadFile() {
     return record;
 }
 
-// The twelve write triggers, in one list so that enabling and disabling always name the same events.
-void ConnectTriggers(Save* save, bool bind) {
-    const auto connect = [save, bind](auto&... slots) {
-        const auto one = [save, bind](auto& slot) {
-            if (bind)
-                slot.template Bind<Save, &Save::SaveGame>(save);
-            else
-                slot.template Unbind<Save, &Save::SaveGame>(save);
-        };
-        (one(slots), ...);
-    };
-    using E = GlobalEvent;
-    connect(E::newCoint, E::buyCar, E::buyColor, E::buyUpgrade, E::buyMap, E::addDailyReward,
-            E::addPassReward, E::addTaskReward, E::choseControl, E::choseCamera, E::newLanguage,
-            E::acceptRules);
-}
-
 }  // namespace
 
 std::string Save::FilePath() {
@@ -104,12 +87,16 @@ void Save::SaveGame(bool, int, TypeReward, int) {
     Write();
 }
 
-void Save::OnEnable() {
-    ConnectTriggers(this, true);
+template <auto*... Slots>
+void Save::ListenToWrites() {
+    (Listen<Slots, Save, &Save::SaveGame>(), ...);
 }
 
-void Save::OnDisable() {
-    ConnectTriggers(this, false);
+Save::Save() {
+    using E = GlobalEvent;
+    ListenToWrites<&E::newCoint, &E::buyCar, &E::buyColor, &E::buyUpgrade, &E::buyMap, &E::addDailyReward,
+                   &E::addPassReward, &E::addTaskReward, &E::choseControl, &E::choseCamera, &E::newLanguage,
+                   &E::acceptRules>();
 }
 
 }  // namespace game

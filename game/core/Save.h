@@ -19,8 +19,7 @@ public:
 
     /// Loads the record from both stores and keeps the more advanced copy.
     void Init() override;
-    void OnEnable() override;   ///< binds SaveGame to the twelve write triggers
-    void OnDisable() override;  ///< unbinds them
+    Save();  ///< SaveGame listens to the twelve write triggers while enabled
 
     /// Writes the record to the preference, then to the file (atomically). The overloads only fit bus events.
     void SaveGame();
@@ -36,6 +35,10 @@ public:
     static std::string FilePath();
     /// Preference key of the record.
     static constexpr const char* kPrefKey = "Save";
+
+private:
+    template <auto*... Slots>
+    void ListenToWrites();
 };
 
 }  // namespace game

@@ -35,11 +35,8 @@ void Show(engine::GameObject* object, bool visible) {
 
 }  // namespace
 
-void ChoseMap::OnEnable() {
-    GlobalEvent::openChoseMap.Bind<&ChoseMap::Open>(this);
-}
-void ChoseMap::OnDisable() {
-    GlobalEvent::openChoseMap.Unbind<&ChoseMap::Open>(this);
+ChoseMap::ChoseMap() {
+    Listen<&GlobalEvent::openChoseMap, &ChoseMap::Open>();
 }
 
 void ChoseMap::Open() {

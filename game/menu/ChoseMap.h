@@ -32,9 +32,8 @@ public:
     engine::GameObject* nextMap_button = nullptr;
     engine::GameObject* prevMap_button = nullptr;
 
-    void OnEnable() override;   ///< binds Open to `openChoseMap`
-    void OnDisable() override;  ///< unbinds it
-    void Update() override;     ///< eases the strip while it moves
+    ChoseMap();              ///< listens to its events while enabled
+    void Update() override;  ///< eases the strip while it moves
 
     void NextMap();
     void PrevMap();

@@ -7,13 +7,12 @@
 
 namespace game {
 
-void LocalizedText::OnEnable() {
-    Refresh();
-    GlobalEvent::newLanguage.Bind<&LocalizedText::Refresh>(this);
+LocalizedText::LocalizedText() {
+    Listen<&GlobalEvent::newLanguage, &LocalizedText::Refresh>();
 }
 
-void LocalizedText::OnDisable() {
-    GlobalEvent::newLanguage.Unbind<&LocalizedText::Refresh>(this);
+void LocalizedText::OnEnable() {
+    Refresh();
 }
 
 void LocalizedText::Refresh() {

@@ -12,11 +12,10 @@ class LocalizedText : public engine::Component {
 public:
     std::string key;  ///< editor: the localisation key
 
-    LocalizedText() = default;
-    explicit LocalizedText(std::string k) : key(std::move(k)) {}
+    LocalizedText();  ///< Refresh listens to `newLanguage` while enabled
+    explicit LocalizedText(std::string k) : LocalizedText() { key = std::move(k); }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnable() override;  ///< refreshes the label
     /// Writes the key's text into the label now.
     void Refresh();
 };

@@ -17,17 +17,17 @@ void Show(engine::GameObject* object, bool visible) {
 
 }  // namespace
 
+MenuPanel::MenuPanel() {
+    Listen<&GlobalEvent::addPassReward, &MenuPanel::AddPassReward>();
+    Listen<&GlobalEvent::addTaskReward, &MenuPanel::AddTaskReward>();
+    Listen<&GlobalEvent::addDailyReward, &MenuPanel::AddDailyReward>();
+}
+
 void MenuPanel::OnEnable() {
-    GlobalEvent::addPassReward.Bind<&MenuPanel::AddPassReward>(this);
-    GlobalEvent::addTaskReward.Bind<&MenuPanel::AddTaskReward>(this);
-    GlobalEvent::addDailyReward.Bind<&MenuPanel::AddDailyReward>(this);
     backListener_ = engine::Input::AddBackListener([this] { Back(); });
 }
 
 void MenuPanel::OnDisable() {
-    GlobalEvent::addPassReward.Unbind<&MenuPanel::AddPassReward>(this);
-    GlobalEvent::addTaskReward.Unbind<&MenuPanel::AddTaskReward>(this);
-    GlobalEvent::addDailyReward.Unbind<&MenuPanel::AddDailyReward>(this);
     if (backListener_ >= 0)
         engine::Input::RemoveBackListener(backListener_);
     backListener_ = -1;
@@ -48,6 +48,8 @@ void MenuPanel::Init() {
         Show(top_panel, true);
     } else {
         OpenRules();
+        // A one-shot binding outside the enable step, so not a Listen: it answers the first language choice
+        // only and unbinds itself when it runs.
         if (!firstLanguageBound_) {
             GlobalEvent::newLanguage.Bind<&MenuPanel::ChoseFirstLanguage>(this);
             firstLanguageBound_ = true;

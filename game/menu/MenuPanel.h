@@ -54,8 +54,9 @@ public:
     engine::GameObject* exit_button = nullptr;      ///< only on the main page
     engine::GameObject* addReward_panel = nullptr;  ///< reward pop-up, laid over anything
 
-    void OnEnable() override;   ///< binds the reward events and the device back action
-    void OnDisable() override;  ///< unbinds them
+    MenuPanel();                ///< the reward handlers listen to their events while enabled
+    void OnEnable() override;   ///< adds the device back action
+    void OnDisable() override;  ///< removes it
     void OnDestroy() override;  ///< drops a pending first-language binding
 
     /// First start: rules, with the first language choice to follow; otherwise the main page with the top bar

@@ -45,11 +45,8 @@ void Setting::Init() {
     audioMixer->SetFloat("volumeSound", Save::save.sound);
 }
 
-void Setting::OnEnable() {
-    GlobalEvent::openSetting.Bind<&Setting::OpenSetting>(this);
-}
-void Setting::OnDisable() {
-    GlobalEvent::openSetting.Unbind<&Setting::OpenSetting>(this);
+Setting::Setting() {
+    Listen<&GlobalEvent::openSetting, &Setting::OpenSetting>();
 }
 
 void Setting::OpenSetting() {

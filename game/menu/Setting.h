@@ -43,8 +43,7 @@ public:
 
     /// Puts the stored volumes on the mixer and the stored speed unit on the vehicle package.
     void Init() override;
-    void OnEnable() override;   ///< binds OpenSetting to `openSetting`
-    void OnDisable() override;  ///< unbinds it
+    Setting();  ///< listens to its events while enabled
 
     /// 0 Russian, 1 English: stores it, shows it, raises `newLanguage`.
     void ChoseLanguage(int n);

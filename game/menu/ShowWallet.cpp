@@ -11,11 +11,8 @@ void ShowWallet::Init() {
     ShowCoint();
 }
 
-void ShowWallet::OnEnable() {
-    GlobalEvent::newCoint.Bind<&ShowWallet::ShowCoint>(this);
-}
-void ShowWallet::OnDisable() {
-    GlobalEvent::newCoint.Unbind<&ShowWallet::ShowCoint>(this);
+ShowWallet::ShowWallet() {
+    Listen<&GlobalEvent::newCoint, &ShowWallet::ShowCoint>();
 }
 
 void ShowWallet::ShowCoint() {

@@ -15,8 +15,7 @@ public:
     engine::Text* countCoint = nullptr;  ///< editor: the coin label
 
     void Init() override;  ///< shows the balance
-    void OnEnable() override;
-    void OnDisable() override;
+    ShowWallet();          ///< listens to its events while enabled
 
 private:
     void ShowCoint();

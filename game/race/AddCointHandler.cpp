@@ -15,20 +15,12 @@
 
 namespace game {
 
-void AddCointHandler::OnEnable() {
-    GlobalEvent::crash.Bind<&AddCointHandler::Crash>(this);
-    GlobalEvent::openPauseMenu.Bind<&AddCointHandler::StopAdd>(this);
-    GlobalEvent::closePauseMenu.Bind<&AddCointHandler::StartAdd>(this);
-    GlobalEvent::dangerCollision.Bind<&AddCointHandler::DangerCollision>(this);
-    GlobalEvent::addRawardX2.Bind<&AddCointHandler::RewardX2>(this);
-}
-
-void AddCointHandler::OnDisable() {
-    GlobalEvent::crash.Unbind<&AddCointHandler::Crash>(this);
-    GlobalEvent::openPauseMenu.Unbind<&AddCointHandler::StopAdd>(this);
-    GlobalEvent::closePauseMenu.Unbind<&AddCointHandler::StartAdd>(this);
-    GlobalEvent::dangerCollision.Unbind<&AddCointHandler::DangerCollision>(this);
-    GlobalEvent::addRawardX2.Unbind<&AddCointHandler::RewardX2>(this);
+AddCointHandler::AddCointHandler() {
+    Listen<&GlobalEvent::crash, &AddCointHandler::Crash>();
+    Listen<&GlobalEvent::openPauseMenu, &AddCointHandler::StopAdd>();
+    Listen<&GlobalEvent::closePauseMenu, &AddCointHandler::StartAdd>();
+    Listen<&GlobalEvent::dangerCollision, &AddCointHandler::DangerCollision>();
+    Listen<&GlobalEvent::addRawardX2, &AddCointHandler::RewardX2>();
 }
 
 void AddCointHandler::LateUpdate() {

@@ -32,8 +32,7 @@ public:
     float coint = 0.0f;  ///< the run's coins so far
     bool stop = false;   ///< true while paused
 
-    void OnEnable() override;
-    void OnDisable() override;
+    AddCointHandler();  ///< listens to its events while enabled
     void LateUpdate() override;
 
     /// The double-coins control: asks the adverts for a rewarded video.

@@ -6,12 +6,8 @@
 
 namespace game {
 
-void CrashCollision::OnEnable() {
-    GlobalEvent::crash.Bind<&CrashCollision::Crash>(this);
-}
-
-void CrashCollision::OnDisable() {
-    GlobalEvent::crash.Unbind<&CrashCollision::Crash>(this);
+CrashCollision::CrashCollision() {
+    Listen<&GlobalEvent::crash, &CrashCollision::Crash>();
 }
 
 void CrashCollision::OnTriggerEnter(engine::Collider& other) {

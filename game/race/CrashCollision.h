@@ -12,8 +12,7 @@ public:
 
     bool crash = false;  ///< set by the first `crash` of the run
 
-    void OnEnable() override;
-    void OnDisable() override;
+    CrashCollision();  ///< listens to its events while enabled
     void OnTriggerEnter(engine::Collider& other) override;
     void Crash() { crash = true; }
 };

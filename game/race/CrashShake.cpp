@@ -6,12 +6,8 @@
 
 namespace game {
 
-void CrashShake::OnEnable() {
-    GlobalEvent::crash.Bind<&CrashShake::Crash>(this);
-}
-
-void CrashShake::OnDisable() {
-    GlobalEvent::crash.Unbind<&CrashShake::Crash>(this);
+CrashShake::CrashShake() {
+    Listen<&GlobalEvent::crash, &CrashShake::Crash>();
 }
 
 void CrashShake::Crash() {

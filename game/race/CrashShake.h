@@ -7,8 +7,7 @@ namespace game {
 
 class CrashShake : public engine::Component {
 public:
-    void OnEnable() override;
-    void OnDisable() override;
+    CrashShake();  ///< listens to its events while enabled
     void Crash();
 
 private:

@@ -7,12 +7,8 @@
 
 namespace game {
 
-void DangerCollision::OnEnable() {
-    GlobalEvent::crash.Bind<&DangerCollision::Crash>(this);
-}
-
-void DangerCollision::OnDisable() {
-    GlobalEvent::crash.Unbind<&DangerCollision::Crash>(this);
+DangerCollision::DangerCollision() {
+    Listen<&GlobalEvent::crash, &DangerCollision::Crash>();
 }
 
 void DangerCollision::OnTriggerEnter(engine::Collider& other) {

@@ -10,8 +10,7 @@ class DangerCollision : public engine::Component {
 public:
     bool crash = false;  ///< set once the run has ended
 
-    void OnEnable() override;
-    void OnDisable() override;
+    DangerCollision();  ///< listens to its events while enabled
     void OnTriggerEnter(engine::Collider& other) override;
     void Crash() { crash = true; }
 };

@@ -17,12 +17,8 @@ void Show(engine::GameObject* object, bool shown) {
 }
 }  // namespace
 
-void GameStateHandler::OnEnable() {
-    GlobalEvent::crash.Bind<&GameStateHandler::Crash>(this);
-}
-
-void GameStateHandler::OnDisable() {
-    GlobalEvent::crash.Unbind<&GameStateHandler::Crash>(this);
+GameStateHandler::GameStateHandler() {
+    Listen<&GlobalEvent::crash, &GameStateHandler::Crash>();
 }
 
 void GameStateHandler::Init() {

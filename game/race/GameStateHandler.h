@@ -32,8 +32,7 @@ public:
 
     /// Shows the start panel and starts the countdown.
     void Init() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    GameStateHandler();  ///< listens to its events while enabled
     void Update() override;
 
     /// Ends the run: hides the driving display, lets go of the player's car, shows the end panel a second

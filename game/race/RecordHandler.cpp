@@ -10,16 +10,10 @@
 
 namespace game {
 
-void RecordHandler::OnEnable() {
-    GlobalEvent::dangerCollision.Bind<&RecordHandler::DangerCollision>(this);
-    GlobalEvent::crash.Bind<&RecordHandler::Crash>(this);
-    GlobalEvent::overtaking.Bind<&RecordHandler::Overtaking>(this);
-}
-
-void RecordHandler::OnDisable() {
-    GlobalEvent::dangerCollision.Unbind<&RecordHandler::DangerCollision>(this);
-    GlobalEvent::crash.Unbind<&RecordHandler::Crash>(this);
-    GlobalEvent::overtaking.Unbind<&RecordHandler::Overtaking>(this);
+RecordHandler::RecordHandler() {
+    Listen<&GlobalEvent::dangerCollision, &RecordHandler::DangerCollision>();
+    Listen<&GlobalEvent::crash, &RecordHandler::Crash>();
+    Listen<&GlobalEvent::overtaking, &RecordHandler::Overtaking>();
 }
 
 void RecordHandler::Init() {

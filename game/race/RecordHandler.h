@@ -30,8 +30,7 @@ public:
 
     /// Takes the player car (spawned before this runs).
     void Init() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    RecordHandler();  ///< listens to its events while enabled
     void Update() override;
 
     void DangerCollision() { ++dangerCollision; }

@@ -7,12 +7,8 @@
 
 namespace game {
 
-void RoadHandler::OnEnable() {
-    GlobalEvent::endRoadPoint.Bind<&RoadHandler::NextRoad>(this);
-}
-
-void RoadHandler::OnDisable() {
-    GlobalEvent::endRoadPoint.Unbind<&RoadHandler::NextRoad>(this);
+RoadHandler::RoadHandler() {
+    Listen<&GlobalEvent::endRoadPoint, &RoadHandler::NextRoad>();
 }
 
 void RoadHandler::Init() {

@@ -26,8 +26,7 @@ public:
 
     /// Pools every segment and lays four at z = 0, 150, 300, 450.
     void Init() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    RoadHandler();  ///< listens to its events while enabled
 
     /// Retires the oldest segment and lays one 450 ahead of segment `n`.
     void NextRoad(int n);

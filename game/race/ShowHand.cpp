@@ -6,12 +6,8 @@
 
 namespace game {
 
-void ShowHand::OnEnable() {
-    GlobalEvent::switchCamera.Bind<&ShowHand::CheckHand>(this);
-}
-
-void ShowHand::OnDisable() {
-    GlobalEvent::switchCamera.Unbind<&ShowHand::CheckHand>(this);
+ShowHand::ShowHand() {
+    Listen<&GlobalEvent::switchCamera, &ShowHand::CheckHand>();
 }
 
 void ShowHand::CheckHand() {

@@ -13,8 +13,7 @@ class ShowHand : public engine::Component {
 public:
     engine::GameObject* hand = nullptr;  ///< editor reference
 
-    void OnEnable() override;
-    void OnDisable() override;
+    ShowHand();  ///< listens to its events while enabled
     void CheckHand();
 };
 

@@ -7,12 +7,8 @@
 
 namespace game {
 
-void StayCollision::OnEnable() {
-    GlobalEvent::crash.Bind<&StayCollision::Crash>(this);
-}
-
-void StayCollision::OnDisable() {
-    GlobalEvent::crash.Unbind<&StayCollision::Crash>(this);
+StayCollision::StayCollision() {
+    Listen<&GlobalEvent::crash, &StayCollision::Crash>();
 }
 
 void StayCollision::OnCollisionStay(engine::Collision& collision) {

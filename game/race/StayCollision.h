@@ -13,8 +13,7 @@ public:
     bool crash = false;  ///< once-only guard
     int timer = 0;       ///< contact-stay reports in the current contact
 
-    void OnEnable() override;
-    void OnDisable() override;
+    StayCollision();  ///< listens to its events while enabled
     void OnCollisionStay(engine::Collision& collision) override;
     void OnCollisionExit(engine::Collision& collision) override;
     void Crash() { crash = true; }

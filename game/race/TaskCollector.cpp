@@ -14,20 +14,12 @@
 
 namespace game {
 
-void TaskCollector::OnEnable() {
-    GlobalEvent::openGameScene.Bind<&TaskCollector::StartGame>(this);
-    GlobalEvent::dangerCollision.Bind<&TaskCollector::DangerCollision>(this);
-    GlobalEvent::overtaking.Bind<&TaskCollector::Overtaking>(this);
-    GlobalEvent::addCar.Bind<&TaskCollector::AddCar>(this);
-    GlobalEvent::crash.Bind<&TaskCollector::Crash>(this);
-}
-
-void TaskCollector::OnDisable() {
-    GlobalEvent::openGameScene.Unbind<&TaskCollector::StartGame>(this);
-    GlobalEvent::dangerCollision.Unbind<&TaskCollector::DangerCollision>(this);
-    GlobalEvent::overtaking.Unbind<&TaskCollector::Overtaking>(this);
-    GlobalEvent::addCar.Unbind<&TaskCollector::AddCar>(this);
-    GlobalEvent::crash.Unbind<&TaskCollector::Crash>(this);
+TaskCollector::TaskCollector() {
+    Listen<&GlobalEvent::openGameScene, &TaskCollector::StartGame>();
+    Listen<&GlobalEvent::dangerCollision, &TaskCollector::DangerCollision>();
+    Listen<&GlobalEvent::overtaking, &TaskCollector::Overtaking>();
+    Listen<&GlobalEvent::addCar, &TaskCollector::AddCar>();
+    Listen<&GlobalEvent::crash, &TaskCollector::Crash>();
 }
 
 void TaskCollector::StartGame() {

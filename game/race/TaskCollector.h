@@ -27,8 +27,7 @@ public:
     int overtaking = 0;                                              ///< this run
     engine::Transform* playerCar = nullptr;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    TaskCollector();  ///< listens to its events while enabled
 
     void StartGame();
     void DangerCollision() { ++dangerCollision; }

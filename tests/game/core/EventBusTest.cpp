@@ -246,6 +246,99 @@ TEST_F(EventBusTest, BindingThroughADerivedPointerEqualsTheBasePair) {
     EXPECT_FALSE(slot.HasBindings());
 }
 
+// Slots of their own, so that the bus's events stay untouched.
+EventSlot<> ping;
+EventSlot<int> count;
+
+// A component that declares its handlers once and notes what reaches them, and when.
+class Listening : public engine::Component {
+public:
+    explicit Listening(std::vector<std::string>& journal) : journal_(journal) {
+        Listen<&ping, &Listening::Ping>();
+        Listen<&count, Listening, &Listening::Hear>();  // overloaded: the slot's type picks Hear(int)
+    }
+    void OnEnable() override {
+        journal_.push_back("OnEnable");
+        ping.RaiseIfBound();
+    }
+    void OnDisable() override {
+        journal_.push_back("OnDisable");
+        ping.RaiseIfBound();
+    }
+    void ListenLate() { Listen<&count, &Listening::Late>(); }
+
+private:
+    void Ping() { journal_.push_back("ping"); }
+    void Hear(int n) { journal_.push_back("count " + std::to_string(n)); }
+    void Hear() { journal_.push_back("unused"); }
+    void Late(int n) { journal_.push_back("late " + std::to_string(n)); }
+    std::vector<std::string>& journal_;
+};
+
+class ListenTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Loop::Reset(); }
+    void TearDown() override { engine::Loop::Reset(); }
+    std::vector<std::string> journal;
+};
+
+TEST_F(ListenTest, BoundOnceWhileEnabledWhicheverWayItIsSwitched) {
+    engine::GameObject& parent = engine::GameObject::Create("parent");
+    engine::GameObject& object = engine::GameObject::Create("object", &parent.transform());
+    Listening& listening = object.AddComponent<Listening>(journal);
+    const auto bound = [&] { return std::make_pair(ping.BindingCount(), count.BindingCount()); };
+    using Counts = std::pair<size_t, size_t>;
+    EXPECT_EQ(bound(), Counts(1, 1));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        size_t expected;
+    };
+    const std::vector<Step> steps{
+        {"component off", [&] { listening.SetEnabled(false); }, 0},
+        {"component off again", [&] { listening.SetEnabled(false); }, 0},
+        {"component on", [&] { listening.SetEnabled(true); }, 1},
+        {"component on again", [&] { listening.SetEnabled(true); }, 1},
+        {"parent off", [&] { parent.SetActive(false); }, 0},
+        {"component toggled while the parent is off",
+         [&] {
+             listening.SetEnabled(false);
+             listening.SetEnabled(true);
+         },
+         0},
+        {"parent on", [&] { parent.SetActive(true); }, 1},
+        {"destroyed", [&] { engine::GameObject::Destroy(listening); }, 0},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(bound(), Counts(step.expected, step.expected)) << step.what;
+    }
+}
+
+TEST_F(ListenTest, HandlersHearTheirOwnEnableAndDisableSteps) {
+    engine::GameObject& object = engine::GameObject::Create("object");
+    Listening& listening = object.AddComponent<Listening>(journal);
+    count.RaiseIfBound(7);
+    listening.SetEnabled(false);
+    count.RaiseIfBound(8);
+    EXPECT_EQ(journal, (Journal{"OnEnable", "ping", "count 7", "OnDisable", "ping"}));
+}
+
+TEST_F(ListenTest, DeclaredWhileEnabledBindsAtOnceAndAfterTheEarlierOnes) {
+    engine::GameObject& object = engine::GameObject::Create("object");
+    Listening& listening = object.AddComponent<Listening>(journal);
+    listening.ListenLate();
+    journal.clear();
+    count.RaiseIfBound(3);
+    listening.SetEnabled(false);
+    EXPECT_EQ(count.BindingCount(), 0u);
+    listening.SetEnabled(true);
+    count.RaiseIfBound(4);
+    EXPECT_EQ(journal,
+              (Journal{"count 3", "late 3", "OnDisable", "ping", "OnEnable", "ping", "count 4", "late 4"}));
+}
+
 TEST(GlobalEventTest, HasAllEventsWithTheirArgumentTypes) {
     EXPECT_EQ(GlobalEvent::kEventCount, 42);
     std::vector<std::string> names;
