@@ -49,7 +49,7 @@ public:
     static glm::vec2 mousePosition();        ///< window pixels, y down
     static bool GetMouseButton(int button);  ///< SDL_BUTTON_LEFT ...
     static int touchCount();
-    /// Pointer changes since the last frame, oldest first; the UI takes them once a frame.
+    /// Pointer changes since the last frame, oldest first; readable through the frame, cleared when it ends.
     static int pointerEventCount();
     static const PointerInput& pointerEvent(int index);
     static void ClearPointerEvents();

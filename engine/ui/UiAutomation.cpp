@@ -129,6 +129,33 @@ StepResult Slide(const std::string& path, float value) {
     return StepResult::Fail(o->name() + " is neither a slider nor a scroll bar");
 }
 
+// Presses a finger of its own at the middle of the object, as drawn, and lifts it once `seconds` of scaled
+// game time have passed. The on-screen driving controls read the finger from the input; UI controls under it
+// get the press and, at the lift, the click.
+StepResult Press(const std::string& path, float seconds) {
+    UiSystem* ui = UiSystem::Get();
+    if (!ui)
+        return StepResult::Fail("no UI system");
+    std::string why;
+    GameObject* o = FindVisible(path, why);
+    if (!o)
+        return StepResult::Fail(why);
+    glm::vec2 at;
+    if (!CentreOf(*ui, *o, at, why))
+        return StepResult::Fail(why);
+    static std::int64_t fingers = 0;
+    const std::int64_t finger = kScriptPointer - 1 - (fingers++ % 8);  // a few presses may overlap
+    Input::InjectPointer({PointerInput::Type::Down, finger, at});
+    const double until = Time::timeAsDouble() + seconds;
+    Automation::Background([finger, at, until] {
+        if (Time::timeAsDouble() + 1e-9 < until)
+            return StepResult::Running();
+        Input::InjectPointer({PointerInput::Type::Up, finger, at});
+        return StepResult::Done();
+    });
+    return StepResult::Done();
+}
+
 StepResult Drag(const std::string& path, glm::vec2 canvasDelta) {
     Reach r;
     if (StepResult result = ReachControl(path, PointerHandler::kDrag, " has nothing to drag", r, false);
@@ -145,11 +172,26 @@ StepResult Drag(const std::string& path, glm::vec2 canvasDelta) {
     return StepResult::Done();
 }
 
+// A float as the shortest decimal that reads back to it (3.8, not 3.799999952316284).
+double Tidy(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    double out = 0.0;
+    std::from_chars(text, end, out);
+    return out;
+}
+
+nlohmann::ordered_json Vec3(const glm::vec3& v) {
+    return nlohmann::ordered_json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)});
+}
+
 nlohmann::ordered_json Describe(GameObject& o) {
     nlohmann::ordered_json j;
     j["path"] = o.path();
     j["active"] = o.activeSelf();
     j["visible"] = o.activeInHierarchy();
+    j["position"] = Vec3(o.transform().position());
+    j["rotation"] = Vec3(o.transform().eulerAngles());
     if (auto* t = o.GetComponent<Text>())
         j["text"] = t->text();
     if (auto* s = o.GetComponent<Slider>())
@@ -268,6 +310,12 @@ void RegisterUiAutomation() {
                        ? StepResult::Done()
                        : StepResult::Fail("unknown action " + action + " (throttle, brake, left, right)");
         };
+    });
+    Automation::Register("press", [](const ScriptLine& line) -> Poll {
+        float seconds = 0.0f;
+        if (line.args.size() != 2 || !ToFloat(line.args[1], seconds) || seconds < 0.0f)
+            return Fail("press needs a path and seconds");
+        return [path = line.args[0], seconds] { return Press(path, seconds); };
     });
     Automation::Register("dump", [](const ScriptLine& line) -> Poll {
         if (line.args.size() != 1)

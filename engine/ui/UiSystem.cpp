@@ -43,7 +43,6 @@ void UiSystem::Layout() {
 void UiSystem::PollInput() {
     Layout();
     for (int i = 0; i < Input::pointerEventCount(); ++i) events_.Process(Input::pointerEvent(i));
-    Input::ClearPointerEvents();
     if (const float wheel = Input::TakeWheel(); wheel != 0.0f)
         events_.Scroll(Input::mousePosition(), wheel);
     Input::DispatchBack();
@@ -61,6 +60,9 @@ void UiSystem::Render() {
 
 void UiSystem::EndFrame() {
     labelCount_ = 0;
+    // The frame's pointer changes stay readable until now: components (the on-screen driving controls) read
+    // them in their Update, after the UI has taken them.
+    Input::ClearPointerEvents();
 }
 
 void UiSystem::Draw(ImDrawList* list) {

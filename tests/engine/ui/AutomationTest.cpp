@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "engine/app/Automation.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -122,6 +123,51 @@ TEST_F(UiAutomationTest, VisibilitySlideBackAndHold) {
     EXPECT_NE(RunScript("hold fly 1\n").find("unknown action fly"), std::string::npos);
 }
 
+// `press` holds a finger of its own on the control for SECONDS of scaled time and returns at once, so the
+// script goes on while it is down; a component sees the press and the lift among the frame's pointer changes.
+TEST_F(UiAutomationTest, PressHoldsAFingerOnAControlForItsScaledSeconds) {
+    struct Finger : Component {
+        int downs = 0, ups = 0;
+        bool held = false;
+        void Update() override {
+            for (int i = 0; i < Input::pointerEventCount(); ++i) {
+                const PointerInput& e = Input::pointerEvent(i);
+                if (e.id >= 0)
+                    continue;
+                downs += e.type == PointerInput::Type::Down;
+                ups += e.type == PointerInput::Type::Up;
+                held = e.type == PointerInput::Type::Down ? true
+                       : e.type == PointerInput::Type::Up ? false
+                                                          : held;
+            }
+        }
+    };
+    int clicks = 0;
+    MakeButton("gas_pedal", nullptr, clicks);
+    Finger& finger = GameObject::Create("finger").AddComponent<Finger>();
+    Frame();
+    EXPECT_EQ(RunScript("press gas_pedal 0.5\nframes 10\n"), "");
+    EXPECT_TRUE(finger.held) << "the script ran on while the finger is down";
+    EXPECT_EQ(clicks, 0);
+    Time::timeScale = 0.0f;
+    EXPECT_EQ(RunScript("press gas_pedal 0.1\nframes 60\n"), "");  // paused: stays down
+    EXPECT_EQ(finger.ups, 0);
+    Time::timeScale = 1.0f;
+    EXPECT_EQ(RunScript("press gas_pedal 0.5\nwait 0.4\n"), "");
+    EXPECT_TRUE(finger.held);
+    EXPECT_EQ(RunScript("press gas_pedal 0.5\nwait 0.6\n"), "");
+    EXPECT_FALSE(finger.held);
+    EXPECT_EQ(finger.downs, finger.ups + 3) << "a new script drops the presses of the last";
+    EXPECT_EQ(clicks, 1) << "lifted over the control: a click";
+    const std::pair<const char*, const char*> failures[] = {
+        {"press gas_pedal\n", "press needs a path and seconds"},
+        {"press gas_pedal -1\n", "press needs a path and seconds"},
+        {"press brake_pedal 1\n", "no object brake_pedal"},
+    };
+    for (const auto& [script, why] : failures)
+        EXPECT_NE(RunScript(script).find(why), std::string::npos) << script;
+}
+
 TEST_F(UiAutomationTest, WaitVisibleWaitsForAnObjectToShowAndGivesUpAfterItsTimeout) {
     GameObject& panel = Make("end_panel");
     panel.SetActive(false);
@@ -139,7 +185,7 @@ TEST_F(UiAutomationTest, WaitVisibleWaitsForAnObjectToShowAndGivesUpAfterItsTime
     EXPECT_EQ(RunScript("wait-visible end_panel 5\n"), "");
 }
 
-TEST_F(UiAutomationTest, DragMovesASliderAndDumpDescribesEveryObject) {
+TEST_F(UiAutomationTest, DragMovesASliderAndDumpDescribesEveryObjectWithItsPlace) {
     GameObject& o = Make("hue_slider", nullptr, {400, 40});
     o.AddComponent<Image>();
     Slider& hue = o.AddComponent<Slider>();
@@ -149,6 +195,9 @@ TEST_F(UiAutomationTest, DragMovesASliderAndDumpDescribesEveryObject) {
     EXPECT_EQ(RunScript("drag hue_slider 100 0\n"), "");
     EXPECT_NEAR(hue.value(), 0.75f, 1e-3f) << "from the middle, 100 units right on a 400-unit track";
 
+    GameObject& car = GameObject::Create("car");
+    car.transform().SetPosition({3.8f, 0.5f, -12.25f});
+    car.transform().SetEulerAngles({0.0f, 90.0f, 0.0f});
     const auto file = std::filesystem::temp_directory_path() / "rushlane_ui_dump.json";
     EXPECT_EQ(RunScript("dump " + file.string() + "\n"), "");
     std::ifstream in(file);
@@ -168,6 +217,14 @@ TEST_F(UiAutomationTest, DragMovesASliderAndDumpDescribesEveryObject) {
     }
     EXPECT_TRUE(sawSlider);
     EXPECT_TRUE(sawText);
+    bool sawCar = false;
+    for (const auto& obj : doc["objects"])
+        if (obj["path"] == "car") {
+            sawCar = true;
+            EXPECT_EQ(obj["position"], nlohmann::json::parse("[3.8, 0.5, -12.25]"));
+            EXPECT_EQ(obj["rotation"], nlohmann::json::parse("[0, 90, 0]"));
+        }
+    EXPECT_TRUE(sawCar);
     std::filesystem::remove(file);
 }
 
