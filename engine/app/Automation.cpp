@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include "engine/core/GameObject.h"
@@ -17,7 +16,6 @@ namespace engine {
 namespace {
 
 struct State {
-    std::map<std::string, Automation::Command, std::less<>> commands;
     std::vector<ScriptLine> lines;
     size_t next = 0;
     Automation::Poll current;
@@ -36,34 +34,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-std::string Trim(std::string_view s) {
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos)
-        return {};
-    const size_t e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
-}
-
-std::vector<std::string> Split(std::string_view s) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-        if (i >= s.size())
-            break;
-        std::string word;
-        if (s[i] == '"') {
-            ++i;
-            while (i < s.size() && s[i] != '"') word += s[i++];
-            ++i;
-        } else {
-            while (i < s.size() && s[i] != ' ' && s[i] != '\t') word += s[i++];
-        }
-        out.push_back(std::move(word));
-    }
-    return out;
 }
 
 bool ToDouble(const std::string& text, double& out) {
@@ -178,33 +148,13 @@ void RegisterBuiltins() {
 
 }  // namespace
 
-std::string ScriptLine::Rest(size_t skip, bool stripQuotes) const {
-    // Skip the command word, then `skip` arguments, keeping the raw remainder.
-    size_t pos = 0;
-    const std::string_view t(text);
-    auto skipWord = [&] {
-        while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
-        if (pos < t.size() && t[pos] == '"') {
-            pos = t.find('"', pos + 1);
-            pos = pos == std::string_view::npos ? t.size() : pos + 1;
-        } else {
-            while (pos < t.size() && t[pos] != ' ' && t[pos] != '\t') ++pos;
-        }
-    };
-    for (size_t i = 0; i < skip + 1; ++i) skipWord();
-    std::string rest = Trim(t.substr(std::min(pos, t.size())));
-    if (stripQuotes && rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
-        rest = rest.substr(1, rest.size() - 2);
-    return rest;
-}
-
 void Automation::Register(std::string name, Command command) {
-    S().commands[std::move(name)] = std::move(command);
+    ScriptCommands::Register(std::move(name), std::move(command));
 }
 
 bool Automation::IsRegistered(std::string_view name) {
     RegisterBuiltins();
-    return S().commands.find(name) != S().commands.end();
+    return ScriptCommands::Find(name) != nullptr;
 }
 
 bool Automation::Load(const std::string& file, std::string& error) {
@@ -227,18 +177,13 @@ bool Automation::LoadText(std::string_view text, std::string& error) {
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
-        std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#')
-            continue;
         ScriptLine sl;
-        sl.number = number;
-        sl.text = line;
-        std::vector<std::string> words = Split(line);
-        if (!IsRegistered(words[0])) {
-            error = "line " + std::to_string(number) + ": unknown command: " + words[0];
+        if (!ScriptLine::Parse(number, raw, sl))
+            continue;
+        if (!IsRegistered(sl.command)) {
+            error = "line " + std::to_string(number) + ": unknown command: " + sl.command;
             return false;
         }
-        sl.args.assign(words.begin() + 1, words.end());
         s.lines.push_back(std::move(sl));
     }
     if (s.logHook == 0)
@@ -284,8 +229,7 @@ Automation::Tick Automation::BeforeFrame() {
                 return Tick::Finished;
             }
             s.currentLine = &s.lines[s.next++];
-            const std::string name = Split(s.currentLine->text)[0];
-            s.current = S().commands[name](*s.currentLine);
+            s.current = (*ScriptCommands::Find(s.currentLine->command))(*s.currentLine);
         }
         const StepResult r = s.current();
         switch (r.state) {

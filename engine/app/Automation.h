@@ -4,39 +4,21 @@
 ///
 /// Built in: frames N | wait SECONDS | wait-scene NAME [TIMEOUT] | expect-scene NAME | advance-clock SECONDS
 /// | log TEXT | expect-log TEXT (some line logged since the script began contains TEXT) | quit. Other modules
-/// add theirs with Register (the UI's click, the game's dump-save, ...).
+/// add theirs through ScriptCommands (engine/platform), which this driver reads.
 
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/platform/ScriptCommands.h"
 
 namespace engine {
 
-struct ScriptLine {
-    int number = 0;
-    std::string text;               ///< the whole line, trimmed
-    std::vector<std::string> args;  ///< words after the command; "double quotes" group words
-    /// Raw text after the first `skip` arguments (for texts with spaces, e.g. expect-text PATH TEXT).
-    std::string Rest(size_t skip, bool stripQuotes = true) const;
-};
-
-/// What a command reports each time it is polled, once before every frame until it is no longer Running.
-struct StepResult {
-    enum class State { Done, Running, Failed, Quit };
-    State state = State::Done;
-    std::string why;
-    static StepResult Done() { return {}; }
-    static StepResult Running() { return {State::Running, {}}; }
-    static StepResult Fail(std::string why) { return {State::Failed, std::move(why)}; }
-};
-
 class Automation {
 public:
-    using Poll = std::function<StepResult()>;
-    /// Builds the poll of one line; it may fail at once by returning a poll that fails.
-    using Command = std::function<Poll(const ScriptLine& line)>;
+    using Poll = ScriptCommands::Poll;
+    using Command = ScriptCommands::Command;
 
+    /// The same as ScriptCommands::Register.
     static void Register(std::string name, Command command);
     static bool IsRegistered(std::string_view name);
 

@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/app/Automation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/ScriptCommands.h"
 #include "engine/platform/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::int64_t kScriptPointer = -2;  // the automation's own finger, apart from the mouse
 
-using Poll = Automation::Poll;
+using Poll = ScriptCommands::Poll;
 
 Poll Fail(std::string why) {
     return [why = std::move(why)] { return StepResult::Fail(why); };
@@ -229,24 +229,24 @@ StepResult Dump(const std::string& file) {
 }  // namespace
 
 void RegisterUiAutomation() {
-    Automation::Register("click", [](const ScriptLine& line) -> Poll {
+    ScriptCommands::Register("click", [](const ScriptLine& line) -> Poll {
         if (line.args.size() != 1)
             return Fail("click needs a path");
         return [path = line.args[0]] { return Click(path); };
     });
-    Automation::Register("slide", [](const ScriptLine& line) -> Poll {
+    ScriptCommands::Register("slide", [](const ScriptLine& line) -> Poll {
         float value = 0.0f;
         if (line.args.size() != 2 || !ToFloat(line.args[1], value))
             return Fail("slide needs a path and a value");
         return [path = line.args[0], value] { return Slide(path, value); };
     });
-    Automation::Register("drag", [](const ScriptLine& line) -> Poll {
+    ScriptCommands::Register("drag", [](const ScriptLine& line) -> Poll {
         float dx = 0.0f, dy = 0.0f;
         if (line.args.size() != 3 || !ToFloat(line.args[1], dx) || !ToFloat(line.args[2], dy))
             return Fail("drag needs a path, DX and DY");
         return [path = line.args[0], dx, dy] { return Drag(path, {dx, dy}); };
     });
-    Automation::Register("back", [](const ScriptLine&) -> Poll {
+    ScriptCommands::Register("back", [](const ScriptLine&) -> Poll {
         return [] {
             Input::InjectBack();
             return StepResult::Done();
@@ -266,9 +266,9 @@ void RegisterUiAutomation() {
             };
         };
     };
-    Automation::Register("expect-visible", visibility(true));
-    Automation::Register("expect-hidden", visibility(false));
-    Automation::Register("wait-visible", [](const ScriptLine& line) -> Poll {
+    ScriptCommands::Register("expect-visible", visibility(true));
+    ScriptCommands::Register("expect-hidden", visibility(false));
+    ScriptCommands::Register("wait-visible", [](const ScriptLine& line) -> Poll {
         float timeout = 10.0f;
         if (line.args.empty() || line.args.size() > 2 ||
             (line.args.size() == 2 && !ToFloat(line.args[1], timeout)))
@@ -286,7 +286,7 @@ void RegisterUiAutomation() {
             return StepResult::Running();
         };
     });
-    Automation::Register("expect-text", [](const ScriptLine& line) -> Poll {
+    ScriptCommands::Register("expect-text", [](const ScriptLine& line) -> Poll {
         if (line.args.empty())
             return Fail("expect-text needs a path and a text");
         return [path = line.args[0], wanted = line.Rest(1)] {
@@ -301,7 +301,7 @@ void RegisterUiAutomation() {
             return StepResult::Fail(o->name() + " reads \"" + t->text() + "\"");
         };
     });
-    Automation::Register("hold", [](const ScriptLine& line) -> Poll {
+    ScriptCommands::Register("hold", [](const ScriptLine& line) -> Poll {
         float seconds = 0.0f;
         if (line.args.size() != 2 || !ToFloat(line.args[1], seconds) || seconds < 0.0f)
             return Fail("hold needs an action and seconds");
@@ -311,18 +311,18 @@ void RegisterUiAutomation() {
                        : StepResult::Fail("unknown action " + action + " (throttle, brake, left, right)");
         };
     });
-    Automation::Register("press", [](const ScriptLine& line) -> Poll {
+    ScriptCommands::Register("press", [](const ScriptLine& line) -> Poll {
         float seconds = 0.0f;
         if (line.args.size() != 2 || !ToFloat(line.args[1], seconds) || seconds < 0.0f)
             return Fail("press needs a path and seconds");
         return [path = line.args[0], seconds] { return Press(path, seconds); };
     });
-    Automation::Register("dump", [](const ScriptLine& line) -> Poll {
+    ScriptCommands::Register("dump", [](const ScriptLine& line) -> Poll {
         if (line.args.size() != 1)
             return Fail("dump needs a file");
         return [file = line.args[0]] { return Dump(file); };
     });
-    Automation::Register("screenshot", [](const ScriptLine& line) -> Poll {
+    ScriptCommands::Register("screenshot", [](const ScriptLine& line) -> Poll {
         if (line.args.size() != 1)
             return Fail("screenshot needs a file");
         return [file = line.args[0]] {

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-/// Registers the commands with engine::Automation (once is enough; again is harmless).
+/// Registers the commands with engine::ScriptCommands (once is enough; again is harmless).
 void RegisterUiAutomation();
 
 }  // namespace engine

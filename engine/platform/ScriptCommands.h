@@ -1,0 +1,47 @@
+#pragma once
+/// The commands an automation script may use, by name. Each module registers its own at start-up (the UI its
+/// click and expect-text, the game its dump-save); the script driver in engine/app reads, runs and reports.
+///
+///     ScriptCommands::Register("frames", [](const ScriptLine& line) -> ScriptCommands::Poll { ... });
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct ScriptLine {
+    int number = 0;
+    std::string text;               ///< the whole line, trimmed
+    std::string command;            ///< its first word
+    std::vector<std::string> args;  ///< words after the command; "double quotes" group words
+    /// Raw text after the first `skip` arguments (for texts with spaces, e.g. expect-text PATH TEXT).
+    std::string Rest(size_t skip, bool stripQuotes = true) const;
+    /// Splits one line of a script; false for a blank line or a '#' comment.
+    static bool Parse(int number, std::string_view raw, ScriptLine& out);
+};
+
+/// What a command reports each time it is polled, once before every frame until it is no longer Running.
+struct StepResult {
+    enum class State { Done, Running, Failed, Quit };
+    State state = State::Done;
+    std::string why;
+    static StepResult Done() { return {}; }
+    static StepResult Running() { return {State::Running, {}}; }
+    static StepResult Fail(std::string why) { return {State::Failed, std::move(why)}; }
+};
+
+class ScriptCommands {
+public:
+    using Poll = std::function<StepResult()>;
+    /// Builds the poll of one line; it may fail at once by returning a poll that fails.
+    using Command = std::function<Poll(const ScriptLine& line)>;
+
+    /// Adds or replaces the command `name`.
+    static void Register(std::string name, Command command);
+    /// The command of that name; nullptr when none is registered.
+    static const Command* Find(std::string_view name);
+};
+
+}  // namespace engine
