@@ -19,7 +19,6 @@ struct State {
     std::vector<ScriptLine> lines;
     size_t next = 0;
     Automation::Poll current;
-    std::vector<Automation::Poll> background;
     const ScriptLine* currentLine = nullptr;
     bool active = false;
     bool finished = false;
@@ -191,7 +190,7 @@ bool Automation::LoadText(std::string_view text, std::string& error) {
             [](std::string_view message, std::string_view, LogType) { S().logLines.emplace_back(message); });
     s.next = 0;
     s.current = nullptr;
-    s.background.clear();
+    ScriptCommands::background().clear();
     s.active = true;
     s.finished = false;
     s.exitCode = 0;
@@ -208,8 +207,9 @@ Automation::Tick Automation::BeforeFrame() {
     if (!s.active || s.finished)
         return Tick::Finished;
     // Indexing: a background poll may start another.
-    for (size_t i = 0; i < s.background.size();) {
-        const StepResult r = s.background[i]();
+    std::vector<Poll>& background = ScriptCommands::background();
+    for (size_t i = 0; i < background.size();) {
+        const StepResult r = background[i]();
         if (r.state == StepResult::State::Failed) {
             s.failure =
                 "after line " + std::to_string(s.currentLine ? s.currentLine->number : 0) + ": " + r.why;
@@ -220,7 +220,7 @@ Automation::Tick Automation::BeforeFrame() {
         if (r.state == StepResult::State::Running)
             ++i;
         else
-            s.background.erase(s.background.begin() + static_cast<std::ptrdiff_t>(i));
+            background.erase(background.begin() + static_cast<std::ptrdiff_t>(i));
     }
     for (;;) {
         if (!s.current) {
@@ -258,7 +258,7 @@ const std::string& Automation::failure() {
     return S().failure;
 }
 void Automation::Background(Poll poll) {
-    S().background.push_back(std::move(poll));
+    ScriptCommands::Background(std::move(poll));
 }
 void Automation::SetFrameTime(float seconds) {
     S().frameTime = seconds;
@@ -269,7 +269,7 @@ void Automation::Reset() {
     s.lines.clear();
     s.next = 0;
     s.current = nullptr;
-    s.background.clear();
+    ScriptCommands::background().clear();
     s.active = s.finished = false;
     s.exitCode = 0;
     s.failure.clear();

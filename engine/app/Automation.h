@@ -35,9 +35,7 @@ public:
     static const std::string& failure();
     static void Reset();
 
-    /// Runs `poll` before every frame, ahead of the current line, until it returns Done or the script ends:
-    /// for commands whose effect outlasts their line (`press` lifts its pointer later). A failure fails the
-    /// script as the current line's would.
+    /// The same as ScriptCommands::Background.
     static void Background(Poll poll);
 
     /// The frame time of a headless run, used by `wait` for its frame budget.

@@ -51,6 +51,15 @@ const ScriptCommands::Command* ScriptCommands::Find(std::string_view name) {
     return it == Commands().end() ? nullptr : &it->second;
 }
 
+void ScriptCommands::Background(Poll poll) {
+    background().push_back(std::move(poll));
+}
+
+std::vector<ScriptCommands::Poll>& ScriptCommands::background() {
+    static std::vector<Poll> polls;
+    return polls;
+}
+
 bool ScriptLine::Parse(int number, std::string_view raw, ScriptLine& out) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#')

@@ -42,6 +42,13 @@ public:
     static void Register(std::string name, Command command);
     /// The command of that name; nullptr when none is registered.
     static const Command* Find(std::string_view name);
+
+    /// Runs `poll` before every frame, ahead of the current line, until it returns Done or the script ends:
+    /// for commands whose effect outlasts their line (`press` lifts its pointer later). A failure fails the
+    /// script as the current line's would.
+    static void Background(Poll poll);
+    /// The background polls still running, for the script driver.
+    static std::vector<Poll>& background();
 };
 
 }  // namespace engine

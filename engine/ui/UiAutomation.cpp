@@ -147,7 +147,7 @@ StepResult Press(const std::string& path, float seconds) {
     const std::int64_t finger = kScriptPointer - 1 - (fingers++ % 8);  // a few presses may overlap
     Input::InjectPointer({PointerInput::Type::Down, finger, at});
     const double until = Time::timeAsDouble() + seconds;
-    Automation::Background([finger, at, until] {
+    ScriptCommands::Background([finger, at, until] {
         if (Time::timeAsDouble() + 1e-9 < until)
             return StepResult::Running();
         Input::InjectPointer({PointerInput::Type::Up, finger, at});
