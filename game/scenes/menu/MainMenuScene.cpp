@@ -17,6 +17,7 @@
 #include "game/core/Save.h"
 #include "game/core/StartScene.h"
 #include "game/menu/ChoseMap.h"
+#include "game/menu/DailyRewards.h"
 #include "game/menu/MenuPanel.h"
 #include "game/menu/Rate.h"
 #include "game/menu/Rules.h"
@@ -27,6 +28,7 @@
 #include "game/scenes/menu/MapArt.h"
 #include "game/scenes/menu/MenuBackdrop.h"
 #include "game/scenes/menu/MenuWidgets.h"
+#include "game/scenes/menu/ProgressionPanels.h"
 
 namespace game {
 
@@ -292,7 +294,7 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
                       kWhite, "play", "Map_Drive", 38.0f, [&map] { map.OpenLv(); });
 }
 
-// The panels that later work fills: garage, daily rewards, pass and tasks, with their titles and controls.
+// The panels that later work fills: garage, pass and tasks, with their titles and controls.
 void BuildGarage(GameObject& canvas, MenuPanel& menu) {
     GameObject& card =
         FullPanel(canvas, "garage_panel", "Garage_Title", [&menu] { menu.Back(); }, {560.0f, 860.0f});
@@ -420,9 +422,7 @@ void BuildMainMenu(engine::Scene&) {
     BuildSetting(canvasObject, menu, setting);
     BuildGarage(canvasObject, menu);
     BuildChoseMap(canvasObject, menu, chose);
-    GameObject& daily = FullPanel(canvasObject, "reward_panel", "Daily_Title", [&menu] { menu.Back(); });
-    menu.reward_panel = &daily;
-    Icon(daily, "emblem", kCenter, {0.0f, -30.0f}, 260.0f, "gift", Hex(0xFFFFFF, 0.07f));
+    DailyRewards& daily = BuildDailyPanel(canvasObject, menu, *menu.reward_button);
     BuildPassAndTasks(canvasObject, menu);
     BuildTopBar(canvasObject, menu, wallet);
     BuildOverlays(canvasObject, menu, rate);
@@ -440,7 +440,7 @@ void BuildMainMenu(engine::Scene&) {
     // rewards set up, and shows the first page).
     GameObject& start = engine::GameObject::Create("StartScene");
     start.AddComponent<StartScene>().list_init = {&wallet->gameObject(), &setting.gameObject(),
-                                                  &canvasObject};
+                                                  &daily.gameObject(), &canvasObject};
     (void)chose;
 }
 

@@ -87,10 +87,11 @@ TEST_F(MenuSceneTest, ChangingTheLanguageRendersEveryTextInIt) {
     Click("language_button");
     Click("ru_button");
     // Wake every panel so the texts on hidden ones show what they will show when opened.
-    const char* panels[] = {"rules_panel",   "garage_panel",    "choseMap_panel", "reward_panel",
-                            "pass_panel",    "task_panel",      "exit_panel",     "rate_panel",
-                            "data_panel",    "addReward_panel", "setting_panel",  "main_panel",
-                            "reward_button", "exit_button",     "pass_button"};
+    const char* panels[] = {"rules_panel", "garage_panel", "choseMap_panel", "reward_panel", "pass_panel",
+                            "task_panel", "exit_panel", "rate_panel", "data_panel", "addReward_panel",
+                            "setting_panel", "main_panel", "reward_button", "exit_button", "pass_button",
+                            // displays inside the panels that show only in some states
+                            "Canvas/reward_panel/timer"};
     std::vector<bool> wasActive;
     for (const char* panel : panels) {
         wasActive.push_back(Object(panel).activeSelf());
