@@ -118,7 +118,8 @@ TEST_F(DailyRewardsTest, AWeekAwayOpensOnlyTheNextDay) {
     EXPECT_EQ(State(1), "Received");
     EXPECT_EQ(State(2), "Get");
     for (int day = 3; day < 7; ++day) EXPECT_EQ(State(day), "Not available") << day;
-    EXPECT_EQ(Save::save.takeDailyReward, (std::array<bool, 7>{false, false, true, false, false, false, false}));
+    EXPECT_EQ(Save::save.takeDailyReward,
+              (std::array<bool, 7>{false, false, true, false, false, false, false}));
     EXPECT_FALSE(TimerShown());
 }
 
