@@ -26,12 +26,8 @@ size_t SpriteIndex(int day) {
 
 }  // namespace
 
-void DailyRewards::OnEnable() {
-    GlobalEvent::newLanguage.Bind<&DailyRewards::NewLanguage>(this);
-}
-
-void DailyRewards::OnDisable() {
-    GlobalEvent::newLanguage.Unbind<&DailyRewards::NewLanguage>(this);
+DailyRewards::DailyRewards() {
+    Listen<&GlobalEvent::newLanguage, &DailyRewards::NewLanguage>();
 }
 
 void DailyRewards::Init() {

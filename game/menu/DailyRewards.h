@@ -38,8 +38,7 @@ public:
     /// Sprites of a collected, waiting and not yet available day: [0] days 1-4, [1] days 5-6, [2] day 7.
     std::array<std::string, 3> add, take, noTake;
 
-    void OnEnable() override;   ///< binds NewLanguage
-    void OnDisable() override;  ///< unbinds it
+    DailyRewards();  ///< relabels the cells on every `newLanguage` while enabled
 
     /// A waiting reward raises the flag and stops there; otherwise the countdown runs from `dateTimeReward`.
     void Init() override;
