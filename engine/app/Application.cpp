@@ -47,8 +47,30 @@ bool Application::isQuitting() {
     return quitRequested;
 }
 
+namespace {
+
+// What a running application holds between its frames.
+struct Session {
+    CommandLine commandLine;
+    std::unique_ptr<Presenter> presenter;
+    std::chrono::steady_clock::time_point last;
+    int exitCode = 0;
+    bool finished = false;
+};
+std::unique_ptr<Session> session;
+
+}  // namespace
+
 int Application::Run(int argc, char** argv, const GameHooks& hooks) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (const std::optional<int> code = Open(args, hooks))
+        return *code;
+    while (Step()) {
+    }
+    return Close();
+}
+
+std::optional<int> Application::Open(const std::vector<std::string>& args, const GameHooks& hooks) {
     std::string error;
     const std::optional<CommandLine> parsed = CommandLine::Parse(args, error);
     if (!parsed) {
@@ -65,6 +87,7 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
         return 0;
     }
     headless = cl.headless;
+    quitRequested = false;
 
     if (cl.systemLanguage)
         SystemInfo::OverrideLanguage(*cl.systemLanguage);
@@ -118,43 +141,64 @@ int Application::Run(int argc, char** argv, const GameHooks& hooks) {
     std::signal(SIGTERM, OnSignal);
     Automation::SetFrameTime(kHeadlessFrameSeconds);
 
+    session = std::make_unique<Session>();
+    session->commandLine = cl;
+    session->presenter = std::move(presenter);
+    session->last = std::chrono::steady_clock::now();
+    return std::nullopt;
+}
+
+bool Application::Step() {
     using clock = std::chrono::steady_clock;
     constexpr auto kFrame = std::chrono::microseconds(16667);  // 60 frames a second
-    auto last = clock::now();
-    int exitCode = 0;
-    while (!quitRequested) {
-        // Window events first, then the script, whose injected input must survive into this frame.
-        if (presenter && !presenter->PumpEvents())
-            break;
-        if (Automation::active() && Automation::BeforeFrame() == Automation::Tick::Finished) {
-            exitCode = Automation::exitCode();
-            if (exitCode != 0)
-                std::fprintf(stderr, "rushlane: script failed at %s\n", Automation::failure().c_str());
-            break;
-        }
-        float dt = kHeadlessFrameSeconds;
-        if (!cl.headless) {
-            // Offscreen frames under a script step a fixed time too, so runs repeat.
-            if (!(cl.offscreen && Automation::active())) {
-                const auto now = clock::now();
-                dt = std::chrono::duration<float>(now - last).count();
-                last = now;
-            }
-        }
-        Loop::Frame(dt);
-        if (presenter)
-            presenter->Present();
-        if (!cl.headless) {
-            if (!cl.offscreen) {
-                const auto next = last + kFrame;
-                if (clock::now() < next)
-                    std::this_thread::sleep_until(next);
-            }
+    if (!session || session->finished)
+        return false;
+    Session& s = *session;
+    const CommandLine& cl = s.commandLine;
+    if (quitRequested) {
+        s.finished = true;
+        return false;
+    }
+    // Window events first, then the script, whose injected input must survive into this frame.
+    if (s.presenter && !s.presenter->PumpEvents()) {
+        s.finished = true;
+        return false;
+    }
+    if (Automation::active() && Automation::BeforeFrame() == Automation::Tick::Finished) {
+        s.exitCode = Automation::exitCode();
+        if (s.exitCode != 0)
+            std::fprintf(stderr, "rushlane: script failed at %s\n", Automation::failure().c_str());
+        s.finished = true;
+        return false;
+    }
+    float dt = kHeadlessFrameSeconds;
+    if (!cl.headless) {
+        // Offscreen frames under a script step a fixed time too, so runs repeat.
+        if (!(cl.offscreen && Automation::active())) {
+            const auto now = clock::now();
+            dt = std::chrono::duration<float>(now - s.last).count();
+            s.last = now;
         }
     }
+    Loop::Frame(dt);
+    if (s.presenter)
+        s.presenter->Present();
+    if (!cl.headless && !cl.offscreen) {
+        const auto next = s.last + kFrame;
+        if (clock::now() < next)
+            std::this_thread::sleep_until(next);
+    }
+    return true;
+}
+
+int Application::Close() {
+    if (!session)
+        return 0;
     NotifyQuit();
     SceneManager::UnloadAll();
-    presenter.reset();
+    session->presenter.reset();
+    const int exitCode = session->exitCode;
+    session.reset();
     return exitCode;
 }
 

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/CommandLine.h"
 
@@ -33,8 +35,16 @@ struct GameHooks {
 
 class Application {
 public:
-    /// Runs the game; returns the process exit code.
+    /// Runs the game; returns the process exit code. The same as Open, Step until it returns false, Close.
     static int Run(int argc, char** argv, const GameHooks& hooks);
+    /// Reads the command line and starts the platform, the presenter, the game and its first scene; an exit
+    /// code when the process should end at once (help, version, bad arguments, no window), else nothing.
+    static std::optional<int> Open(const std::vector<std::string>& args, const GameHooks& hooks);
+    /// One pass of the outer loop: window events, the script, one frame, presenting it (and the frame cap
+    /// with a window). False once the game is over (quit, the window closed, the script finished).
+    static bool Step();
+    /// Tells the components the application quits, unloads everything; the exit code.
+    static int Close();
     /// Asks the loop to end after this frame.
     static void Quit();
     static bool isHeadless();

@@ -286,6 +286,25 @@ void RegisterUiAutomation() {
             return StepResult::Running();
         };
     });
+    // Until the control would take a click: visible, interactable and not covered (start-up timing).
+    ScriptCommands::Register("wait-interactive", [](const ScriptLine& line) -> Poll {
+        float timeout = 10.0f;
+        if (line.args.empty() || line.args.size() > 2 ||
+            (line.args.size() == 2 && !ToFloat(line.args[1], timeout)))
+            return Fail("wait-interactive needs a path and an optional timeout");
+        auto start = std::make_shared<double>(-1.0);
+        return [path = line.args[0], timeout, start] {
+            if (*start < 0.0)
+                *start = Time::unscaledTime();
+            Reach r;
+            const StepResult reached = ReachControl(path, PointerHandler::kClick, " is not a control", r, true);
+            if (reached.state == StepResult::State::Done)
+                return reached;
+            if (Time::unscaledTime() - *start > timeout)
+                return StepResult::Fail(reached.why + " after " + std::to_string(timeout) + " s");
+            return StepResult::Running();
+        };
+    });
     ScriptCommands::Register("expect-text", [](const ScriptLine& line) -> Poll {
         if (line.args.empty())
             return Fail("expect-text needs a path and a text");

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Automation.h"
+#include "engine/app/Presenters.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Storage.h"
 #include "engine/services/LocalizationTable.h"
@@ -122,6 +123,18 @@ bool SetupGame(const engine::CommandLine&, const std::filesystem::path& assetDir
     RegisterScenes();
     RegisterAutomation();
     return true;
+}
+
+engine::GameHooks MakeGameHooks(const char* argv0) {
+    engine::GameHooks hooks;
+    hooks.assetDir = FindAssetDir(argv0);
+    hooks.firstScene = "start";
+    const std::filesystem::path assetDir = hooks.assetDir;
+    hooks.setup = [assetDir](const engine::CommandLine& commandLine, std::string& error) {
+        return SetupGame(commandLine, assetDir, error);
+    };
+    hooks.openPresenter = engine::OpenPresenter;
+    return hooks;
 }
 
 }  // namespace game

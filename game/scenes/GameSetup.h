@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 
 namespace game {
@@ -17,6 +18,9 @@ std::filesystem::path FindAssetDir(const char* argv0);
 /// commands. False with a message when the game cannot start (no usable car catalogue).
 bool SetupGame(const engine::CommandLine& commandLine, const std::filesystem::path& assetDir,
                std::string& error);
+
+/// The hooks the game runs the application with: its data, its scenes, the window or headless stand-in.
+engine::GameHooks MakeGameHooks(const char* argv0);
 
 /// Registers the scene builders: "start", "load", "mainMenu", "lv_0" … "lv_3".
 void RegisterScenes();
