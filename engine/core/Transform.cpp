@@ -49,34 +49,47 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = EulerToQuat(degrees);
+    Changed();
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::MarkWorldDirty() {
+    if (worldDirty_)
+        return;
+    worldDirty_ = true;
+    for (Transform* child : children_) child->MarkWorldDirty();
 }
 
-glm::vec3 Transform::position() const {
-    if (!parent_)
-        return localPosition_;
-    return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+// Each part is worked out from the parent's as the chain to the root would give it, so a kept pose equals
+// a fresh one bit for bit.
+void Transform::UpdateWorld() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    if (parent_) {
+        const WorldPose& p = parent_->World();
+        world_.matrix = p.matrix * local;
+        world_.position = glm::vec3(p.matrix * glm::vec4(localPosition_, 1.0f));
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = p.scale * localScale_;
+    } else {
+        world_.matrix = local;
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    worldDirty_ = false;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
-    if (!parent_) {
+    if (!parent_)
         localPosition_ = p;
-        return;
-    }
-    localPosition_ = glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.0f));
-}
-
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    else
+        localPosition_ = glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.0f));
+    Changed();
 }
 
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Changed();
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -86,12 +99,9 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) {
     SetRotation(EulerToQuat(degrees));
 }
 
-glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
-
 void Transform::Rotate(const glm::vec3& degrees) {
     localRotation_ = glm::normalize(localRotation_ * EulerToQuat(degrees));
+    Changed();
 }
 
 void Transform::DetachFromParent() {
@@ -100,6 +110,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Changed();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -118,6 +129,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
         localScale_ = worldScale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps);
     }
+    Changed();
     gameObject_->OnParentChanged();
 }
 

@@ -22,23 +22,32 @@ public:
 
     // ---- local pose
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Changed();
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        Changed();
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Changed();
+    }
     glm::vec3 localEulerAngles() const;  ///< degrees in [0, 360)
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    // ---- world pose
-    glm::vec3 position() const;
+    // ---- world pose (kept from the last change of this transform or a parent, worked out when read)
+    glm::vec3 position() const { return World().position; }
     void SetPosition(const glm::vec3& p);
-    glm::quat rotation() const;
+    glm::quat rotation() const { return World().rotation; }
     void SetRotation(const glm::quat& q);
     glm::vec3 eulerAngles() const;  ///< degrees in [0, 360)
     void SetEulerAngles(const glm::vec3& degrees);
-    glm::vec3 lossyScale() const;
-    glm::mat4 localToWorldMatrix() const;
+    glm::vec3 lossyScale() const { return World().scale; }
+    glm::mat4 localToWorldMatrix() const { return World().matrix; }
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -61,6 +70,10 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
 
+    /// Counts changes of the local pose and the parent of this transform (not of its parents): a reader can
+    /// tell whether anything it laid out from the local pose is still current.
+    unsigned localVersion() const { return localVersion_; }
+
     /// Euler z-x-y degrees to a quaternion and back, as used by every rotation of the game.
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
@@ -69,12 +82,35 @@ private:
     friend class GameObject;
     void DetachFromParent();
 
+    struct WorldPose {
+        glm::mat4 matrix{1.0f};
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    const WorldPose& World() const {
+        if (worldDirty_)
+            UpdateWorld();
+        return world_;
+    }
+    void UpdateWorld() const;
+    // The local pose or the parent changed: this world pose and every one below it are out of date. A dirty
+    // transform has only dirty transforms below it, so the walk stops at one already dirty.
+    void Changed() {
+        ++localVersion_;
+        MarkWorldDirty();
+    }
+    void MarkWorldDirty();
+
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable WorldPose world_;
+    mutable bool worldDirty_ = true;
+    unsigned localVersion_ = 0;
 };
 
 }  // namespace engine

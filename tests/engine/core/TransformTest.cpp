@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "CoreFixture.h"
 
@@ -49,6 +51,66 @@ TEST_F(CoreTest, WorldPoseThroughParents) {
     child.transform().SetParent(nullptr);
     EXPECT_TRUE(Near(child.transform().position(), {10, 4, 100}));
     EXPECT_EQ(parent.transform().childCount(), 0);
+}
+
+// The pose worked out down the whole chain, as a transform that keeps nothing would give it.
+struct FreshPose {
+    glm::mat4 matrix;
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+};
+FreshPose Fresh(const Transform& t) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                            glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
+    if (!t.parent())
+        return {local, t.localPosition(), t.localRotation(), t.localScale()};
+    const FreshPose p = Fresh(*t.parent());
+    return {p.matrix * local, glm::vec3(p.matrix * glm::vec4(t.localPosition(), 1.0f)),
+            p.rotation * t.localRotation(), p.scale * t.localScale()};
+}
+
+// Every change to a transform or to one above it shows at once in the kept world pose of the ones below,
+// equal bit for bit to the pose worked out afresh.
+TEST_F(CoreTest, KeptWorldPoseFollowsEveryChange) {
+    GameObject& root = GameObject::Create("root");
+    GameObject& other = GameObject::Create("other");
+    other.transform().SetPosition({-5, 1, 40});
+    other.transform().SetEulerAngles({0, 30, 0});
+    GameObject& mid = GameObject::Create("mid", &root.transform());
+    GameObject& leaf = GameObject::Create("leaf", &mid.transform());
+    mid.transform().SetLocalPosition({1, 2, 3});
+    leaf.transform().SetLocalPosition({0.5f, 0, 2});
+    leaf.transform().SetLocalEulerAngles({0, 0, 15});
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"root local position", [&] { root.transform().SetLocalPosition({10, 0, 100}); }},
+        {"root rotation", [&] { root.transform().SetEulerAngles({5, 90, 0}); }},
+        {"root scale", [&] { root.transform().SetLocalScale({2, 1, 3}); }},
+        {"root turned", [&] { root.transform().Rotate({0, 15, 0}); }},
+        {"mid world position", [&] { mid.transform().SetPosition({3, 3, 3}); }},
+        {"mid local rotation", [&] { mid.transform().SetLocalRotation(Transform::EulerToQuat({0, 45, 10})); }},
+        {"mid local euler", [&] { mid.transform().SetLocalEulerAngles({20, 0, 0}); }},
+        {"mid moved", [&] { mid.transform().Translate({0, 0, 7}); }},
+        {"mid world rotation", [&] { mid.transform().SetRotation(Transform::EulerToQuat({0, 10, 0})); }},
+        {"mid to another parent", [&] { mid.transform().SetParent(&other.transform()); }},
+        {"mid to another parent, local kept", [&] { mid.transform().SetParent(&root.transform(), false); }},
+        {"mid to the root", [&] { mid.transform().SetParent(nullptr); }},
+        {"leaf's own position", [&] { leaf.transform().SetLocalPosition({1, 1, 1}); }},
+    };
+    for (const Case& c : cases) {
+        (void)leaf.transform().position();  // kept before the change
+        c.change();
+        const FreshPose want = Fresh(leaf.transform());
+        EXPECT_EQ(leaf.transform().localToWorldMatrix(), want.matrix) << c.what;
+        EXPECT_EQ(leaf.transform().position(), want.position) << c.what;
+        EXPECT_EQ(leaf.transform().rotation(), want.rotation) << c.what;
+        EXPECT_EQ(leaf.transform().lossyScale(), want.scale) << c.what;
+    }
 }
 
 TEST_F(CoreTest, SiblingOrderChangesOnlyOrder) {
