@@ -101,9 +101,12 @@ void RenderSystem::Render() {
     }
     visible_.assign(items_.size(), 0);
 
+    // In depth order, equal depths as they came: a stable insertion sort, since std::stable_sort takes a
+    // buffer from the heap and there are only a few cameras.
     cameras_.assign(Camera::all().begin(), Camera::all().end());
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j - 1], cameras_[j]);
 
     if (renderer_) {
         Environment& env = renderer_->environment;
