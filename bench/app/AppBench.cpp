@@ -164,7 +164,8 @@ public:
         if (!car)
             return nullptr;
         car->gameObject().SetLayer(kDriverLayer);
-        engine::PhysicsSystem::Get().SetLayerCollision(kDriverLayer, game::CrashCollision::kTrafficLayer, false);
+        engine::PhysicsSystem::Get().SetLayerCollision(kDriverLayer, game::CrashCollision::kTrafficLayer,
+                                                       false);
         if (auto* stay = car->gameObject().GetComponent<game::StayCollision>())
             engine::GameObject::Destroy(*stay);
         if (auto* crash = car->gameObject().GetComponentInChildren<game::CrashCollision>())
@@ -185,8 +186,8 @@ private:
         btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         const fs::path data = ReturningPlayer("app");
-        const std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--seed", "7",
-                                               "--system-language", "English"};
+        const std::vector<std::string> args = {"--headless", "--data-dir",        data.string(), "--seed",
+                                               "7",          "--system-language", "English"};
         static engine::GameHooks hooks = game::MakeGameHooks(nullptr);
         ok_ = !engine::Application::Open(args, hooks) &&
               StepUntil([] { return InScene("mainMenu") && Interactive("play_button"); });
@@ -304,7 +305,8 @@ const char* kToMenu = "wait-scene mainMenu 30\nwait-interactive play_button 30\n
 void BM_ProcessStartToMenuHeadless(benchmark::State& state) {
     const fs::path script = WriteScript("menu_headless.txt", kToMenu);
     const fs::path data = ReturningPlayer("process_headless");
-    RunEach(state, {RUSHLANE_GAME_BINARY, "--headless", "--data-dir", data.string(), "--script", script.string()});
+    RunEach(state,
+            {RUSHLANE_GAME_BINARY, "--headless", "--data-dir", data.string(), "--script", script.string()});
 }
 
 void BM_ProcessStartToMenuOffscreen(benchmark::State& state) {
@@ -386,8 +388,10 @@ void PrintGoals(const std::map<std::string, Median>& m) {
     const Median* drive = get("BM_AppDrivingFrame");
     const Median* menu = get("BM_AppMenuFrame");
     if (drive && menu) {
-        const double a = drive->counters.count("allocs_per_frame") ? drive->counters.at("allocs_per_frame") : -1;
-        const double b = menu->counters.count("allocs_per_frame") ? menu->counters.at("allocs_per_frame") : -1;
+        const double a =
+            drive->counters.count("allocs_per_frame") ? drive->counters.at("allocs_per_frame") : -1;
+        const double b =
+            menu->counters.count("allocs_per_frame") ? menu->counters.at("allocs_per_frame") : -1;
         row("heap allocations per frame, steady driving / steady menu", "0", fmt("%.4f / %.4f", a, b),
             a == 0.0 && b == 0.0);
     }

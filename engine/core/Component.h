@@ -89,6 +89,9 @@ public:
     void StopAllCoroutines();
     bool IsRunning(std::string_view name) const;
 
+    /// A small number for the component's own class (the one it was added as), -1 when unknown.
+    int typeId() const { return typeId_; }
+
 protected:
     // ---- bus handlers, bound while enabled
     /// Declares (this, MemFn) a binding of `*Slot` (any slot with `Bind` / `Unbind` member templates). Every
@@ -121,8 +124,21 @@ private:
     friend class GameObject;
     friend class SceneManager;
     friend class Loop;
+    template <class T>
+    friend T* ComponentCast(Component* component);
+
+    static int NextTypeId() {
+        static int next = 0;
+        return next++;
+    }
+    template <class T>
+    static int TypeIdOf() {
+        static const int id = NextTypeId();
+        return id;
+    }
 
     GameObject* gameObject_ = nullptr;
+    int typeId_ = -1;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -130,5 +146,29 @@ private:
     bool destroyed_ = false;
     std::vector<Listener> listeners_;
 };
+
+/// `component` as a T, or nullptr: a dynamic_cast whose answer is kept per pair of classes, so a lookup by
+/// type compares no type names after the first.
+template <class T>
+T* ComponentCast(Component* component) {
+    if (!component)
+        return nullptr;
+    const int id = component->typeId_;
+    if (id < 0)
+        return dynamic_cast<T*>(component);
+    // Per T, for each class id: 0 not yet asked, 1 is a T, 2 is not.
+    static std::vector<unsigned char> known;
+    if (static_cast<size_t>(id) >= known.size())
+        known.resize(static_cast<size_t>(id) + 1, 0);
+    unsigned char& answer = known[static_cast<size_t>(id)];
+    if (answer == 0)
+        answer = dynamic_cast<T*>(component) ? 1 : 2;
+    if (answer == 2)
+        return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(component);
+    else
+        return dynamic_cast<T*>(component);  // an interface beside Component: only classes that have it
+}
 
 }  // namespace engine

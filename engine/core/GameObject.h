@@ -65,6 +65,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        ref.typeId_ = Component::TypeIdOf<T>();
         Attach(std::move(component));
         return ref;
     }
@@ -73,7 +74,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = ComponentCast<T>(c.get()))
                     return t;
         return nullptr;
     }
@@ -81,7 +82,7 @@ public:
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = ComponentCast<T>(c.get()))
                     out.push_back(t);
     }
     template <class T>

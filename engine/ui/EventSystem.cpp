@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 PointerHandler* AsHandler(Component* c) {
-    return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+    return c ? ComponentCast<PointerHandler>(c) : nullptr;
 }
 }  // namespace
 
@@ -18,7 +18,7 @@ Component* EventSystem::FindHandler(GameObject* object, unsigned events) {
         for (const auto& c : t->gameObject().components()) {
             if (c->destroyed() || !c->isActiveAndEnabled())
                 continue;
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->pointerEvents() & events))
+            if (auto* h = ComponentCast<PointerHandler>(c.get()); h && (h->pointerEvents() & events))
                 return c.get();
         }
     return nullptr;

@@ -297,7 +297,8 @@ void RegisterUiAutomation() {
             if (*start < 0.0)
                 *start = Time::unscaledTime();
             Reach r;
-            const StepResult reached = ReachControl(path, PointerHandler::kClick, " is not a control", r, true);
+            const StepResult reached =
+                ReachControl(path, PointerHandler::kClick, " is not a control", r, true);
             if (reached.state == StepResult::State::Done)
                 return reached;
             if (Time::unscaledTime() - *start > timeout)

@@ -49,26 +49,26 @@ void UiLayout::Visit(GameObject& object, Canvas& canvas, int parent, float alpha
         if (c->destroyed())
             continue;
         Component* comp = c.get();
-        if (auto* rt = dynamic_cast<RectTransform*>(comp)) {
+        if (auto* rt = ComponentCast<RectTransform>(comp)) {
             rt->SetComputed(n.rect, n.toCanvas);
-        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
+        } else if (auto* g = ComponentCast<Graphic>(comp)) {
             if (g->enabled() && !n.graphic)
                 n.graphic = g;
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+        } else if (auto* group = ComponentCast<CanvasGroup>(comp)) {
             if (group->enabled()) {
                 alpha *= group->alpha;
                 raycasts = raycasts && group->blocksRaycasts;
             }
-        } else if (auto* b = dynamic_cast<Button*>(comp)) {
+        } else if (auto* b = ComponentCast<Button>(comp)) {
             if (!b->interactable || !b->enabled() || !CanvasGroup::AllowsInteraction(object))
                 alpha *= Button::kDisabledAlpha;
-        } else if (auto* m = dynamic_cast<Mask*>(comp)) {
+        } else if (auto* m = ComponentCast<Mask>(comp)) {
             n.masks = m->enabled();
         }
     }
     n.alpha = alpha;
     n.raycasts = raycasts;
-    if (auto* text = dynamic_cast<Text*>(n.graphic))
+    if (auto* text = ComponentCast<Text>(n.graphic))
         text->Layout(n.rect);
     nodes_[static_cast<size_t>(index)] = n;
     const int childClip = n.masks ? index : clip;

@@ -169,5 +169,42 @@ TEST_F(CoreTest, FindByPathOrUniqueName) {
     EXPECT_EQ(play.path(), "Canvas/main_panel/play_button");
 }
 
+// Lookups by type: the exact class, a base class, an interface beside Component, and none, each asked
+// twice (the second answer comes from what the first kept), on objects that hold them in different orders.
+struct Shape : Component {};
+struct Round : Shape {};
+struct Square : Shape {};
+struct Tappable {
+    virtual ~Tappable() = default;
+    virtual int Tap() = 0;
+};
+struct Knob : Round, Tappable {
+    int Tap() override { return 7; }
+};
+
+TEST_F(CoreTest, LookupByTypeFindsClassesBasesAndInterfaces) {
+    GameObject& a = GameObject::Create("a");
+    Square& square = a.AddComponent<Square>();
+    Knob& knob = a.AddComponent<Knob>();
+    GameObject& b = GameObject::Create("b");
+    Round& round = b.AddComponent<Round>();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(a.GetComponent<Shape>(), &square);
+        EXPECT_EQ(a.GetComponent<Round>(), &knob);
+        EXPECT_EQ(a.GetComponent<Knob>(), &knob);
+        ASSERT_NE(a.GetComponent<Tappable>(), nullptr);
+        EXPECT_EQ(a.GetComponent<Tappable>()->Tap(), 7);
+        EXPECT_EQ(b.GetComponent<Shape>(), &round);
+        EXPECT_EQ(b.GetComponent<Square>(), nullptr);
+        EXPECT_EQ(b.GetComponent<Knob>(), nullptr);
+        EXPECT_EQ(b.GetComponent<Tappable>(), nullptr);
+        std::vector<Shape*> shapes;
+        a.GetComponents(shapes);
+        EXPECT_EQ(shapes, (std::vector<Shape*>{&square, &knob}));
+    }
+    GameObject::Destroy(square);
+    EXPECT_EQ(a.GetComponent<Shape>(), &knob);  // a destroyed component is found no more
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -88,19 +88,49 @@ TEST_F(CoreTest, KeptWorldPoseFollowsEveryChange) {
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"root local position", [&] { root.transform().SetLocalPosition({10, 0, 100}); }},
-        {"root rotation", [&] { root.transform().SetEulerAngles({5, 90, 0}); }},
-        {"root scale", [&] { root.transform().SetLocalScale({2, 1, 3}); }},
-        {"root turned", [&] { root.transform().Rotate({0, 15, 0}); }},
-        {"mid world position", [&] { mid.transform().SetPosition({3, 3, 3}); }},
-        {"mid local rotation", [&] { mid.transform().SetLocalRotation(Transform::EulerToQuat({0, 45, 10})); }},
-        {"mid local euler", [&] { mid.transform().SetLocalEulerAngles({20, 0, 0}); }},
-        {"mid moved", [&] { mid.transform().Translate({0, 0, 7}); }},
-        {"mid world rotation", [&] { mid.transform().SetRotation(Transform::EulerToQuat({0, 10, 0})); }},
+        {"root local position",
+         [&] {
+             root.transform().SetLocalPosition({10, 0, 100});
+         }},
+        {"root rotation",
+         [&] {
+             root.transform().SetEulerAngles({5, 90, 0});
+         }},
+        {"root scale",
+         [&] {
+             root.transform().SetLocalScale({2, 1, 3});
+         }},
+        {"root turned",
+         [&] {
+             root.transform().Rotate({0, 15, 0});
+         }},
+        {"mid world position",
+         [&] {
+             mid.transform().SetPosition({3, 3, 3});
+         }},
+        {"mid local rotation",
+         [&] {
+             mid.transform().SetLocalRotation(Transform::EulerToQuat({0, 45, 10}));
+         }},
+        {"mid local euler",
+         [&] {
+             mid.transform().SetLocalEulerAngles({20, 0, 0});
+         }},
+        {"mid moved",
+         [&] {
+             mid.transform().Translate({0, 0, 7});
+         }},
+        {"mid world rotation",
+         [&] {
+             mid.transform().SetRotation(Transform::EulerToQuat({0, 10, 0}));
+         }},
         {"mid to another parent", [&] { mid.transform().SetParent(&other.transform()); }},
         {"mid to another parent, local kept", [&] { mid.transform().SetParent(&root.transform(), false); }},
         {"mid to the root", [&] { mid.transform().SetParent(nullptr); }},
-        {"leaf's own position", [&] { leaf.transform().SetLocalPosition({1, 1, 1}); }},
+        {"leaf's own position",
+         [&] {
+             leaf.transform().SetLocalPosition({1, 1, 1});
+         }},
     };
     for (const Case& c : cases) {
         (void)leaf.transform().position();  // kept before the change
