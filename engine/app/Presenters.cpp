@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <vector>
 
+#include "engine/app/AudioAutomation.h"
 #include "engine/app/Automation.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Scene.h"
@@ -160,6 +163,14 @@ private:
 
 std::unique_ptr<Presenter> OpenPresenter(const CommandLine& commandLine, std::string& error) {
     RegisterUiAutomation();
+    RegisterAudioAutomation();
+    // Sound plays in a window only; headless and offscreen runs mix without a device. The device closes
+    // before the mixer it reads from goes away at exit.
+    AudioSystem& audio = AudioSystem::Get();
+    audio.Open(commandLine.headless || commandLine.offscreen ? AudioSystem::Device::Dummy
+                                                             : AudioSystem::Device::Default);
+    static const bool closesAtExit = (std::atexit([] { AudioSystem::Get().Close(); }), true);
+    (void)closesAtExit;
     if (commandLine.headless)
         return std::make_unique<HeadlessPresenter>();
     return WindowPresenter::Open(commandLine, error);

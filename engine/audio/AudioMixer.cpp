@@ -218,8 +218,11 @@ void AudioMixer::Update(float seconds) {
 }
 
 float AudioMixer::GroupVolumeDb(std::string_view group) const {
-    int index = FindGroup(group);
-    if (index < 0)
+    return GroupVolumeDbAt(FindGroup(group));
+}
+
+float AudioMixer::GroupVolumeDbAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(groups_.size()))
         return kSilentDb;
     float db = 0.0f;
     for (; index >= 0; index = groups_[static_cast<size_t>(index)].parent) {
@@ -233,7 +236,11 @@ float AudioMixer::GroupVolumeDb(std::string_view group) const {
 }
 
 float AudioMixer::GroupGain(std::string_view group) const {
-    const float db = GroupVolumeDb(group);
+    return GroupGainAt(static_cast<size_t>(FindGroup(group)));
+}
+
+float AudioMixer::GroupGainAt(size_t index) const {
+    const float db = GroupVolumeDbAt(static_cast<int>(index));
     return db <= kSilentDb ? 0.0f : std::pow(10.0f, db / 20.0f);
 }
 

@@ -64,6 +64,11 @@ public:
     float GroupVolumeDb(std::string_view group) const;
     /// The same as a linear gain: 0 when silent, 1 at 0 dB.
     float GroupGain(std::string_view group) const;
+    /// Groups by index (Master is 0), for the output's mixing pass.
+    int GroupIndex(std::string_view group) const { return FindGroup(group); }
+    size_t groupCount() const { return groups_.size(); }
+    const std::string& groupName(size_t index) const { return groups_[index].name; }
+    float GroupGainAt(size_t index) const;
 
     /// Back to the game's layout with no snapshot chosen and every volume at 0 dB (tests).
     void ResetMain();
@@ -88,6 +93,7 @@ private:
     const Parameter* FindParameter(std::string_view name) const;
     const Snapshot* FindSnapshot(std::string_view name) const;
     float SnapshotLevel(const Snapshot& s, size_t group) const;
+    float GroupVolumeDbAt(int index) const;
     void BuildGameLayout();
 
     std::vector<Group> groups_;
@@ -99,6 +105,14 @@ private:
     std::vector<float> toDb_;
     float transitionSeconds_ = 0.0f;
     float transitionLeft_ = 0.0f;
+};
+
+/// A named mix of a mixer, as a scene editor hands it to a component: `pauseGame_snap.TransitionTo(0.5f)`.
+struct AudioMixerSnapshot {
+    AudioMixer* mixer = nullptr;
+    std::string name;
+    /// Moves the mixer to this mix over `seconds` (0: at once); false when unset or unknown to the mixer.
+    bool TransitionTo(float seconds) const { return mixer && mixer->TransitionToSnapshot(name, seconds); }
 };
 
 }  // namespace engine

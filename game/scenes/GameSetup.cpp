@@ -13,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Storage.h"
 #include "engine/services/LocalizationTable.h"
+#include "game/audio/GameAudio.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
@@ -120,6 +121,7 @@ bool SetupGame(const engine::CommandLine&, const std::filesystem::path& assetDir
     }
     engine::LocalizationTable::SetAssetFolder(assetDir.string());
     SetContentAssetDir(assetDir);
+    SetSoundAssetDir(assetDir / "audio");
     RegisterScenes();
     RegisterAutomation();
     return true;

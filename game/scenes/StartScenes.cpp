@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "game/audio/GameAudio.h"
+#include "game/audio/GlobalAudioHandler.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalSetting.h"
 #include "game/core/Instance.h"
@@ -39,16 +41,18 @@ void BuildStart(engine::Scene&) {
     LoadSceneHandler& loadSceneHandler = loader.AddComponent<LoadSceneHandler>();
     BuildLoadingScreen(global, loadSceneHandler);
     GameObject::Create("TaskCollector", &global.transform()).AddComponent<TaskCollector>();
+    GlobalAudioHandler& audio = BuildGlobalAudio(global);
 
     GameObject& setting = GameObject::Create("GlobalSetting");
     setting.AddComponent<GlobalSetting>();
     GameObject& newGame = GameObject::Create("NewGame");
     newGame.AddComponent<NewGame>();
 
-    // The launch list: the record first, launch settings before first-run set-up, the hand-over last.
+    // The launch list: the record first, launch settings before first-run set-up, then the menu music, the
+    // hand-over last.
     GameObject& start = GameObject::Create("StartScene");
     StartScene& list = start.AddComponent<StartScene>();
-    list.list_init = {&save, &setting, &newGame, &loader};
+    list.list_init = {&save, &setting, &newGame, &audio.gameObject(), &loader};
 }
 
 void BuildLoad(engine::Scene&) {}

@@ -18,6 +18,7 @@
 #include "engine/vehicle/controls/MobileControls.h"
 #include "engine/vehicle/controls/MobileControlsView.h"
 #include "game/core/Save.h"
+#include "game/menu/ClickButton.h"
 #include "game/race/AddCointHandler.h"
 #include "game/race/GameStateHandler.h"
 #include "game/race/RecordHandler.h"
@@ -102,6 +103,7 @@ Button& Press(const std::string& name, GameObject& parent, vec2 anchor, vec2 at,
     image.color = color;
     Button& button = o.AddComponent<Button>();
     button.onClick.AddListener(std::move(onClick));
+    o.AddComponent<ClickButton>();  // every control clicks
     return button;
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+/// A sound decoded into memory: interleaved stereo float samples at a sample rate.
+///
+///     auto click = AudioClip::Load(assetDir / "audio/click.ogg");   // decoded once, shared afterwards
+///     source.PlayOneShot(click);
+///
+/// Files are decoded through SDL_mixer (OGG, WAV, FLAC) at the sound device's rate; a file that cannot be
+/// read gives nullptr and one log line, and whatever would have played it stays silent.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+public:
+    static constexpr int kChannels = 2;
+
+    /// The clip of a file, decoded on the first request and shared by every later one; nullptr when the
+    /// file is missing or unreadable (logged once per path).
+    static std::shared_ptr<const AudioClip> Load(const std::filesystem::path& file);
+    /// A clip from samples (interleaved stereo; an odd trailing sample is dropped).
+    static std::shared_ptr<const AudioClip> FromSamples(std::string name, std::vector<float> stereo,
+                                                        int rate);
+    /// Forgets the shared decodes (tests); clips still held stay valid.
+    static void ClearCache();
+
+    const std::string& name() const { return name_; }
+    int rate() const { return rate_; }
+    long frames() const { return static_cast<long>(samples_.size() / kChannels); }
+    float length() const { return rate_ > 0 ? static_cast<float>(frames()) / static_cast<float>(rate_) : 0.0f; }
+    const float* samples() const { return samples_.data(); }
+
+    AudioClip(std::string name, std::vector<float> stereo, int rate);
+
+private:
+    std::string name_;
+    std::vector<float> samples_;
+    int rate_ = 0;
+};
+
+}  // namespace engine

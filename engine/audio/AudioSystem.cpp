@@ -1,0 +1,438 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioGenerator.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Storage.h"
+
+namespace engine {
+
+namespace {
+
+// The device's own buffer, and how far ahead of it the ring is kept full when a real device plays.
+constexpr int kDeviceBufferFrames = 1024;
+constexpr int kAheadFrames = 3072;  // 64 ms at 48 kHz: rides out a slow frame without a gap
+
+bool OpenMixerDevice(int& rate, int& channels) {
+    if (Mix_OpenAudioDevice(AudioSystem::kDefaultRate, AUDIO_F32SYS, AudioSystem::kChannels, kDeviceBufferFrames,
+                            nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0)
+        return false;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS || channels < 1) {
+        Mix_CloseAudio();
+        return false;
+    }
+    return true;
+}
+
+bool InitAudio(const char* driver) {
+    if (driver)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+// Gains of a placed source seen from the listener: linear fall-off between the two distances, and a pan
+// that keeps the near ear at full level.
+void Placement(const AudioSource& source, float& left, float& right) {
+    left = right = 1.0f;
+    const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
+    const AudioListener* listener = AudioListener::active();
+    if (blend <= 0.0f || !listener)
+        return;
+    const glm::vec3 offset = source.transform().position() - listener->transform().position();
+    const float distance = glm::length(offset);
+    const float near = std::max(source.minDistance, 0.01f);
+    const float far = std::max(source.maxDistance, near + 0.01f);
+    const float fall = distance <= near ? 1.0f : std::clamp((far - distance) / (far - near), 0.0f, 1.0f) *
+                                                     (near / std::max(distance, near));
+    const float pan =
+        distance > 1e-3f ? std::clamp(glm::dot(offset / distance, listener->transform().right()), -1.0f, 1.0f)
+                         : 0.0f;
+    const float placedL = fall * std::min(1.0f, 1.0f - 0.7f * pan);
+    const float placedR = fall * std::min(1.0f, 1.0f + 0.7f * pan);
+    left = 1.0f + (placedL - 1.0f) * blend;
+    right = 1.0f + (placedR - 1.0f) * blend;
+}
+
+}  // namespace
+
+void AudioGenerator::Skip(int frames, int rate) {
+    float scratch[AudioSystem::kBlockFrames * AudioSystem::kChannels];
+    while (frames > 0) {
+        const int n = std::min(frames, AudioSystem::kBlockFrames);
+        Generate(scratch, n, rate);
+        frames -= n;
+    }
+}
+
+AudioSystem::AudioSystem() : mixer_(AudioMixer::Main()), ring_(new float[kRingFrames * kChannels]()) {}
+
+AudioSystem& AudioSystem::Get() {
+    static AudioSystem system;
+    static const bool added = [] {
+        Loop::AddSubsystem(&system);
+        return true;
+    }();
+    (void)added;
+    return system;
+}
+
+bool AudioSystem::Open(Device device) {
+    if (opened_)
+        return true;
+    const bool dummy = device == Device::Dummy;
+    bool ok = InitAudio(dummy ? "dummy" : nullptr) && OpenMixerDevice(rate_, deviceChannels_);
+    std::string why = ok ? "" : SDL_GetError();
+    if (!ok && !dummy) {
+        // No sound device here: the dummy driver still lets clips decode and the mix run.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ok = InitAudio("dummy") && OpenMixerDevice(rate_, deviceChannels_);
+    }
+    if (!ok) {
+        Log::InfoOnce("audio.none", "Audio: no sound output at all (" + std::string(SDL_GetError()) +
+                                        "); sounds cannot be decoded and the game runs silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC);
+    opened_ = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    audible_ = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
+    if (audible_) {
+        Mix_HookMusic(&AudioSystem::DeviceCallback, this);
+        Log::Info("Audio: " + std::string(driver) + " at " + std::to_string(rate_) + " Hz");
+    } else {
+        Log::InfoOnce("audio.silent", why.empty() ? "Audio: no sound device (dummy driver); the game runs silent"
+                                                  : "Audio: no sound device (" + why +
+                                                        "); the game runs silent");
+    }
+    return true;
+}
+
+void AudioSystem::Close() {
+    if (!opened_)
+        return;
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    opened_ = audible_ = false;
+}
+
+AudioSystem::VoiceRef AudioSystem::StartVoice(AudioSource& owner, std::shared_ptr<const AudioClip> clip,
+                                              AudioGenerator* generator, bool oneShot, float scale) {
+    if (!clip && !generator)
+        return {};
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
+        if (v.active)
+            continue;
+        v = Voice{};
+        v.owner = &owner;
+        v.clip = std::move(clip);
+        v.generator = v.clip ? nullptr : generator;
+        v.scale = std::clamp(std::isfinite(scale) ? scale : 0.0f, 0.0f, 1.0f);
+        v.oneShot = oneShot;
+        v.active = true;
+        v.serial = nextSerial_++;
+        return {static_cast<int>(i), v.serial};
+    }
+    Log::InfoOnce("audio.voices", "Audio: every voice is busy; a sound was dropped");
+    return {};
+}
+
+bool AudioSystem::VoiceAlive(VoiceRef ref) const {
+    return ref.index >= 0 && ref.index < kMaxVoices && voices_[static_cast<size_t>(ref.index)].active &&
+           voices_[static_cast<size_t>(ref.index)].serial == ref.serial;
+}
+
+void AudioSystem::StopVoice(VoiceRef ref) {
+    if (VoiceAlive(ref))
+        voices_[static_cast<size_t>(ref.index)] = Voice{};
+}
+
+void AudioSystem::SetPaused(VoiceRef ref, bool paused) {
+    if (VoiceAlive(ref))
+        voices_[static_cast<size_t>(ref.index)].paused = paused;
+}
+
+bool AudioSystem::VoicePaused(VoiceRef ref) const {
+    return VoiceAlive(ref) && voices_[static_cast<size_t>(ref.index)].paused;
+}
+
+double AudioSystem::VoicePosition(VoiceRef ref) const {
+    return VoiceAlive(ref) ? voices_[static_cast<size_t>(ref.index)].position : 0.0;
+}
+
+void AudioSystem::StopOwned(const AudioSource& owner, bool oneShotsOnly) {
+    for (Voice& v : voices_)
+        if (v.active && v.owner == &owner && (v.oneShot || !oneShotsOnly))
+            v = Voice{};
+}
+
+int AudioSystem::OneShotsOf(const AudioSource& owner, const AudioClip* clip) const {
+    int n = 0;
+    for (const Voice& v : voices_) n += v.active && v.oneShot && v.owner == &owner && (!clip || v.clip.get() == clip);
+    return n;
+}
+
+int AudioSystem::playingVoices() const {
+    int n = 0;
+    for (const Voice& v : voices_) n += v.active && !v.paused;
+    return n;
+}
+
+void AudioSystem::Render(float* out, int frames) {
+    while (frames > 0) {
+        const int n = std::min(frames, kBlockFrames);
+        MixBlock(out, n);
+        if (recording_)
+            for (int i = 0; i < n * kChannels; ++i)
+                recorded_.push_back(
+                    static_cast<std::int16_t>(std::lround(std::clamp(out[i], -1.0f, 1.0f) * 32767.0f)));
+        out += n * kChannels;
+        frames -= n;
+    }
+}
+
+void AudioSystem::MixBlock(float* out, int frames) {
+    const size_t groups = std::min(mixer_.groupCount(), static_cast<size_t>(kMaxGroups));
+    const size_t samples = static_cast<size_t>(frames) * kChannels;
+    for (size_t g = 0; g < groups; ++g) std::fill_n(buses_[g].begin(), samples, 0.0f);
+
+    for (Voice& v : voices_) {
+        if (!v.active || v.paused || !v.owner)
+            continue;
+        const AudioSource& source = *v.owner;
+        int group = mixer_.GroupIndex(source.outputAudioMixerGroup);
+        if (group < 0 || group >= static_cast<int>(groups))
+            group = 0;
+        float left = 1.0f, right = 1.0f;
+        Placement(source, left, right);
+        const float level = source.volume() * v.scale;
+        MixVoice(v, buses_[static_cast<size_t>(group)].data(), frames, level * left, level * right);
+    }
+
+    // Each group's bus at its gain (ramped from the last block's), summed into the mix and metered.
+    std::fill_n(out, samples, 0.0f);
+    for (size_t g = 0; g < groups; ++g) {
+        const float target = mixer_.GroupGainAt(g);
+        const float from = busGain_[g];
+        const float* bus = buses_[g].data();
+        double sum = 0.0;
+        for (int i = 0; i < frames; ++i) {
+            const float gain = from + (target - from) * static_cast<float>(i + 1) / static_cast<float>(frames);
+            const float l = bus[2 * i] * gain, r = bus[2 * i + 1] * gain;
+            out[2 * i] += l;
+            out[2 * i + 1] += r;
+            sum += static_cast<double>(l) * l + static_cast<double>(r) * r;
+        }
+        busGain_[g] = target;
+        Meter& m = meters_[g];
+        m.blockSum[static_cast<size_t>(m.next)] = sum;
+        m.blockFrames[static_cast<size_t>(m.next)] = frames;
+        m.next = (m.next + 1) % static_cast<int>(m.blockSum.size());
+    }
+    // Master's meter reads the whole mix (its own bus carries only sources sent to Master).
+    double sum = 0.0;
+    for (size_t i = 0; i < samples; ++i) sum += static_cast<double>(out[i]) * out[i];
+    Meter& master = meters_[0];
+    const size_t last = static_cast<size_t>((master.next + master.blockSum.size() - 1) % master.blockSum.size());
+    master.blockSum[last] = sum;
+}
+
+void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, float targetR) {
+    if (!v.started) {
+        v.started = true;
+        v.gainL = targetL;
+        v.gainR = targetR;
+    }
+    const float fromL = v.gainL, fromR = v.gainR;
+    v.gainL = targetL;
+    v.gainR = targetR;
+    const bool silent = fromL == 0.0f && fromR == 0.0f && targetL == 0.0f && targetR == 0.0f;
+    const float inv = 1.0f / static_cast<float>(frames);
+
+    if (v.generator) {
+        if (silent) {
+            v.generator->Skip(frames, rate_);
+            return;
+        }
+        v.generator->Generate(scratch_.data(), frames, rate_);
+        for (int i = 0; i < frames; ++i) {
+            const float t = static_cast<float>(i + 1) * inv;
+            bus[2 * i] += scratch_[static_cast<size_t>(2 * i)] * (fromL + (targetL - fromL) * t);
+            bus[2 * i + 1] += scratch_[static_cast<size_t>(2 * i + 1)] * (fromR + (targetR - fromR) * t);
+        }
+        return;
+    }
+
+    const AudioClip& clip = *v.clip;
+    const long length = clip.frames();
+    const float* data = clip.samples();
+    const double step = std::max(0.0, static_cast<double>(std::isfinite(v.owner->pitch) ? v.owner->pitch : 1.0f) *
+                                          clip.rate() / rate_);
+    const bool loops = !v.oneShot && v.owner->loop;
+    if (length <= 0 || step <= 0.0) {
+        if (length <= 0)
+            v = Voice{};
+        return;
+    }
+    for (int i = 0; i < frames; ++i) {
+        if (v.position >= static_cast<double>(length)) {
+            if (!loops) {
+                v = Voice{};
+                return;
+            }
+            v.position = std::fmod(v.position, static_cast<double>(length));
+        }
+        const long at = static_cast<long>(v.position);
+        const float frac = static_cast<float>(v.position - static_cast<double>(at));
+        // The next frame wraps to the start on a looping clip, so the join is as smooth as the clip.
+        const long next = at + 1 < length ? at + 1 : (loops ? 0 : at);
+        const float l = data[2 * at] + (data[2 * next] - data[2 * at]) * frac;
+        const float r = data[2 * at + 1] + (data[2 * next + 1] - data[2 * at + 1]) * frac;
+        if (!silent) {
+            const float t = static_cast<float>(i + 1) * inv;
+            bus[2 * i] += l * (fromL + (targetL - fromL) * t);
+            bus[2 * i + 1] += r * (fromR + (targetR - fromR) * t);
+        }
+        v.position += step;
+    }
+}
+
+float AudioSystem::LevelDb(std::string_view group) const {
+    const int index = mixer_.GroupIndex(group);
+    if (index < 0 || index >= kMaxGroups)
+        return kSilentLevelDb;
+    const Meter& m = meters_[static_cast<size_t>(index)];
+    double sum = 0.0;
+    long frames = 0;
+    for (size_t i = 0; i < m.blockSum.size(); ++i) {
+        sum += m.blockSum[i];
+        frames += m.blockFrames[i];
+    }
+    if (frames == 0 || sum <= 0.0)
+        return kSilentLevelDb;
+    const double meanSquare = sum / (static_cast<double>(frames) * kChannels);
+    return std::max(kSilentLevelDb, static_cast<float>(10.0 * std::log10(meanSquare)));
+}
+
+void AudioSystem::EndFrame() {
+    int frames = 0;
+    if (audible_) {
+        // A real device sets the pace: top the ring up to the same distance ahead of it every frame.
+        const auto filled = static_cast<long>(written_.load(std::memory_order_acquire) -
+                                              read_.load(std::memory_order_acquire));
+        frames = static_cast<int>(std::max(0L, kAheadFrames - filled));
+    } else {
+        // Silent, the game's own clock sets the pace (steady in headless runs and tests).
+        owed_ += static_cast<double>(Time::unscaledDeltaTime()) * rate_;
+        frames = static_cast<int>(owed_);
+        owed_ -= frames;
+    }
+    frames = std::min(frames, kRingFrames);
+    if (frames <= 0)
+        return;
+    if (frame_.size() < static_cast<size_t>(kRingFrames) * kChannels)
+        frame_.resize(static_cast<size_t>(kRingFrames) * kChannels);  // once, the first frame
+    Render(frame_.data(), frames);
+    if (audible_)
+        Push(frame_.data(), frames);
+}
+
+void AudioSystem::Push(const float* samples, int frames) {
+    const std::uint64_t w = written_.load(std::memory_order_relaxed);
+    const std::uint64_t r = read_.load(std::memory_order_acquire);
+    frames = std::min<int>(frames, static_cast<int>(kRingFrames - (w - r)));
+    for (int i = 0; i < frames; ++i) {
+        const size_t at = static_cast<size_t>((w + static_cast<std::uint64_t>(i)) % kRingFrames) * kChannels;
+        ring_[at] = samples[2 * i];
+        ring_[at + 1] = samples[2 * i + 1];
+    }
+    written_.store(w + static_cast<std::uint64_t>(frames), std::memory_order_release);
+}
+
+void AudioSystem::DeviceCallback(void* userdata, std::uint8_t* stream, int bytes) {
+    auto& self = *static_cast<AudioSystem*>(userdata);
+    float* out = reinterpret_cast<float*>(stream);
+    const int channels = self.deviceChannels_;
+    const int frames = bytes / static_cast<int>(sizeof(float)) / channels;
+    const std::uint64_t r = self.read_.load(std::memory_order_relaxed);
+    const std::uint64_t w = self.written_.load(std::memory_order_acquire);
+    const int available = static_cast<int>(std::min<std::uint64_t>(w - r, static_cast<std::uint64_t>(frames)));
+    for (int i = 0; i < frames; ++i) {
+        float l = 0.0f, rr = 0.0f;
+        if (i < available) {
+            const size_t at = static_cast<size_t>((r + static_cast<std::uint64_t>(i)) % kRingFrames) * kChannels;
+            l = self.ring_[at];
+            rr = self.ring_[at + 1];
+        }
+        float* frame = out + static_cast<ptrdiff_t>(i) * channels;
+        if (channels == 1) {
+            frame[0] = 0.5f * (l + rr);
+        } else {
+            frame[0] = l;
+            frame[1] = rr;
+            for (int c = 2; c < channels; ++c) frame[c] = 0.0f;
+        }
+    }
+    self.read_.store(r + static_cast<std::uint64_t>(available), std::memory_order_release);
+}
+
+void AudioSystem::StartRecording() {
+    recorded_.clear();
+    recording_ = true;
+}
+
+bool AudioSystem::StopRecording(const std::filesystem::path& file) {
+    recording_ = false;
+    const auto put32 = [](std::string& s, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    const auto put16 = [](std::string& s, std::uint16_t v) {
+        s.push_back(static_cast<char>(v & 0xff));
+        s.push_back(static_cast<char>(v >> 8));
+    };
+    const auto dataBytes = static_cast<std::uint32_t>(recorded_.size() * sizeof(std::int16_t));
+    std::string wav = "RIFF";
+    put32(wav, 36 + dataBytes);
+    wav += "WAVEfmt ";
+    put32(wav, 16);
+    put16(wav, 1);  // PCM
+    put16(wav, kChannels);
+    put32(wav, static_cast<std::uint32_t>(rate_));
+    put32(wav, static_cast<std::uint32_t>(rate_ * kChannels * 2));
+    put16(wav, kChannels * 2);
+    put16(wav, 16);
+    wav += "data";
+    put32(wav, dataBytes);
+    for (const std::int16_t s : recorded_) put16(wav, static_cast<std::uint16_t>(s));
+    recorded_.clear();
+    recorded_.shrink_to_fit();
+    return Storage::WriteTextAtomic(file, wav);
+}
+
+void AudioSystem::Reset() {
+    for (Voice& v : voices_) v = Voice{};
+    busGain_.fill(0.0f);
+    meters_ = {};
+    owed_ = 0.0;
+    recording_ = false;
+    recorded_.clear();
+}
+
+}  // namespace engine
