@@ -36,7 +36,8 @@ void RegisterAudioAutomation() {
         const std::string& op = line.args[1];
         const std::string& number = line.args[2];
         const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), bound);
-        if (ec != std::errc() || end != number.data() + number.size() || (op != ">" && op != ">=" && op != "<"))
+        if (ec != std::errc() || end != number.data() + number.size() ||
+            (op != ">" && op != ">=" && op != "<"))
             return Fail("expect-audio needs GROUP OP DB with OP one of > >= <");
         return [group = line.args[0], op, bound] {
             if (AudioMixer::Main().GroupIndex(group) < 0)

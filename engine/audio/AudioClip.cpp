@@ -24,7 +24,8 @@ AudioClip::AudioClip(std::string name, std::vector<float> stereo, int rate)
     samples_.resize(samples_.size() / kChannels * kChannels);
 }
 
-std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> stereo, int rate) {
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> stereo,
+                                                        int rate) {
     if (rate <= 0)
         return nullptr;
     return std::make_shared<const AudioClip>(std::move(name), std::move(stereo), rate);

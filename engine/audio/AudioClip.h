@@ -30,7 +30,9 @@ public:
     const std::string& name() const { return name_; }
     int rate() const { return rate_; }
     long frames() const { return static_cast<long>(samples_.size() / kChannels); }
-    float length() const { return rate_ > 0 ? static_cast<float>(frames()) / static_cast<float>(rate_) : 0.0f; }
+    float length() const {
+        return rate_ > 0 ? static_cast<float>(frames()) / static_cast<float>(rate_) : 0.0f;
+    }
     const float* samples() const { return samples_.data(); }
 
     AudioClip(std::string name, std::vector<float> stereo, int rate);

@@ -28,7 +28,7 @@ public:
     std::shared_ptr<const AudioClip> clip;  ///< what Play starts
     AudioGenerator* generator = nullptr;    ///< a sound made while it plays, in place of the clip (not owned)
     bool loop = false;
-    float pitch = 1.0f;                ///< playback speed of the clip; 1 as recorded
+    float pitch = 1.0f;                 ///< playback speed of the clip; 1 as recorded
     std::string outputAudioMixerGroup;  ///< the mixer group it plays through; "" or unknown: Master
     float spatialBlend = 0.0f;          ///< 0: heard alike everywhere; 1: placed at its object in the world
     float minDistance = 5.0f;           ///< placed sources are at full level up to this distance, m

@@ -27,8 +27,9 @@ constexpr int kDeviceBufferFrames = 1024;
 constexpr int kAheadFrames = 3072;  // 64 ms at 48 kHz: rides out a slow frame without a gap
 
 bool OpenMixerDevice(int& rate, int& channels) {
-    if (Mix_OpenAudioDevice(AudioSystem::kDefaultRate, AUDIO_F32SYS, AudioSystem::kChannels, kDeviceBufferFrames,
-                            nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0)
+    if (Mix_OpenAudioDevice(AudioSystem::kDefaultRate, AUDIO_F32SYS, AudioSystem::kChannels,
+                            kDeviceBufferFrames, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0)
         return false;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS || channels < 1) {
@@ -56,8 +57,9 @@ void Placement(const AudioSource& source, float& left, float& right) {
     const float distance = glm::length(offset);
     const float near = std::max(source.minDistance, 0.01f);
     const float far = std::max(source.maxDistance, near + 0.01f);
-    const float fall = distance <= near ? 1.0f : std::clamp((far - distance) / (far - near), 0.0f, 1.0f) *
-                                                     (near / std::max(distance, near));
+    const float fall = distance <= near ? 1.0f
+                                        : std::clamp((far - distance) / (far - near), 0.0f, 1.0f) *
+                                              (near / std::max(distance, near));
     const float pan =
         distance > 1e-3f ? std::clamp(glm::dot(offset / distance, listener->transform().right()), -1.0f, 1.0f)
                          : 0.0f;
@@ -115,9 +117,9 @@ bool AudioSystem::Open(Device device) {
         Mix_HookMusic(&AudioSystem::DeviceCallback, this);
         Log::Info("Audio: " + std::string(driver) + " at " + std::to_string(rate_) + " Hz");
     } else {
-        Log::InfoOnce("audio.silent", why.empty() ? "Audio: no sound device (dummy driver); the game runs silent"
-                                                  : "Audio: no sound device (" + why +
-                                                        "); the game runs silent");
+        Log::InfoOnce("audio.silent", why.empty()
+                                          ? "Audio: no sound device (dummy driver); the game runs silent"
+                                          : "Audio: no sound device (" + why + "); the game runs silent");
     }
     return true;
 }
@@ -185,7 +187,8 @@ void AudioSystem::StopOwned(const AudioSource& owner, bool oneShotsOnly) {
 
 int AudioSystem::OneShotsOf(const AudioSource& owner, const AudioClip* clip) const {
     int n = 0;
-    for (const Voice& v : voices_) n += v.active && v.oneShot && v.owner == &owner && (!clip || v.clip.get() == clip);
+    for (const Voice& v : voices_)
+        n += v.active && v.oneShot && v.owner == &owner && (!clip || v.clip.get() == clip);
     return n;
 }
 
@@ -234,7 +237,8 @@ void AudioSystem::MixBlock(float* out, int frames) {
         const float* bus = buses_[g].data();
         double sum = 0.0;
         for (int i = 0; i < frames; ++i) {
-            const float gain = from + (target - from) * static_cast<float>(i + 1) / static_cast<float>(frames);
+            const float gain =
+                from + (target - from) * static_cast<float>(i + 1) / static_cast<float>(frames);
             const float l = bus[2 * i] * gain, r = bus[2 * i + 1] * gain;
             out[2 * i] += l;
             out[2 * i + 1] += r;
@@ -250,7 +254,8 @@ void AudioSystem::MixBlock(float* out, int frames) {
     double sum = 0.0;
     for (size_t i = 0; i < samples; ++i) sum += static_cast<double>(out[i]) * out[i];
     Meter& master = meters_[0];
-    const size_t last = static_cast<size_t>((master.next + master.blockSum.size() - 1) % master.blockSum.size());
+    const size_t last =
+        static_cast<size_t>((master.next + master.blockSum.size() - 1) % master.blockSum.size());
     master.blockSum[last] = sum;
 }
 
@@ -283,8 +288,9 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
     const AudioClip& clip = *v.clip;
     const long length = clip.frames();
     const float* data = clip.samples();
-    const double step = std::max(0.0, static_cast<double>(std::isfinite(v.owner->pitch) ? v.owner->pitch : 1.0f) *
-                                          clip.rate() / rate_);
+    const double step =
+        std::max(0.0, static_cast<double>(std::isfinite(v.owner->pitch) ? v.owner->pitch : 1.0f) *
+                          clip.rate() / rate_);
     const bool loops = !v.oneShot && v.owner->loop;
     if (length <= 0 || step <= 0.0) {
         if (length <= 0)
@@ -373,11 +379,13 @@ void AudioSystem::DeviceCallback(void* userdata, std::uint8_t* stream, int bytes
     const int frames = bytes / static_cast<int>(sizeof(float)) / channels;
     const std::uint64_t r = self.read_.load(std::memory_order_relaxed);
     const std::uint64_t w = self.written_.load(std::memory_order_acquire);
-    const int available = static_cast<int>(std::min<std::uint64_t>(w - r, static_cast<std::uint64_t>(frames)));
+    const int available =
+        static_cast<int>(std::min<std::uint64_t>(w - r, static_cast<std::uint64_t>(frames)));
     for (int i = 0; i < frames; ++i) {
         float l = 0.0f, rr = 0.0f;
         if (i < available) {
-            const size_t at = static_cast<size_t>((r + static_cast<std::uint64_t>(i)) % kRingFrames) * kChannels;
+            const size_t at =
+                static_cast<size_t>((r + static_cast<std::uint64_t>(i)) % kRingFrames) * kChannels;
             l = self.ring_[at];
             rr = self.ring_[at + 1];
         }

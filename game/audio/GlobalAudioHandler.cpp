@@ -6,48 +6,28 @@
 
 namespace game {
 
+GlobalAudioHandler::GlobalAudioHandler() {
+    Listen<&GlobalEvent::openPauseMenu, &GlobalAudioHandler::PauseGame>();
+    Listen<&GlobalEvent::closePauseMenu, &GlobalAudioHandler::UnPauseGame>();
+    Listen<&GlobalEvent::openMainScene, &GlobalAudioHandler::MainMenu>();
+    Listen<&GlobalEvent::openGameScene, &GlobalAudioHandler::Game>();
+    Listen<&GlobalEvent::buyCar, &GlobalAudioHandler::Buy>();
+    Listen<&GlobalEvent::buyMap, &GlobalAudioHandler::Buy>();
+    Listen<&GlobalEvent::buyColor, &GlobalAudioHandler::BuyColor>();
+    Listen<&GlobalEvent::buyUpgrade, &GlobalAudioHandler::BuyUpgrade>();
+    Listen<&GlobalEvent::dangerCollision, &GlobalAudioHandler::DangerCollision>();
+    Listen<&GlobalEvent::crash, &GlobalAudioHandler::Crash>();
+    Listen<&GlobalEvent::buttonClick, &GlobalAudioHandler::Click>();
+    Listen<&GlobalEvent::addDailyReward, GlobalAudioHandler, &GlobalAudioHandler::AddReward>();
+    Listen<&GlobalEvent::addTaskReward, GlobalAudioHandler, &GlobalAudioHandler::AddReward>();
+    Listen<&GlobalEvent::addPassReward, GlobalAudioHandler, &GlobalAudioHandler::AddReward>();
+    Listen<&GlobalEvent::addRawardX2, &GlobalAudioHandler::AddRewardX2>();
+    Listen<&GlobalEvent::openAds, &GlobalAudioHandler::OpenAds>();
+    Listen<&GlobalEvent::closeAds, &GlobalAudioHandler::CloseAds>();
+}
+
 void GlobalAudioHandler::Init() {
     PlayMusic(mainMenu);
-}
-
-void GlobalAudioHandler::OnEnable() {
-    GlobalEvent::openPauseMenu.Bind<&GlobalAudioHandler::PauseGame>(this);
-    GlobalEvent::closePauseMenu.Bind<&GlobalAudioHandler::UnPauseGame>(this);
-    GlobalEvent::openMainScene.Bind<&GlobalAudioHandler::MainMenu>(this);
-    GlobalEvent::openGameScene.Bind<&GlobalAudioHandler::Game>(this);
-    GlobalEvent::buyCar.Bind<&GlobalAudioHandler::Buy>(this);
-    GlobalEvent::buyMap.Bind<&GlobalAudioHandler::Buy>(this);
-    GlobalEvent::buyColor.Bind<&GlobalAudioHandler::BuyColor>(this);
-    GlobalEvent::buyUpgrade.Bind<&GlobalAudioHandler::BuyUpgrade>(this);
-    GlobalEvent::dangerCollision.Bind<&GlobalAudioHandler::DangerCollision>(this);
-    GlobalEvent::crash.Bind<&GlobalAudioHandler::Crash>(this);
-    GlobalEvent::buttonClick.Bind<&GlobalAudioHandler::Click>(this);
-    GlobalEvent::addDailyReward.Bind<GlobalAudioHandler, &GlobalAudioHandler::AddReward>(this);
-    GlobalEvent::addTaskReward.Bind<GlobalAudioHandler, &GlobalAudioHandler::AddReward>(this);
-    GlobalEvent::addPassReward.Bind<GlobalAudioHandler, &GlobalAudioHandler::AddReward>(this);
-    GlobalEvent::addRawardX2.Bind<&GlobalAudioHandler::AddRewardX2>(this);
-    GlobalEvent::openAds.Bind<&GlobalAudioHandler::OpenAds>(this);
-    GlobalEvent::closeAds.Bind<&GlobalAudioHandler::CloseAds>(this);
-}
-
-void GlobalAudioHandler::OnDisable() {
-    GlobalEvent::openPauseMenu.Unbind<&GlobalAudioHandler::PauseGame>(this);
-    GlobalEvent::closePauseMenu.Unbind<&GlobalAudioHandler::UnPauseGame>(this);
-    GlobalEvent::openMainScene.Unbind<&GlobalAudioHandler::MainMenu>(this);
-    GlobalEvent::openGameScene.Unbind<&GlobalAudioHandler::Game>(this);
-    GlobalEvent::buyCar.Unbind<&GlobalAudioHandler::Buy>(this);
-    GlobalEvent::buyMap.Unbind<&GlobalAudioHandler::Buy>(this);
-    GlobalEvent::buyColor.Unbind<&GlobalAudioHandler::BuyColor>(this);
-    GlobalEvent::buyUpgrade.Unbind<&GlobalAudioHandler::BuyUpgrade>(this);
-    GlobalEvent::dangerCollision.Unbind<&GlobalAudioHandler::DangerCollision>(this);
-    GlobalEvent::crash.Unbind<&GlobalAudioHandler::Crash>(this);
-    GlobalEvent::buttonClick.Unbind<&GlobalAudioHandler::Click>(this);
-    GlobalEvent::addDailyReward.Unbind<GlobalAudioHandler, &GlobalAudioHandler::AddReward>(this);
-    GlobalEvent::addTaskReward.Unbind<GlobalAudioHandler, &GlobalAudioHandler::AddReward>(this);
-    GlobalEvent::addPassReward.Unbind<GlobalAudioHandler, &GlobalAudioHandler::AddReward>(this);
-    GlobalEvent::addRawardX2.Unbind<&GlobalAudioHandler::AddRewardX2>(this);
-    GlobalEvent::openAds.Unbind<&GlobalAudioHandler::OpenAds>(this);
-    GlobalEvent::closeAds.Unbind<&GlobalAudioHandler::CloseAds>(this);
 }
 
 void GlobalAudioHandler::PlayMusic(const Clip& clip) {

@@ -39,9 +39,8 @@ public:
     engine::AudioSource* audioSource_old = nullptr;     ///< the one fading out
     int switchMusic_n = 0;                              ///< 0: the next clip goes to music_1; 1: to music_0
 
+    GlobalAudioHandler();  ///< declares the bus handlers below
     void Init() override;  ///< starts `mainMenu`
-    void OnEnable() override;
-    void OnDisable() override;
 
     /// Starts `clip` from the beginning on the idle music source and cross-fades to it ("ISwitchMusic").
     void PlayMusic(const Clip& clip);

@@ -1,6 +1,7 @@
-// Makes the game's sounds: the menu music (composed here as notes, rendered through the General MIDI soundfont
-// that Debian ships, and written as MIDI too) and every effect (synthesised here). Writes OGG Vorbis files.
-// Build and run through make-sounds.sh; the build never needs this, the rendered files are committed.
+// Makes the game's sounds: the menu music (composed here as notes, rendered through the General MIDI
+// soundfont that Debian ships, and written as MIDI too) and every effect (synthesised here). Writes OGG
+// Vorbis files. Build and run through make-sounds.sh; the build never needs this, the rendered files are
+// committed.
 
 #include <algorithm>
 #include <cmath>
@@ -273,7 +274,8 @@ Stereo Reward() {
     Stereo s(static_cast<size_t>(0.9 * kRate));
     AddBell(s, 0.0, 987.77, 0.35, 0.45f, -0.2f);
     AddBell(s, 0.09, 1318.5, 0.7, 0.5f, 0.2f);
-    for (int k = 0; k < 6; ++k) AddBell(s, 0.12 + 0.05 * k, 2637.0 * (1 + 0.06 * (k % 3)), 0.2, 0.08f, k % 2 ? 0.6f : -0.6f);
+    for (int k = 0; k < 6; ++k)
+        AddBell(s, 0.12 + 0.05 * k, 2637.0 * (1 + 0.06 * (k % 3)), 0.2, 0.08f, k % 2 ? 0.6f : -0.6f);
     Finish(s, 0.7f);
     return s;
 }
@@ -339,7 +341,8 @@ std::vector<Note> Score() {
         if (bar >= 4) {
             const int order[8] = {0, 1, 2, 3, 2, 1, 2, 3};
             for (int s = 0; s < 16; ++s)
-                notes.push_back({b0 + s * 0.25, kArp, chords[c][order[s % 8]] + 12, s % 4 == 0 ? 70 : 52, 0.2});
+                notes.push_back(
+                    {b0 + s * 0.25, kArp, chords[c][order[s % 8]] + 12, s % 4 == 0 ? 70 : 52, 0.2});
         }
         // Drums: four on the floor, backbeat, off-beat hats; an open hat closing every other bar.
         for (int beat = 0; beat < 4; ++beat) {
@@ -363,13 +366,13 @@ std::vector<Note> Score() {
         double length;
     };
     const M lead[] = {
-        {0, 76, 1},      {1, 81, 0.5},    {1.5, 83, 0.5},  {2, 84, 1},      {3, 83, 0.5},    {3.5, 81, 0.5},
-        {4, 81, 1.5},    {5.5, 79, 0.5},  {6, 77, 1},      {7, 76, 1},      {8, 79, 1},      {9, 76, 0.5},
-        {9.5, 79, 0.5},  {10, 84, 1.5},   {11.5, 83, 0.5}, {12, 83, 1},     {13, 86, 1},     {14, 83, 0.5},
-        {14.5, 81, 0.5}, {15, 79, 1},     {16, 88, 1},     {17, 86, 0.5},   {17.5, 84, 0.5}, {18, 83, 0.5},
-        {18.5, 84, 0.5}, {19, 81, 1},     {20, 84, 1},     {21, 81, 1},     {22, 77, 0.5},   {22.5, 79, 0.5},
-        {23, 81, 1},     {24, 79, 0.5},   {24.5, 84, 0.5}, {25, 88, 1.5},   {26.5, 86, 0.5}, {27, 84, 1},
-        {28, 83, 1.5},   {29.5, 86, 0.5}, {30, 83, 1},     {31, 79, 0.5},   {31.5, 81, 0.5},
+        {0, 76, 1},      {1, 81, 0.5},    {1.5, 83, 0.5},  {2, 84, 1},    {3, 83, 0.5},    {3.5, 81, 0.5},
+        {4, 81, 1.5},    {5.5, 79, 0.5},  {6, 77, 1},      {7, 76, 1},    {8, 79, 1},      {9, 76, 0.5},
+        {9.5, 79, 0.5},  {10, 84, 1.5},   {11.5, 83, 0.5}, {12, 83, 1},   {13, 86, 1},     {14, 83, 0.5},
+        {14.5, 81, 0.5}, {15, 79, 1},     {16, 88, 1},     {17, 86, 0.5}, {17.5, 84, 0.5}, {18, 83, 0.5},
+        {18.5, 84, 0.5}, {19, 81, 1},     {20, 84, 1},     {21, 81, 1},   {22, 77, 0.5},   {22.5, 79, 0.5},
+        {23, 81, 1},     {24, 79, 0.5},   {24.5, 84, 0.5}, {25, 88, 1.5}, {26.5, 86, 0.5}, {27, 84, 1},
+        {28, 83, 1.5},   {29.5, 86, 0.5}, {30, 83, 1},     {31, 79, 0.5}, {31.5, 81, 0.5},
     };
     for (const M& m : lead) notes.push_back({32.0 + m.beat, kLead, m.key, 92, m.length * 0.92});
     return notes;
@@ -395,7 +398,8 @@ void WriteMidi(const std::string& file, const std::vector<Note>& notes) {
         std::string bytes;
     };
     std::vector<std::vector<Ev>> tracks(1);
-    tracks[0].push_back({0, 0, std::string("\xff\x51\x03", 3) + std::string("\x07\xa1\x20", 3)});  // 500000 us
+    tracks[0].push_back(
+        {0, 0, std::string("\xff\x51\x03", 3) + std::string("\x07\xa1\x20", 3)});  // 500000 us
     const int channels[] = {kBass, kPad, kArp, kLead, kDrums};
     for (int ch : channels) {
         std::vector<Ev> t;
@@ -408,7 +412,10 @@ void WriteMidi(const std::string& file, const std::vector<Note>& notes) {
             if (n.channel != ch)
                 continue;
             const long on = std::lround(n.beat * kTicks), off = std::lround((n.beat + n.length) * kTicks);
-            t.push_back({on, 2, {static_cast<char>(0x90 | ch), static_cast<char>(n.key), static_cast<char>(n.velocity)}});
+            t.push_back(
+                {on,
+                 2,
+                 {static_cast<char>(0x90 | ch), static_cast<char>(n.key), static_cast<char>(n.velocity)}});
             t.push_back({off, 1, {static_cast<char>(0x80 | ch), static_cast<char>(n.key), 0}});
         }
         tracks.push_back(std::move(t));
@@ -419,8 +426,9 @@ void WriteMidi(const std::string& file, const std::vector<Note>& notes) {
     be(smf, static_cast<std::uint32_t>(tracks.size()), 2);
     be(smf, kTicks, 2);
     for (auto& t : tracks) {
-        std::stable_sort(t.begin(), t.end(),
-                         [](const Ev& a, const Ev& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
+        std::stable_sort(t.begin(), t.end(), [](const Ev& a, const Ev& b) {
+            return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+        });
         std::string body;
         long last = 0;
         for (const Ev& e : t) {
@@ -468,8 +476,9 @@ Stereo RenderMusic(const std::vector<Note>& notes, const std::string& soundfont)
             events.push_back({at + std::lround(n.length * kBeatSamples), false, n.channel, n.key, 0});
         }
     // Offs before ons at the same sample, so a repeated key sounds again.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Ev& a, const Ev& b) { return a.sample != b.sample ? a.sample < b.sample : !a.on && b.on; });
+    std::stable_sort(events.begin(), events.end(), [](const Ev& a, const Ev& b) {
+        return a.sample != b.sample ? a.sample < b.sample : !a.on && b.on;
+    });
     Stereo all(static_cast<size_t>(2 * kLoopSamples));
     long at = 0;
     size_t next = 0;
@@ -495,7 +504,8 @@ Stereo RenderMusic(const std::vector<Note>& notes, const std::string& soundfont)
     std::copy(all.l.begin() + kLoopSamples, all.l.end(), loop.l.begin());
     std::copy(all.r.begin() + kLoopSamples, all.r.end(), loop.r.begin());
     float peak = 1e-9f;
-    for (size_t i = 0; i < loop.size(); ++i) peak = std::max({peak, std::abs(loop.l[i]), std::abs(loop.r[i])});
+    for (size_t i = 0; i < loop.size(); ++i)
+        peak = std::max({peak, std::abs(loop.l[i]), std::abs(loop.r[i])});
     for (size_t i = 0; i < loop.size(); ++i) {
         loop.l[i] *= 0.8f / peak;
         loop.r[i] *= 0.8f / peak;

@@ -33,7 +33,8 @@ TEST_F(AudioTest, VolumeIsHeldWithinZeroAndOne) {
     AudioSource& source = MakeSource();
     const struct {
         float set, read;
-    } cases[] = {{0.5f, 0.5f},  {-0.01f, 0.0f}, {1.02f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    } cases[] = {{0.5f, 0.5f},      {-0.01f, 0.0f},
+                 {1.02f, 1.0f},     {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                  {-INFINITY, 0.0f}, {INFINITY, 1.0f}};
     for (const auto& c : cases) {
         source.SetVolume(c.set);
@@ -190,7 +191,8 @@ TEST_F(AudioTest, PlacedSourcesFallOffWithDistanceAndPanToTheirSide) {
 class Square : public AudioGenerator {
 public:
     void Generate(float* out, int frames, int) override {
-        for (int i = 0; i < frames; ++i, ++made) out[2 * i] = out[2 * i + 1] = (made / 50) % 2 ? 0.25f : -0.25f;
+        for (int i = 0; i < frames; ++i, ++made)
+            out[2 * i] = out[2 * i + 1] = (made / 50) % 2 ? 0.25f : -0.25f;
     }
     long made = 0;
 };
