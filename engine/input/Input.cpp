@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -39,6 +42,8 @@ struct State {
     int nextListenerId = 1;
     std::array<SDL_GameController*, kMaxControllers> controllers{};
     float stickX = 0.0f, triggerRight = 0.0f, triggerLeft = 0.0f;
+    glm::vec2 rightStick{0.0f};  // y up
+    glm::vec2 dragDelta{0.0f};   // the drag being delivered by the UI, canvas units
     SDL_Sensor* accelerometer = nullptr;
     float accelX = 0.0f;
     std::array<double, kHoldCount> holdUntil{};
@@ -96,6 +101,7 @@ void CloseController(SDL_JoystickID id) {
             c = nullptr;
         }
     S().stickX = S().triggerLeft = S().triggerRight = 0.0f;
+    S().rightStick = glm::vec2(0.0f);
 }
 
 void MarkBack() {
@@ -182,6 +188,10 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
                 s.triggerRight = AxisValue(e.caxis.value);
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
                 s.triggerLeft = AxisValue(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX)
+                s.rightStick.x = AxisValue(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+                s.rightStick.y = -AxisValue(e.caxis.value);  // SDL's y points down
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
@@ -247,6 +257,7 @@ void Input::Reset() {
     s.wheel = 0.0f;
     s.backFrame = s.backDispatched = -1;
     s.stickX = s.triggerLeft = s.triggerRight = s.accelX = 0.0f;
+    s.rightStick = s.dragDelta = glm::vec2(0.0f);
     s.holdUntil.fill(0.0);
 }
 
@@ -365,6 +376,20 @@ float Input::Tilt() {
     if (s.accelerometer)
         return std::clamp(s.accelX / SDL_STANDARD_GRAVITY, -1.0f, 1.0f);
     return std::clamp(s.mouse.x / static_cast<float>(s.window.x) * 2.0f - 1.0f, -1.0f, 1.0f);
+}
+
+glm::vec2 Input::RightStick() {
+    const glm::vec2 v = S().rightStick;
+    return glm::dot(v, v) > kStickDeadZone * kStickDeadZone ? v : glm::vec2(0.0f);
+}
+void Input::InjectRightStick(glm::vec2 value) {
+    S().rightStick = glm::clamp(value, glm::vec2(-1.0f), glm::vec2(1.0f));
+}
+glm::vec2 Input::dragDelta() {
+    return S().dragDelta;
+}
+void Input::SetDragDelta(glm::vec2 delta) {
+    S().dragDelta = delta;
 }
 
 bool Input::hasAccelerometer() {

@@ -77,6 +77,14 @@ public:
     /// Accelerometer sideways tilt when a sensor is present, else the mouse's horizontal place in the window.
     static float Tilt();
     static bool hasAccelerometer();
+    /// A controller's right stick, -1..1 on each axis (x right, y up), 0 inside the dead zone.
+    static glm::vec2 RightStick();
+    /// Sets the right stick as if a controller moved it (tests, automation).
+    static void InjectRightStick(glm::vec2 value);
+    /// The movement of the pointer drag the UI is delivering right now (canvas units, y up), else 0. The
+    /// event system sets it around each drag event.
+    static glm::vec2 dragDelta();
+    static void SetDragDelta(glm::vec2 delta);
     /// Holds a driving action ("throttle", "brake", "left", "right") for `seconds` of scaled game time;
     /// false for an unknown action.
     static bool Hold(std::string_view action, float seconds);

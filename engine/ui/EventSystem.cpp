@@ -92,8 +92,11 @@ void EventSystem::Process(const PointerInput& in) {
                 BeginDrag(*p, in.position);
             if (p->dragging && Alive(p->drag)) {
                 PointerEventData d = Data(*p, in.position);
+                // The look action reads the pointer's movement while the drag is delivered.
+                Input::SetDragDelta(d.delta);
                 if (PointerHandler* h = AsHandler(p->drag))
                     h->OnDrag(d);
+                Input::SetDragDelta(glm::vec2(0.0f));
             }
             p->lastScreen = in.position;
             break;

@@ -196,7 +196,8 @@ bool VehicleController::EnsureVehicle() {
     if (!rigidbody_)
         rigidbody_ = gameObject().GetComponent<Rigidbody>();
     PhysicsBody* body = rigidbody_ ? rigidbody_->body() : nullptr;
-    if (!body || wheels_.empty())
+    // A kinematic car is moved by its Transform (a show car): nothing for the wheels to do.
+    if (!body || wheels_.empty() || rigidbody_->isKinematic())
         return false;
     // A change in the number of wheels rebuilds them too: the wheels are addressed by index on both sides.
     if (body == builtFor_ && body->id() == builtForId_ && vehicle_ &&

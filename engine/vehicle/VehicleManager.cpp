@@ -51,6 +51,9 @@ VehicleController* VehicleManager::Spawn(const VehicleModel& model, const glm::v
         vehicle = &root.AddComponent<VehicleController>();
     vehicle->controllable = controllable;
     vehicle->engineRunning = engineRunning;
+    // A car nobody drives is a show car: it stays where it is put (a stand, a turntable) instead of falling.
+    if (!asPlayer && !controllable)
+        rb->SetKinematic(true);
     if (asPlayer) {
         RegisterPlayer(*vehicle);
         if (!camera_) {

@@ -25,7 +25,8 @@ public:
     using VehicleModel = std::function<GameObject&()>;
 
     /// Spawns a car at a pose. As player it becomes the active player vehicle, the floating origin follows it
-    /// and a player camera is made if the scene has none.
+    /// and a player camera is made if the scene has none. Neither player nor controllable, it is a show car:
+    /// its body is kinematic and stays where it is put.
     static VehicleController* Spawn(const VehicleModel& model, const glm::vec3& position,
                                     const glm::quat& rotation, bool asPlayer, bool controllable,
                                     bool engineRunning);

@@ -2,7 +2,12 @@
 /// A catalogue entry: one car model with its prices, base stats and default paint (assets/cars.json).
 
 #include <array>
+#include <memory>
 #include <string>
+
+namespace engine {
+class Material;
+}
 
 namespace game {
 
@@ -18,6 +23,9 @@ struct CarInfo {
     float colorH = 0.0f;  ///< default paint hue, 0..1
     std::string model;    ///< body style the content draws ("hatch", "sedan", ...)
     std::string name;     ///< display name
+    /// The body material, shared by every display of the model (the garage, the run): a colour set in the
+    /// garage is the car's colour on the road. Made by the content when the catalogue is published.
+    std::shared_ptr<engine::Material> material;
 };
 
 }  // namespace game

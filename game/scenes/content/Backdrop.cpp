@@ -6,6 +6,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
 #include "game/scenes/content/BackdropGeometry.h"
 #include "game/scenes/content/Content.h"
 #include "game/scenes/content/ContentMaterials.h"
@@ -54,6 +55,12 @@ void ApplyStudioLight() {
     // The car's shadow lies on the turntable's plate.
     engine::RenderSettings::shadowPlaneY = Meshes().standHeight;
     engine::RenderSettings::shadowStrength = 0.6f;
+}
+
+std::shared_ptr<engine::Texture> StudioReflection() {
+    static const std::shared_ptr<engine::Texture> cube = engine::Texture::GradientCube(
+        glm::vec3(0.78f, 0.8f, 0.86f), glm::vec3(studio::kHorizon) * 2.0f, glm::vec3(0.06f, 0.07f, 0.1f));
+    return cube;
 }
 
 MenuBackdrop BuildMenuBackdrop(GameObject& parent) {

@@ -125,6 +125,10 @@ CarModel SetBackdropCar(MenuBackdrop& backdrop, std::string_view model,
 /// Puts the studio's light, sky and fog back (after a level changed them).
 void ApplyStudioLight();
 
+/// The studio's reflection cube for the car paint on the stand ("_Cube"): the light panels above, the dark
+/// room around, the floor below. Made once.
+std::shared_ptr<engine::Texture> StudioReflection();
+
 // ---- paint -----------------------------------------------------------------------------------------------
 
 /// The garage's paint: HSV(hue, 1, 0.4) as opaque RGBA; hue wraps into [0, 1).

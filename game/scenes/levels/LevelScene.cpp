@@ -198,7 +198,15 @@ AICar& BuildTrafficCar(GameObject& root, int index) {
 GameObject& BuildPlayerCar(const Car& owned) {
     const CarInfo& info = GlobalCarHandler::ShowCarInfo(owned.id);
     GameObject& car = GameObject::Create("PlayerCar");
-    const CarModel built = BuildCarModel(car, info.model, MakeBodyMaterial(owned.colorH, owned.metallic));
+    // The catalogue's shared body material carries the paint the garage set; a launch straight into a level
+    // (tests, automation) makes it here in the owned car's hue.
+    std::shared_ptr<engine::Material> body = info.material;
+    if (!body) {
+        body = MakeBodyMaterial(owned.colorH, owned.metallic);
+        if (owned.id >= 0 && owned.id < GlobalCarHandler::CarCount())
+            GlobalCarHandler::carList[static_cast<size_t>(owned.id)].material = body;
+    }
+    const CarModel built = BuildCarModel(car, info.model, body);
 
     const float lift = built.wheelRadius;
     const glm::vec3 center = built.bodyCenter + glm::vec3(0.0f, lift * 0.5f, 0.0f);

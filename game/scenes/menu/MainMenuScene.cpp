@@ -18,6 +18,7 @@
 #include "game/core/StartScene.h"
 #include "game/menu/ChoseMap.h"
 #include "game/menu/DailyRewards.h"
+#include "game/menu/Garage.h"
 #include "game/menu/MenuPanel.h"
 #include "game/menu/Rate.h"
 #include "game/menu/Rules.h"
@@ -25,6 +26,7 @@
 #include "game/menu/ShowWallet.h"
 #include "game/menu/VolumeRange.h"
 #include "game/scenes/menu/CardTint.h"
+#include "game/scenes/menu/GaragePanel.h"
 #include "game/scenes/menu/MapArt.h"
 #include "game/scenes/menu/MenuBackdrop.h"
 #include "game/scenes/menu/MenuWidgets.h"
@@ -294,23 +296,7 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
                       kWhite, "play", "Map_Drive", 38.0f, [&map] { map.OpenLv(); });
 }
 
-// The panels that later work fills: garage, pass and tasks, with their titles and controls.
-void BuildGarage(GameObject& canvas, MenuPanel& menu) {
-    GameObject& card =
-        FullPanel(canvas, "garage_panel", "Garage_Title", [&menu] { menu.Back(); }, {560.0f, 860.0f});
-    menu.garage_panel = &card;
-    card.GetComponent<engine::RectTransform>()->anchorMin = {1.0f, 0.5f};
-    card.GetComponent<engine::RectTransform>()->anchorMax = {1.0f, 0.5f};
-    card.GetComponent<engine::RectTransform>()->pivot = {1.0f, 0.5f};
-    card.GetComponent<engine::RectTransform>()->anchoredPosition = {-48.0f, -50.0f};
-    ActionButton(card, "upgrade", kTop, {0.0f, -150.0f}, {460.0f, 104.0f}, "menu_tile", kWhite, "arrow_up",
-                 "Garage_Upgrade", kBodySize, [&menu] { menu.OpenGarageUpgrade(); });
-    ActionButton(card, "color", kTop, {0.0f, -274.0f}, {460.0f, 104.0f}, "menu_tile", kWhite, "star",
-                 "Garage_Paint", kBodySize, [&menu] { menu.OpenGarageColor(); });
-    ActionButton(card, "play", kBottom, {0.0f, 48.0f}, {460.0f, 130.0f}, "gradient_orange", kWhite, "map_pin",
-                 "Menu_Maps", 38.0f, [&menu] { menu.OpenMap(); });
-}
-
+// The panels that later work fills: pass and tasks, with their titles and controls.
 void BuildPassAndTasks(GameObject& canvas, MenuPanel& menu) {
     GameObject& pass =
         FullPanel(canvas, "pass_panel", "Pass_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
@@ -396,7 +382,7 @@ void BuildRewardPopUp(GameObject& canvas, MenuPanel& menu) {
 
 void BuildMainMenu(engine::Scene&) {
     RegisterMenuSprites();
-    BuildMenuBackdrop3D();
+    const MenuBackdrop backdrop = BuildMenuBackdrop3D();
 
     GameObject& canvasObject = engine::GameObject::Create("Canvas");
     canvasObject.AddComponent<engine::Canvas>();
@@ -420,7 +406,7 @@ void BuildMainMenu(engine::Scene&) {
     BuildRules(canvasObject, menu);
     BuildLanguage(canvasObject, menu, setting);
     BuildSetting(canvasObject, menu, setting);
-    BuildGarage(canvasObject, menu);
+    Garage& garage = BuildGaragePanel(canvasObject, menu, backdrop);
     BuildChoseMap(canvasObject, menu, chose);
     DailyRewards& daily = BuildDailyPanel(canvasObject, menu, *menu.reward_button);
     BuildPassAndTasks(canvasObject, menu);
@@ -436,11 +422,11 @@ void BuildMainMenu(engine::Scene&) {
           menu.exit_button, menu.addReward_panel})
         o->SetActive(false);
 
-    // Start-up list: the volumes and the coin label first, the panel navigation last (it reads what the daily
-    // rewards set up, and shows the first page).
+    // Start-up list: the volumes and the coin label first, then the garage (the chosen car on the stand), the
+    // panel navigation last (it reads what the daily rewards set up, and shows the first page).
     GameObject& start = engine::GameObject::Create("StartScene");
     start.AddComponent<StartScene>().list_init = {&wallet->gameObject(), &setting.gameObject(),
-                                                  &daily.gameObject(), &canvasObject};
+                                                  &daily.gameObject(), &garage.gameObject(), &canvasObject};
     (void)chose;
 }
 

@@ -6,9 +6,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
-#include "game/core/GlobalCarHandler.h"
-#include "game/core/Save.h"
-#include "game/scenes/content/Content.h"
 
 namespace game {
 
@@ -16,13 +13,9 @@ namespace {
 constexpr float kShowYawDegrees = -150.0f;  // the garage's resting turn of the car
 }
 
-void BuildMenuBackdrop3D() {
+MenuBackdrop BuildMenuBackdrop3D() {
     engine::GameObject& studio = engine::GameObject::Create("Backdrop");
     MenuBackdrop backdrop = BuildMenuBackdrop(studio);
-    const CarInfo& info = GlobalCarHandler::ShowCarInfo(Save::save.choseCar);
-    const Car* owned = GlobalCarHandler::FindCar(Save::save.choseCar);
-    SetBackdropCar(backdrop, info.model,
-                   MakeBodyMaterial(owned ? owned->colorH : info.colorH, info.metallic));
     engine::GameObject& eye = engine::GameObject::Create("MenuCamera");
     eye.AddComponent<engine::Camera>();
     // The studio's camera place; the turntable shows the car's front three-quarters to it, as the garage
@@ -34,6 +27,7 @@ void BuildMenuBackdrop3D() {
                                 glm::angleAxis(-std::asin(f.y), glm::vec3(1, 0, 0)));
     if (backdrop.turntable)
         backdrop.turntable->transform().SetLocalEulerAngles({0.0f, kShowYawDegrees, 0.0f});
+    return backdrop;
 }
 
 }  // namespace game

@@ -1,9 +1,13 @@
 #pragma once
-/// The menu's 3-D backdrop: the chosen car on a turntable under studio light, seen by the menu camera.
+/// The menu's 3-D backdrop: a turntable under studio light, seen by the menu camera. The garage puts the
+/// chosen car on it.
+
+#include "game/scenes/content/Content.h"
 
 namespace game {
 
-/// Builds the studio, the chosen car and the camera in the scene being built.
-void BuildMenuBackdrop3D();
+/// Builds the studio and the camera in the scene being built; returns the studio's parts (the garage's
+/// stand and turntable).
+MenuBackdrop BuildMenuBackdrop3D();
 
 }  // namespace game

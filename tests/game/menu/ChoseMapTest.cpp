@@ -89,16 +89,16 @@ TEST_F(ChoseMapTest, PricesAgainstTheWalletAndBuying) {
     OpenMenu();
     Click("open_map");
     EXPECT_TRUE(Visible("chose_button"));  // map 0 is owned and free
-    EXPECT_FALSE(Visible("buy_button"));
+    EXPECT_FALSE(Visible("Canvas/choseMap_panel/buy_button"));
 
     const int prices[] = {30000, 80000, 150000};
     for (int m = 1; m <= 3; ++m) {
         Click("nextMap_button");
-        EXPECT_EQ(TextOf("price_t"), std::to_string(prices[m - 1]));
-        EXPECT_TRUE(Visible("buy_button"));
+        EXPECT_EQ(TextOf("Canvas/choseMap_panel/buy_button/price_t"), std::to_string(prices[m - 1]));
+        EXPECT_TRUE(Visible("Canvas/choseMap_panel/buy_button"));
         EXPECT_FALSE(Visible("chose_button"));
-        EXPECT_EQ(Object("price_t").GetComponent<engine::Text>()->color, glm::vec4(1, 0, 0, 1));
-        EXPECT_FALSE(Object("buy_button").GetComponent<engine::Button>()->IsInteractable());
+        EXPECT_EQ(Object("Canvas/choseMap_panel/buy_button/price_t").GetComponent<engine::Text>()->color, glm::vec4(1, 0, 0, 1));
+        EXPECT_FALSE(Object("Canvas/choseMap_panel/buy_button").GetComponent<engine::Button>()->IsInteractable());
     }
     Click("prevMap_button");
     Click("prevMap_button");
@@ -107,15 +107,15 @@ TEST_F(ChoseMapTest, PricesAgainstTheWalletAndBuying) {
     Click("nextMap_button");
     Click("prevMap_button");
     EXPECT_EQ(Chose().shownMap(), 1);
-    EXPECT_EQ(Object("price_t").GetComponent<engine::Text>()->color, glm::vec4(1, 1, 1, 1));
+    EXPECT_EQ(Object("Canvas/choseMap_panel/buy_button/price_t").GetComponent<engine::Text>()->color, glm::vec4(1, 1, 1, 1));
     const Save_json storedBefore = Stored();
-    Click("buy_button");
+    Click("Canvas/choseMap_panel/buy_button");
     EXPECT_EQ(Save::save.coint, 0);
     EXPECT_TRUE(Save::save.buyMap[1]);
     EXPECT_EQ(events.bought, std::vector<int>{1});
     EXPECT_EQ(events.coinChanges, 1);
     EXPECT_TRUE(Visible("chose_button"));
-    EXPECT_FALSE(Visible("buy_button"));
+    EXPECT_FALSE(Visible("Canvas/choseMap_panel/buy_button"));
     EXPECT_FALSE(storedBefore.buyMap[1]);
     EXPECT_TRUE(Stored().buyMap[1]);
     EXPECT_EQ(Stored().coint, 0);
@@ -138,7 +138,7 @@ TEST_F(ChoseMapTest, AMapWonOnThePassShowsAsOwned) {
     OpenMenu();
     Click("open_map");
     EXPECT_TRUE(Visible("chose_button"));
-    EXPECT_FALSE(Visible("buy_button"));
+    EXPECT_FALSE(Visible("Canvas/choseMap_panel/buy_button"));
 }
 
 TEST_F(ChoseMapTest, TwoQuickStepsKeepTheStripMovingUntilASecondAfterTheLast) {

@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAutomation.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalData.h"
 #include "game/core/Save.h"
 #include "game/core/SaveText.h"
@@ -51,9 +52,11 @@ protected:
         ASSERT_TRUE(engine::LocalizationTable::LoadResource("Localization"));
         GlobalData::startGame = false;
         GlobalData::dailyReward = false;
-        // A first-run record as start-up leaves it: map 0 owned, music -10 dB, English.
+        // A first-run record as start-up leaves it: car 0 and map 0 owned, music -10 dB, English.
+        ASSERT_TRUE(GlobalCarHandler::LoadCatalogue(std::string(RUSHLANE_ASSET_DIR) + "/cars.json"));
         Save::save = Save_json{};
         Save::save.newGame = true;
+        Save::save.cars.push_back(GlobalCarHandler::NewCar(0));
         Save::save.buyMap[0] = true;
         Save::save.music = -10.0f;
         Save::save.language = 1;
