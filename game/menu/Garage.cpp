@@ -117,8 +117,7 @@ void Garage::NullPrice() {
 }
 
 void Garage::CloseAll() {
-    for (engine::GameObject* o : {color_panel, home, back, next, prev, upgrade, color, play})
-        Show(o, false);
+    for (engine::GameObject* o : {color_panel, home, back, next, prev, upgrade, color, play}) Show(o, false);
     if (buy_button)
         Show(&buy_button->gameObject(), false);
 }
@@ -151,7 +150,8 @@ void Garage::ResetRows(bool withCheck) {
     for (int i = 0; i < kStats; ++i) {
         BaseRow(i);
         if (withCheck) {
-            Show(stat_button[static_cast<size_t>(i)] ? &stat_button[static_cast<size_t>(i)]->gameObject() : nullptr,
+            Show(stat_button[static_cast<size_t>(i)] ? &stat_button[static_cast<size_t>(i)]->gameObject()
+                                                     : nullptr,
                  true);
             NextLevelCheck(i, 0);
             continue;
@@ -300,8 +300,9 @@ void Garage::ChoseUpgrade(int n) {
     Bar(sliderUpgrade[s], shown.stats[s] + gain);
     Bar(sliderMaxUpgrade[s], GlobalCarHandler::ShowCarInfo(showCarId()).stats[s] + kLevelGain * kMaxLevels);
     if (stat_t[s])
-        stat_t[s]->SetText(engine::text::Format("{0}<color=green>+{1}</color>",
-                                                {engine::text::Default(shown.stats[s]), engine::text::Int(kLevelGain * upgradeCount)}));
+        stat_t[s]->SetText(engine::text::Format(
+            "{0}<color=green>+{1}</color>",
+            {engine::text::Default(shown.stats[s]), engine::text::Int(kLevelGain * upgradeCount)}));
 }
 
 // ---- the colour view ----------------------------------------------------------------------------------
@@ -335,7 +336,9 @@ void Garage::Buy() {
     if (!Wallet::CheckCoint(price))
         return;
     const bool owned = GlobalCarHandler::FindCar(showCarId()) != nullptr;
-    const bool offer = open_panel == 0 ? !owned : open_panel == 1 ? owned && upgradeCount > 0 : owned && price > 0;
+    const bool offer = open_panel == 0   ? !owned
+                       : open_panel == 1 ? owned && upgradeCount > 0
+                                         : owned && price > 0;
     if (!offer)
         return;
     Wallet::Buy(price);

@@ -121,9 +121,9 @@ private:
     void BuyColor();
     Car& ShownCar();
 
-    int showCar_id = 0;   // position in carId
-    Car preview;          // the record of a car not owned, for display
-    int model_id = -1;    // the position whose model stands, -1 before the first
+    int showCar_id = 0;  // position in carId
+    Car preview;         // the record of a car not owned, for display
+    int model_id = -1;   // the position whose model stands, -1 before the first
     engine::GameObject* car = nullptr;
     int price = 0;
     int open_panel = 0;  // 0 car view, 1 upgrade view, 2 colour view

@@ -114,7 +114,8 @@ void BuildStatCard(GameObject& panel, Garage& garage) {
         garage.stat_button[s] = &AddButton(button, [&garage, i] { garage.ChoseUpgrade(i); });
         Icon(button, "plus_icon", kLeft, {14.0f, 0.0f}, 32.0f, "arrow_up", kNavy);
         GameObject& price = Box(button, "priceUpgrade_t_" + n, kRight, {-14.0f, 0.0f}, {116.0f, 56.0f});
-        garage.priceUpgrade_t[s] = &AddLiteral(price, "0", {kSmallSize + 4.0f, true, kNavy, Align::MiddleRight});
+        garage.priceUpgrade_t[s] =
+            &AddLiteral(price, "0", {kSmallSize + 4.0f, true, kNavy, Align::MiddleRight});
 
         // Over the control's place once the stat has all its levels.
         GameObject& max = Box(row, "maxUpgrade_" + n, kRight, {-14.0f, 0.0f}, {180.0f, 72.0f});
@@ -166,12 +167,12 @@ void BuildBuyAndViews(GameObject& panel, Garage& garage, MenuPanel& menu) {
                                     menu.OpenMap();
                                 });
     // The upgrade view's way in (car view) and the colour view's (upgrade view) share one place.
-    garage.upgrade = &ActionButton(panel, "upgrade", kBottomRight, {-640.0f, 56.0f}, {420.0f, 130.0f},
-                                   "menu_tile", kWhite, "arrow_up", "Garage_Upgrade", kBodySize + 4.0f,
-                                   [&menu] { menu.OpenGarageUpgrade(); });
-    garage.color = &ActionButton(panel, "color", kBottomRight, {-640.0f, 56.0f}, {420.0f, 130.0f}, "menu_tile",
-                                 kWhite, "star", "Garage_Paint", kBodySize + 4.0f,
-                                 [&menu] { menu.OpenGarageColor(); });
+    garage.upgrade =
+        &ActionButton(panel, "upgrade", kBottomRight, {-640.0f, 56.0f}, {420.0f, 130.0f}, "menu_tile", kWhite,
+                      "arrow_up", "Garage_Upgrade", kBodySize + 4.0f, [&menu] { menu.OpenGarageUpgrade(); });
+    garage.color =
+        &ActionButton(panel, "color", kBottomRight, {-640.0f, 56.0f}, {420.0f, 130.0f}, "menu_tile", kWhite,
+                      "star", "Garage_Paint", kBodySize + 4.0f, [&menu] { menu.OpenGarageColor(); });
 }
 
 }  // namespace
@@ -202,16 +203,20 @@ Garage& BuildGaragePanel(GameObject& canvas, MenuPanel& menu, const MenuBackdrop
     GameObject& count = Box(panel, "car_count", kTopLeft, {420.0f, -248.0f}, {800.0f, 36.0f});
     engine::Text& countText = AddLiteral(count, "", {kSmallSize, false, kMuted, Align::MiddleCenter});
     garage.onShowCar = [&nameText, &statusKey, &countText, &garage](const CarInfo& info, bool owned,
-                                                                     bool chosen) {
+                                                                    bool chosen) {
         nameText.SetText(info.name);
         statusKey.key = chosen ? "Garage_Chosen" : owned ? "Garage_Owned" : "Garage_ForSale";
         statusKey.Refresh();
-        countText.SetText(std::to_string(garage.position() + 1) + " / " + std::to_string(Garage::carId.size()));
+        countText.SetText(std::to_string(garage.position() + 1) + " / " +
+                          std::to_string(Garage::carId.size()));
     };
 
-    garage.home = &IconButton(panel, "home", kTopLeft, {40.0f, -140.0f}, 96.0f, "back", [&menu] { menu.Back(); });
-    garage.back = &IconButton(panel, "back", kTopLeft, {40.0f, -140.0f}, 96.0f, "back", [&menu] { menu.Back(); });
-    garage.prev = &IconButton(panel, "prev", kLeft, {40.0f, -20.0f}, 110.0f, "arrow_left", [&garage] { garage.PrevCar(); });
+    garage.home =
+        &IconButton(panel, "home", kTopLeft, {40.0f, -140.0f}, 96.0f, "back", [&menu] { menu.Back(); });
+    garage.back =
+        &IconButton(panel, "back", kTopLeft, {40.0f, -140.0f}, 96.0f, "back", [&menu] { menu.Back(); });
+    garage.prev = &IconButton(panel, "prev", kLeft, {40.0f, -20.0f}, 110.0f, "arrow_left",
+                              [&garage] { garage.PrevCar(); });
     garage.next = &IconButton(panel, "next", kLeft, {1110.0f, -20.0f}, 110.0f, "arrow_right",
                               [&garage] { garage.NextCar(); });
 

@@ -97,8 +97,10 @@ TEST_F(ChoseMapTest, PricesAgainstTheWalletAndBuying) {
         EXPECT_EQ(TextOf("Canvas/choseMap_panel/buy_button/price_t"), std::to_string(prices[m - 1]));
         EXPECT_TRUE(Visible("Canvas/choseMap_panel/buy_button"));
         EXPECT_FALSE(Visible("chose_button"));
-        EXPECT_EQ(Object("Canvas/choseMap_panel/buy_button/price_t").GetComponent<engine::Text>()->color, glm::vec4(1, 0, 0, 1));
-        EXPECT_FALSE(Object("Canvas/choseMap_panel/buy_button").GetComponent<engine::Button>()->IsInteractable());
+        EXPECT_EQ(Object("Canvas/choseMap_panel/buy_button/price_t").GetComponent<engine::Text>()->color,
+                  glm::vec4(1, 0, 0, 1));
+        EXPECT_FALSE(
+            Object("Canvas/choseMap_panel/buy_button").GetComponent<engine::Button>()->IsInteractable());
     }
     Click("prevMap_button");
     Click("prevMap_button");
@@ -107,7 +109,8 @@ TEST_F(ChoseMapTest, PricesAgainstTheWalletAndBuying) {
     Click("nextMap_button");
     Click("prevMap_button");
     EXPECT_EQ(Chose().shownMap(), 1);
-    EXPECT_EQ(Object("Canvas/choseMap_panel/buy_button/price_t").GetComponent<engine::Text>()->color, glm::vec4(1, 1, 1, 1));
+    EXPECT_EQ(Object("Canvas/choseMap_panel/buy_button/price_t").GetComponent<engine::Text>()->color,
+              glm::vec4(1, 1, 1, 1));
     const Save_json storedBefore = Stored();
     Click("Canvas/choseMap_panel/buy_button");
     EXPECT_EQ(Save::save.coint, 0);

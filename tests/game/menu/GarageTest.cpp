@@ -1,0 +1,420 @@
+// The garage in the built menu: the car on show, prices against the wallet, buying a car, the upgrade cart,
+// paint, the turning stand and the way back through its views.
+
+#include <string>
+#include <vector>
+
+#include "MenuSceneFixture.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Slider.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehicleManager.h"
+#include "game/core/GlobalCarHandler.h"
+#include "game/core/GlobalEvent.h"
+#include "game/core/SliderImage.h"
+#include "game/menu/Garage.h"
+#include "game/menu/GarageCamera.h"
+#include "game/scenes/content/Content.h"
+
+namespace game::testing {
+namespace {
+
+// What the bus carried, and what the data folder held at the moment of each purchase event.
+struct Events {
+    std::vector<std::string> order;
+    std::vector<Save_json> storedAt;
+    std::function<Save_json()> stored;
+    void NewCoint() { Note("newCoint"); }
+    void AddCar() { Note("addCar"); }
+    void BuyCar(int id) { Note("buyCar " + std::to_string(id)); }
+    void BuyUpgrade() { Note("buyUpgrade"); }
+    void BuyColor() { Note("buyColor"); }
+    void Note(std::string what) {
+        order.push_back(std::move(what));
+        storedAt.push_back(stored());
+    }
+};
+
+const std::string kBuy = "Canvas/garage_panel/buy_button";
+const std::string kPrice = "Canvas/garage_panel/buy_button/price_t";
+
+class GarageTest : public MenuSceneTest {
+protected:
+    void SetUp() override {
+        MenuSceneTest::SetUp();
+        Save::save.rules = true;
+        events.stored = [this] { return Stored(); };
+    }
+    // The menu, with the test listening after the record's own writer.
+    void OpenMenu() {
+        MenuSceneTest::OpenMenu();
+        GlobalEvent::newCoint.Bind<&Events::NewCoint>(&events);
+        GlobalEvent::addCar.Bind<&Events::AddCar>(&events);
+        GlobalEvent::buyCar.Bind<&Events::BuyCar>(&events);
+        GlobalEvent::buyUpgrade.Bind<&Events::BuyUpgrade>(&events);
+        GlobalEvent::buyColor.Bind<&Events::BuyColor>(&events);
+    }
+    void TearDown() override {
+        GlobalEvent::newCoint.Unbind<&Events::NewCoint>(&events);
+        GlobalEvent::addCar.Unbind<&Events::AddCar>(&events);
+        GlobalEvent::buyCar.Unbind<&Events::BuyCar>(&events);
+        GlobalEvent::buyUpgrade.Unbind<&Events::BuyUpgrade>(&events);
+        GlobalEvent::buyColor.Unbind<&Events::BuyColor>(&events);
+        MenuSceneTest::TearDown();
+    }
+    Garage& G() { return *Object("garage_panel").GetComponent<Garage>(); }
+    MenuPanel& Menu() { return *Object("Canvas").GetComponent<MenuPanel>(); }
+    // Opens the garage from the main page and browses to display position `position`.
+    void ShowPosition(int position) {
+        Click("open_garage");
+        while (G().position() < position) Click("next");
+        while (G().position() > position) Click("prev");
+    }
+    // The body material's colour against the paint of `hue`.
+    ::testing::AssertionResult PaintedIn(int id, float hue) {
+        const glm::vec4 on = GlobalCarHandler::ShowCarInfo(id).material->GetColor("_Color");
+        const glm::vec4 want = PaintColor(hue);
+        if (glm::distance(on, want) < 1e-5f)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "car " << id << " is painted (" << on.r << ", " << on.g << ", "
+                                             << on.b << "), not hue " << hue;
+    }
+    float Fill(const std::string& path) { return Object(path).GetComponent<SliderImage>()->fillAmount(); }
+    bool Interactable(const std::string& path) {
+        return Object(path).GetComponent<engine::Button>()->IsInteractable();
+    }
+    glm::vec4 PriceColour() { return Object(kPrice).GetComponent<engine::Text>()->color; }
+    void Own(int id) { Save::save.cars.push_back(GlobalCarHandler::NewCar(id)); }
+
+    Events events;
+};
+
+TEST_F(GarageTest, TheMenuOpensWithTheChosenCarOnTheStandInItsStoredHue) {
+    Own(7);
+    Save::save.cars.back().colorH = 0.25f;
+    Save::save.choseCar = 7;
+    OpenMenu();
+    // Before the garage is ever shown: the chosen car stands there, painted, reflecting the studio.
+    EXPECT_FALSE(Visible("garage_panel"));
+    EXPECT_EQ(G().showCarId(), 7);
+    ASSERT_NE(G().model(), nullptr);
+    EXPECT_EQ(G().model()->transform().parent(), &Object("car_stand").transform());
+    EXPECT_TRUE(PaintedIn(7, 0.25f));
+    EXPECT_NE(GlobalCarHandler::ShowCarInfo(7).material->GetTexture("_Cube"), nullptr);
+    // A show car: not the player's, not driven, held where it stands.
+    auto* vehicle = G().model()->GetComponent<engine::VehicleController>();
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_FALSE(vehicle->controllable);
+    EXPECT_FALSE(vehicle->engineRunning);
+    EXPECT_EQ(engine::VehicleManager::ActivePlayerVehicle(), nullptr);
+    EXPECT_TRUE(G().model()->GetComponent<engine::Rigidbody>()->isKinematic());
+    const glm::vec3 stand = G().model()->transform().position();
+    Frames(30);
+    EXPECT_NEAR(glm::distance(G().model()->transform().position(), stand), 0.0f, 1e-4f);
+}
+
+TEST_F(GarageTest, TheCarOnShowSurvivesTheOtherViewsAndTheGarageReopensOnTheChosenCar) {
+    OpenMenu();
+    Click("open_garage");
+    EXPECT_EQ(G().position(), 0);
+    EXPECT_FALSE(Visible("prev"));
+    Click("next");
+    Click("next");
+    EXPECT_EQ(G().showCarId(), 2);
+    engine::GameObject* model = G().model();
+    // Car 2 is not owned: its upgrade view is not offered; own it to walk through the views.
+    Own(2);
+    G().ShowCar();
+    Click("upgrade");
+    Click("color");
+    for (int i = 0; i < 2; ++i) {
+        engine::Input::InjectBack();
+        Frames(1);
+    }
+    EXPECT_EQ(Menu().openPanel(), MenuPanel::Panel::garage);
+    EXPECT_EQ(G().showCarId(), 2);
+    EXPECT_EQ(G().model(), model) << "the same model, not spawned again";
+    // Leaving for the main page and coming back starts from the chosen car.
+    engine::Input::InjectBack();
+    Frames(1);
+    EXPECT_TRUE(Visible("main_panel"));
+    Click("open_garage");
+    EXPECT_EQ(G().showCarId(), 0);
+    // The browse controls stop at both ends of the line-up, whose order is the display order.
+    std::vector<int> ids{G().showCarId()};
+    while (Visible("next")) {
+        Click("next");
+        ids.push_back(G().showCarId());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 7, 8, 9, 10, 11, 12, 3, 4, 5, 6}));
+    EXPECT_TRUE(Visible("prev"));
+}
+
+TEST_F(GarageTest, APriceIsWhiteAndBuyableWhenCoveredAndRedAndDisabledWhenNot) {
+    struct Case {
+        int coins;
+        bool affordable;
+    };
+    const int price = GlobalCarHandler::ShowCarInfo(1).price;
+    OpenMenu();
+    for (const Case c : {Case{price, true}, Case{price - 1, false}, Case{0, false}, Case{price * 10, true}}) {
+        SCOPED_TRACE(c.coins);
+        Save::save.coint = c.coins;
+        Menu().OpenMain();
+        ShowPosition(1);
+        EXPECT_TRUE(Visible(kBuy));
+        EXPECT_FALSE(Visible("play"));
+        EXPECT_FALSE(Visible("upgrade"));
+        EXPECT_EQ(TextOf(kPrice), std::to_string(price));
+        EXPECT_EQ(PriceColour(), c.affordable ? glm::vec4(1, 1, 1, 1) : glm::vec4(1, 0, 0, 1));
+        EXPECT_EQ(Interactable(kBuy), c.affordable);
+    }
+    // An owned car offers driving and upgrades instead of a price.
+    Click("prev");
+    EXPECT_FALSE(Visible(kBuy));
+    EXPECT_TRUE(Visible("play"));
+    EXPECT_TRUE(Visible("upgrade"));
+}
+
+TEST_F(GarageTest, BuyingACarWritesTheCoinsThenTheCarAndLeavesItUnchosen) {
+    const int price = GlobalCarHandler::ShowCarInfo(1).price;
+    Save::save.coint = price + 500;
+    OpenMenu();
+    ShowPosition(1);
+    events.order.clear();
+    events.storedAt.clear();
+    Click(kBuy);
+
+    EXPECT_EQ(events.order, (std::vector<std::string>{"newCoint", "addCar", "buyCar 1"}));
+    // The first write holds the coins without the car; the second holds both.
+    ASSERT_EQ(events.storedAt.size(), 3u);
+    EXPECT_EQ(events.storedAt[0].coint, 500);
+    EXPECT_EQ(events.storedAt[0].cars.size(), 1u);
+    EXPECT_EQ(events.storedAt[2].cars.size(), 2u);
+    EXPECT_EQ(events.storedAt[2].cars[1].id, 1);
+    EXPECT_EQ(Stored().coint, 500);
+
+    EXPECT_FALSE(Visible(kBuy));
+    EXPECT_TRUE(Visible("play"));
+    EXPECT_TRUE(Visible("upgrade"));
+    EXPECT_EQ(Save::save.choseCar, 0) << "bought, not yet chosen";
+    // The drive control chooses it and goes on to the map choice.
+    Click("play");
+    EXPECT_EQ(Save::save.choseCar, 1);
+    EXPECT_TRUE(Visible("choseMap_panel"));
+}
+
+TEST_F(GarageTest, TheCartTakesUpToFourConsecutiveLevelsOfOneStat) {
+    Save::save.coint = 100000;
+    OpenMenu();
+    Click("open_garage");
+    Click("upgrade");
+    const Car& car = G().showCar();
+    const int base = car.priceUpgrade;
+    EXPECT_EQ(TextOf(kPrice), "0");
+    EXPECT_FALSE(Interactable(kBuy));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(TextOf("priceUpgrade_t_" + std::to_string(i)), std::to_string(base));
+
+    int expected = 0;
+    for (int press = 0; press < 5; ++press) {
+        SCOPED_TRACE(press);
+        if (press < 4)
+            expected += base + 800 * press;
+        Script("click stat_button_2\n");
+        EXPECT_EQ(G().cartLevels(), std::min(press + 1, 4));
+        EXPECT_EQ(G().shownPrice(), expected);
+        EXPECT_EQ(TextOf(kPrice), std::to_string(expected));
+        if (press == 3)
+            break;  // the fifth press cannot even be made: the control is off
+    }
+    EXPECT_FALSE(Interactable("stat_button_2"));
+    G().ChoseUpgrade(2);  // a fifth press that slipped through changes nothing
+    EXPECT_EQ(G().cartLevels(), 4);
+    EXPECT_EQ(G().shownPrice(), expected);
+    EXPECT_TRUE(Visible("maxUpgrade_2"));
+    EXPECT_FALSE(Visible("priceUpgrade_t_2"));
+    EXPECT_TRUE(Visible("upgrade_active_2"));
+    EXPECT_FALSE(Visible("upgrade_noActive_2"));
+    EXPECT_EQ(TextOf("stat_t_2"), "25<color=green>+16</color>");
+    EXPECT_FLOAT_EQ(Fill("sliderStat_2"), 0.25f);
+    EXPECT_FLOAT_EQ(Fill("sliderUpgrade_2"), 0.41f);
+    EXPECT_FLOAT_EQ(Fill("sliderMaxUpgrade_2"), 0.41f);
+    // The other rows keep their base state with their next level's price.
+    EXPECT_TRUE(Visible("upgrade_noActive_0"));
+    EXPECT_EQ(TextOf("stat_t_0"), "20");
+    EXPECT_FLOAT_EQ(Fill("sliderUpgrade_0"), 0.0f);
+
+    // Another stat's control empties the cart and starts again from that stat.
+    Click("stat_button_4");
+    EXPECT_EQ(G().chosenUpgrade(), 4);
+    EXPECT_EQ(G().cartLevels(), 1);
+    EXPECT_EQ(G().shownPrice(), base);
+    EXPECT_TRUE(Visible("upgrade_noActive_2"));
+    EXPECT_TRUE(Visible("priceUpgrade_t_2"));
+    EXPECT_EQ(TextOf("stat_t_2"), "25");
+}
+
+TEST_F(GarageTest, BoughtLevelsRaiseTheStatAndPutTheNextLevelInTheCart) {
+    Save::save.coint = 100000;
+    OpenMenu();
+    Click("open_garage");
+    Click("upgrade");
+    const int base = G().showCar().priceUpgrade;
+    Click("stat_button_1");
+    Click("stat_button_1");
+    events.order.clear();
+    Click(kBuy);
+    EXPECT_EQ(events.order, (std::vector<std::string>{"newCoint", "buyUpgrade"}));
+    EXPECT_EQ(Save::save.coint, 100000 - (2 * base + 800));
+    const Car& stored = Stored().cars[0];
+    EXPECT_EQ(stored.addUpgrade[1], 2);
+    EXPECT_FLOAT_EQ(stored.stats[1], 24.0f + 8.0f);
+    EXPECT_FLOAT_EQ(Fill("sliderStat_1"), 0.32f);
+    // The third level is already in the cart with its price.
+    EXPECT_EQ(G().chosenUpgrade(), 1);
+    EXPECT_EQ(G().cartLevels(), 1);
+    EXPECT_EQ(TextOf(kPrice), std::to_string(base + 1600));
+    EXPECT_EQ(TextOf("stat_t_1"), "32<color=green>+4</color>");
+
+    // Two more purchases fill the stat: its control goes off and its max marker shows.
+    Click(kBuy);
+    EXPECT_EQ(G().cartLevels(), 1);
+    Click(kBuy);
+    EXPECT_EQ(Save::save.cars[0].addUpgrade[1], 4);
+    EXPECT_FLOAT_EQ(Save::save.cars[0].stats[1], 40.0f);
+    EXPECT_EQ(G().cartLevels(), 0);
+    EXPECT_EQ(TextOf(kPrice), "0");
+    EXPECT_FALSE(Interactable(kBuy));
+    EXPECT_FALSE(Interactable("stat_button_1"));
+    EXPECT_TRUE(Visible("maxUpgrade_1"));
+    G().ChoseUpgrade(1);
+    EXPECT_EQ(G().cartLevels(), 0) << "a stat with all its levels takes no more";
+    // A press of the buy control with an empty cart (were it enabled) buys nothing.
+    const int coins = Save::save.coint;
+    G().Buy();
+    EXPECT_EQ(Save::save.coint, coins);
+    // Reopened later, a full stat still shows its marker with the control off.
+    engine::Input::InjectBack();
+    Frames(1);
+    Click("upgrade");
+    EXPECT_TRUE(Visible("maxUpgrade_1"));
+    EXPECT_FALSE(Interactable("stat_button_1"));
+    EXPECT_TRUE(Interactable("stat_button_0"));
+}
+
+TEST_F(GarageTest, TheHueSliderRepaintsAtOnceAndLeavingWithoutBuyingRestoresTheStoredHue) {
+    Save::save.coint = 1000;
+    Save::save.cars[0].colorH = 0.58f;
+    OpenMenu();
+    Click("open_garage");
+    Click("upgrade");
+    Click("color");
+    EXPECT_TRUE(Visible("color_panel"));
+    EXPECT_FLOAT_EQ(Object("sliderColor").GetComponent<engine::Slider>()->value(), 0.58f);
+    EXPECT_EQ(TextOf(kPrice), "0");
+    Script("slide sliderColor 0.1\n");
+    EXPECT_TRUE(PaintedIn(0, 0.1f));
+    EXPECT_EQ(TextOf(kPrice), std::to_string(G().showCar().priceColor));
+    EXPECT_TRUE(Interactable(kBuy));
+    // Back to the upgrade view: the stored hue again.
+    engine::Input::InjectBack();
+    Frames(1);
+    EXPECT_TRUE(PaintedIn(0, 0.58f));
+    // Leaving by the top bar from the colour view restores it too: the paint is what the run drives in.
+    Click("color");
+    Script("slide sliderColor 0.9\n");
+    Click("setting_button");
+    EXPECT_TRUE(PaintedIn(0, 0.58f));
+
+    // Bought, the hue is the car's.
+    Menu().OpenGarage();
+    Click("upgrade");
+    Click("color");
+    Script("slide sliderColor 0.3\n");
+    events.order.clear();
+    Click(kBuy);
+    EXPECT_EQ(events.order, (std::vector<std::string>{"newCoint", "buyColor"}));
+    EXPECT_FLOAT_EQ(Stored().cars[0].colorH, 0.3f);
+    EXPECT_EQ(Stored().coint, 1000 - G().showCar().priceColor);
+    EXPECT_EQ(TextOf(kPrice), "0");
+    EXPECT_FALSE(Interactable(kBuy));
+    engine::Input::InjectBack();
+    Frames(1);
+    EXPECT_TRUE(PaintedIn(0, 0.3f));
+}
+
+TEST_F(GarageTest, BackStepsFromTheColourViewToTheUpgradeViewToTheCarViewToTheMainPage) {
+    OpenMenu();
+    Click("open_garage");
+    Click("upgrade");
+    Click("color");
+    Script("click back\n");
+    EXPECT_EQ(Menu().openPanel(), MenuPanel::Panel::garageUpgrade);
+    EXPECT_EQ(G().openPanel(), 1);
+    EXPECT_TRUE(Visible("color"));
+    EXPECT_FALSE(Visible("color_panel"));
+    Script("click back\n");
+    EXPECT_EQ(Menu().openPanel(), MenuPanel::Panel::garage);
+    EXPECT_EQ(G().openPanel(), 0);
+    EXPECT_TRUE(Visible("home"));
+    EXPECT_FALSE(Visible("back"));
+    Script("click home\n");
+    EXPECT_EQ(Menu().openPanel(), MenuPanel::Panel::main);
+    EXPECT_TRUE(Visible("main_panel"));
+}
+
+TEST_F(GarageTest, DraggingOverTheStandTurnsTheTurntable) {
+    OpenMenu();
+    Click("open_garage");
+    GarageCamera& camera = *Object("GarageCamera").GetComponent<GarageCamera>();
+    engine::Transform& turntable = Object("turntable").transform();
+    const float dt = engine::Time::deltaTime();
+    struct Case {
+        float startYaw, dx, dy, yaw;
+    };
+    // The drag comes in five equal moves; each turns by its x times speed times the frame time.
+    const Case cases[] = {
+        {-150.0f, 60.0f, 0.0f, -150.0f + 60.0f * 10.0f * dt},
+        {-150.0f, -0.45f, 0.0f, -150.0f},                     // moves of 0.09: under the 0.1 threshold
+        {-150.0f, 0.45f, 40.0f, -150.0f + 0.45f * 10.0f * dt},  // the same with some height: long enough
+        {-150.0f, 0.55f, 0.0f, -150.0f + 0.55f * 10.0f * dt},
+        {355.0f, 60.0f, 0.0f, 355.0f + 60.0f * 10.0f * dt - 360.0f},  // wraps once
+        {-355.0f, -60.0f, 0.0f, -355.0f - 60.0f * 10.0f * dt + 360.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        camera.targetYaw = c.startYaw;
+        Script("drag GarageCamera " + std::to_string(c.dx) + " " + std::to_string(c.dy) + "\n");
+        EXPECT_NEAR(camera.targetYaw, c.yaw, 1e-3f);
+    }
+    const glm::vec3 forward = turntable.rotation() * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(std::atan2(forward.x, forward.z), glm::radians(camera.targetYaw), 1e-3f);
+
+    // A controller's right stick turns it too, without a drag.
+    camera.targetYaw = 0.0f;
+    engine::Input::InjectRightStick({1.0f, 0.0f});
+    Frames(1);
+    EXPECT_NEAR(camera.targetYaw, engine::LookAction::kStickUnits * 10.0f * dt, 1e-3f);
+    engine::Input::InjectRightStick({0.05f, 0.0f});  // inside the dead zone
+    Frames(1);
+    EXPECT_NEAR(camera.targetYaw, engine::LookAction::kStickUnits * 10.0f * dt, 1e-3f);
+    // Off with the panel: the stick does nothing while the garage is closed.
+    engine::Input::InjectRightStick({1.0f, 0.0f});
+    engine::Input::InjectBack();
+    Frames(2);
+    const float closed = camera.targetYaw;
+    Frames(2);
+    EXPECT_FLOAT_EQ(camera.targetYaw, closed);
+}
+
+TEST_F(GarageTest, OnlyAnOwnedCarCanBeChosen) {
+    OpenMenu();
+    ShowPosition(3);
+    G().ChoseCar();
+    EXPECT_EQ(Save::save.choseCar, 0);
+}
+
+}  // namespace
+}  // namespace game::testing
