@@ -55,16 +55,13 @@ int LevelPrice(const Car& car, int level) {
 
 }  // namespace
 
-void Garage::OnEnable() {
-    GlobalEvent::openGarage.Bind<&Garage::OpenGarage>(this);
-    GlobalEvent::openGarageUpgrade.Bind<&Garage::OpenUpgrade>(this);
-    GlobalEvent::openGarageColor.Bind<&Garage::OpenColor>(this);
+Garage::Garage() {
+    Listen<&GlobalEvent::openGarage, &Garage::OpenGarage>();
+    Listen<&GlobalEvent::openGarageUpgrade, &Garage::OpenUpgrade>();
+    Listen<&GlobalEvent::openGarageColor, &Garage::OpenColor>();
 }
 
 void Garage::OnDisable() {
-    GlobalEvent::openGarage.Unbind<&Garage::OpenGarage>(this);
-    GlobalEvent::openGarageUpgrade.Unbind<&Garage::OpenUpgrade>(this);
-    GlobalEvent::openGarageColor.Unbind<&Garage::OpenColor>(this);
     // Leaving the garage by another way than its own views (the top bar's settings) must not keep a paint
     // that was tried on the slider but not bought: the material is the one the car drives in.
     Paint(showCar().colorH);

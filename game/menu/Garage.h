@@ -72,8 +72,8 @@ public:
     /// Called after each ShowCar with the entry on show (editor wiring: the name plate).
     std::function<void(const CarInfo&, bool owned, bool chosen)> onShowCar;
 
-    void OnEnable() override;   ///< binds the three views' events
-    void OnDisable() override;  ///< unbinds them and puts the stored hue back on the car on show
+    Garage();                   ///< listens to the three views' events while enabled
+    void OnDisable() override;  ///< puts the stored hue back on the car on show
     void OnDestroy() override;  ///< removes the model
 
     /// Puts the chosen car on the stand in its stored hue, whether or not the panel shows.

@@ -78,8 +78,8 @@ protected:
         const glm::vec4 want = PaintColor(hue);
         if (glm::distance(on, want) < 1e-5f)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "car " << id << " is painted (" << on.r << ", " << on.g << ", "
-                                             << on.b << "), not hue " << hue;
+        return ::testing::AssertionFailure() << "car " << id << " is painted (" << on.r << ", " << on.g
+                                             << ", " << on.b << "), not hue " << hue;
     }
     float Fill(const std::string& path) { return Object(path).GetComponent<SliderImage>()->fillAmount(); }
     bool Interactable(const std::string& path) {
@@ -215,7 +215,8 @@ TEST_F(GarageTest, TheCartTakesUpToFourConsecutiveLevelsOfOneStat) {
     const int base = car.priceUpgrade;
     EXPECT_EQ(TextOf(kPrice), "0");
     EXPECT_FALSE(Interactable(kBuy));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(TextOf("priceUpgrade_t_" + std::to_string(i)), std::to_string(base));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(TextOf("priceUpgrade_t_" + std::to_string(i)), std::to_string(base));
 
     int expected = 0;
     for (int press = 0; press < 5; ++press) {
@@ -377,7 +378,7 @@ TEST_F(GarageTest, DraggingOverTheStandTurnsTheTurntable) {
     // The drag comes in five equal moves; each turns by its x times speed times the frame time.
     const Case cases[] = {
         {-150.0f, 60.0f, 0.0f, -150.0f + 60.0f * 10.0f * dt},
-        {-150.0f, -0.45f, 0.0f, -150.0f},                     // moves of 0.09: under the 0.1 threshold
+        {-150.0f, -0.45f, 0.0f, -150.0f},                       // moves of 0.09: under the 0.1 threshold
         {-150.0f, 0.45f, 40.0f, -150.0f + 0.45f * 10.0f * dt},  // the same with some height: long enough
         {-150.0f, 0.55f, 0.0f, -150.0f + 0.55f * 10.0f * dt},
         {355.0f, 60.0f, 0.0f, 355.0f + 60.0f * 10.0f * dt - 360.0f},  // wraps once
