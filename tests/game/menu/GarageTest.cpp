@@ -269,7 +269,7 @@ TEST_F(GarageTest, BoughtLevelsRaiseTheStatAndPutTheNextLevelInTheCart) {
     Click(kBuy);
     EXPECT_EQ(events.order, (std::vector<std::string>{"newCoint", "buyUpgrade"}));
     EXPECT_EQ(Save::save.coint, 100000 - (2 * base + 800));
-    const Car& stored = Stored().cars[0];
+    const Car stored = Stored().cars[0];
     EXPECT_EQ(stored.addUpgrade[1], 2);
     EXPECT_FLOAT_EQ(stored.stats[1], 24.0f + 8.0f);
     EXPECT_FLOAT_EQ(Fill("sliderStat_1"), 0.32f);
