@@ -143,7 +143,12 @@ bool AudioMixer::LoadText(std::string_view json, std::string_view source) {
         for (const auto& g : *it) {
             if (!g.is_object() || !g.contains("name") || !g["name"].is_string())
                 return fail("a group has no name");
-            const std::string parent = g.value("parent", std::string("Master"));
+            std::string parent = "Master";
+            if (const auto p = g.find("parent"); p != g.end()) {
+                if (!p->is_string())
+                    return fail("group " + g["name"].get<std::string>() + " has a parent that is not a name");
+                parent = p->get<std::string>();
+            }
             if (!next.AddGroup(g["name"].get<std::string>(), parent))
                 return fail("group " + g["name"].get<std::string>() + " is taken or has no parent " + parent);
         }
@@ -163,8 +168,9 @@ bool AudioMixer::LoadText(std::string_view json, std::string_view source) {
                 return fail("snapshot " + name + " is not an object");
             std::vector<std::pair<std::string, float>> groupDb;
             for (const auto& [group, db] : levels.items()) {
-                if (!db.is_number())
-                    return fail("snapshot " + name + " level of " + group + " is not a number");
+                if (!db.is_number() || !std::isfinite(db.get<double>()) ||
+                    std::abs(db.get<double>()) > 1000.0)
+                    return fail("snapshot " + name + " level of " + group + " is not a level in dB");
                 groupDb.emplace_back(group, db.get<float>());
             }
             if (!next.AddSnapshot(name, groupDb))

@@ -2,6 +2,7 @@
 /// Delayed calls, repeating calls and routines of every component, run once a frame in scaled time.
 /// Work added during a pass runs from the next pass on; steady state allocates nothing.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -40,11 +41,14 @@ public:
 private:
     Scheduler();
 
+    // A name kept without allocating: longer ones are stored cut, and compared cut the same way.
     struct Name {
         std::array<char, 47> text{};
         std::uint8_t size = 0;
         void Set(std::string_view s);
-        bool operator==(std::string_view s) const { return std::string_view(text.data(), size) == s; }
+        bool operator==(std::string_view s) const {
+            return std::string_view(text.data(), size) == s.substr(0, std::min(s.size(), text.size()));
+        }
     };
     struct Invocation {
         Component* owner = nullptr;

@@ -10,10 +10,11 @@ namespace engine {
 
 class ExternalLinks {
 public:
-    /// Opens the configured address of `configKey`, with `path` appended ("/privacy-policy"), in the browser.
-    /// False with a log line when the key is not configured or its value is not an http(s) address.
+    /// Opens the configured address of `configKey`, with `path` appended ("/privacy-policy"), in the browser
+    /// (through xdg-open). False with one log line when the key is not configured, its value is not an
+    /// http(s) address, or the opener is missing or fails at once.
     static bool OpenURL(std::string_view configKey, std::string_view path = {});
-    /// Replaces the browser call (tests); nullptr restores SDL_OpenURL.
+    /// Replaces the browser call (tests); nullptr restores xdg-open.
     using Opener = std::function<bool(const std::string& url)>;
     static void SetOpener(Opener opener);
 };

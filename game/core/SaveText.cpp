@@ -1,5 +1,6 @@
 #include "game/core/SaveText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -7,6 +8,9 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "game/core/GlobalCarHandler.h"
+#include "game/core/NewGame.h"
 
 namespace game {
 
@@ -162,9 +166,22 @@ private:
     std::string& repairs_;
 };
 
+constexpr float kStatPerUpgrade = 4.0f;  // an owned car's stat is its base plus this per level bought
+
 Car CarFromJson(const Json& j, Reader& r, const std::string& prefix) {
     Car car;
     r.Int(j, "id", car.id, prefix);
+    // A damaged or hand-edited record may lack fields; zeros would leave a car that cannot move. Those
+    // fields come from the car's catalogue entry instead: its prices and paint, and its stats as bought
+    // (the base plus the stored upgrade levels).
+    std::string missing;
+    for (const char* key :
+         {"price", "priceColor", "priceUpgrade", "stats", "addUpgrade", "metallic", "colorH"})
+        if (!j.contains(key))
+            missing += std::string(missing.empty() ? "" : ", ") + key;
+    const bool inCatalogue = car.id >= 0 && car.id < GlobalCarHandler::CarCount();
+    if (!missing.empty() && inCatalogue)
+        car = GlobalCarHandler::NewCar(car.id);
     r.Int(j, "price", car.price, prefix);
     r.Int(j, "priceColor", car.priceColor, prefix);
     r.Int(j, "priceUpgrade", car.priceUpgrade, prefix);
@@ -172,7 +189,33 @@ Car CarFromJson(const Json& j, Reader& r, const std::string& prefix) {
     r.Array(j, "addUpgrade", car.addUpgrade, &Reader::AsInt, prefix);
     r.Float(j, "metallic", car.metallic, prefix);
     r.Float(j, "colorH", car.colorH, prefix);
+    if (!j.contains("stats") && inCatalogue)
+        for (size_t i = 0; i < car.stats.size(); ++i)
+            car.stats[i] += kStatPerUpgrade * static_cast<float>(std::clamp(car.addUpgrade[i], 0, 4));
+    if (!missing.empty())
+        r.Note(prefix + "{" + missing + "}", inCatalogue ? "missing, taken from the catalogue" : "missing");
     return car;
+}
+
+// The task list holds one entry per task: a short list is filled with fresh tasks at its end (an empty one is
+// the first-run set-up's to fill), and a level or count outside its range is brought into it.
+void MendTasks(std::vector<TaskSave>& tasks, Reader& r) {
+    if (!tasks.empty() && tasks.size() < static_cast<size_t>(NewGame::kTaskCount)) {
+        r.Note("task", "too short, filled with fresh tasks");
+        tasks.resize(NewGame::kTaskCount);
+    }
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        TaskSave& t = tasks[i];
+        const std::string prefix = "task[" + std::to_string(i) + "].";
+        if (t.lv < 0 || t.lv > TaskSave::kFinished) {
+            r.Note(prefix + "lv", "out of range");
+            t.lv = std::clamp(t.lv, 0, TaskSave::kFinished);
+        }
+        if (t.progress < 0) {
+            r.Note(prefix + "progress", "negative");
+            t.progress = 0;
+        }
+    }
 }
 
 }  // namespace
@@ -286,6 +329,7 @@ SaveReadResult SaveText::Read(std::string_view text, Save_json& out) {
                 }
                 s.task.push_back(t);
             }
+            MendTasks(s.task, r);
         }
     }
     out = std::move(s);

@@ -57,6 +57,9 @@ TEST(AudioMixer, BadDescriptionChangesNothing) {
         R"({ "groups": [ { "name": "Voice" } ], "snapshots": { "loud": { "Voice": "high" } } })",
         R"({ "groups": [ { "name": "Voice", "parent": "Nowhere" } ] })",
         R"({ "exposed": { "volumeVoice": "Voice" } })",
+        R"({ "groups": [ { "name": "Voice", "parent": 5 } ] })",
+        R"({ "groups": [ { "name": "Voice", "parent": null } ] })",
+        R"({ "groups": [ { "name": "Voice" } ], "snapshots": { "loud": { "Voice": 1e300 } } })",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

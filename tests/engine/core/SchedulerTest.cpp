@@ -149,6 +149,24 @@ TEST_F(SchedulerTest, WaitForSecondsFollowsScaledTime) {
     EXPECT_EQ(steps, 2);
 }
 
+// Names longer than the scheduler keeps are stored cut, and looked up cut the same way, so the whole name
+// still finds, cancels and stops what it started.
+TEST_F(SchedulerTest, ALongNameFindsWhatItStarted) {
+    const std::string longName(80, 'n');
+    int calls = 0, steps = 0;
+    host->Invoke(longName, 0.5f, [&] { ++calls; });
+    host->StartCoroutine(longName, Counter(steps, 0.01f));
+    EXPECT_TRUE(host->IsInvoking(longName));
+    EXPECT_TRUE(host->IsRunning(longName));
+    host->CancelInvoke(longName);
+    host->StopCoroutine(longName);
+    EXPECT_FALSE(host->IsInvoking(longName));
+    EXPECT_FALSE(host->IsRunning(longName));
+    Loop::Run(60, 0.02f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(steps, 1);
+}
+
 TEST_F(SchedulerTest, StopCoroutineEndsEveryInstanceOfThatName) {
     int a = 0, b = 0, c = 0;
     host->StartCoroutine("Load", Counter(a, 0.01f));

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/Config.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/ExternalLinks.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -80,6 +88,54 @@ TEST_F(ExternalLinksTest, ReviewOpensTheStorePageOrSaysNoneIsConfigured) {
     EXPECT_TRUE(ok);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://store.example/rushlane");
+}
+
+// The real opener, with PATH pointing at a folder of our own: the address goes to xdg-open as one argument;
+// a missing xdg-open, or one that fails at once, gives false and one log line.
+TEST_F(ExternalLinksTest, TheDesktopOpenerGetsTheAddressAndItsFailuresAreLogged) {
+    ExternalLinks::SetOpener(nullptr);
+    Config::Set("site.url", "https://rushlane.example");
+    TempFolder bin;
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.path.c_str(), 1);
+    std::vector<std::string> lines;
+    const int hook =
+        Log::AddHook([&](std::string_view m, std::string_view, LogType) { lines.emplace_back(m); });
+    auto opener = [&](const std::string& body) {
+        const auto file = bin.path / "xdg-open";
+        std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    };
+    const struct {
+        const char* name;
+        std::string script;  // empty: no xdg-open at all
+        bool ok;
+        const char* logged;
+    } cases[] = {
+        {"no opener", "", false, "xdg-open could not be started"},
+        {"opener fails", "exit 4", false, "xdg-open failed with exit status 4"},
+        {"opener opens", "printf '%s|' \"$@\" > '" + (bin.path / "args").string() + "'", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        if (!c.script.empty())
+            opener(c.script);
+        EXPECT_EQ(ExternalLinks::OpenURL("site.url", "/privacy-policy"), c.ok);
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        }
+    }
+    std::string args;
+    for (int i = 0; i < 100 && args.empty(); ++i) {
+        std::ifstream(bin.path / "args") >> args;
+        if (args.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(args, "https://rushlane.example/privacy-policy|");
+    Log::RemoveHook(hook);
+    setenv("PATH", oldPath.c_str(), 1);
 }
 
 }  // namespace

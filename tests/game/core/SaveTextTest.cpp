@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/GlobalCarHandler.h"
 #include "game/core/SaveText.h"
 
 namespace game {
@@ -82,7 +83,7 @@ TEST(SaveTextTest, RoundTripKeepsEveryField) {
     s.dateTimeReward = "7/3/2024 9:05:00 PM";
     s.scene = Scene::lv_3;
     s.cars = {Car{0, 0, 300, 500, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}, 0.25f, 0.1f}, Car{}};
-    s.task = {TaskSave{1, 2}, TaskSave{4, 50000}};
+    s.task = {TaskSave{1, 2}, TaskSave{4, 50000}, {}, {}, {}, {}, {}, TaskSave{3, 7}};
 
     Save_json back;
     const auto result = SaveText::Read(SaveText::Write(s), back);
@@ -182,11 +183,27 @@ TEST(SaveTextTest, ToleratesBadValuesAndShapes) {
          }},
         {"bad task keeps its index", R"({"task": [{"lv": 1}, "x", {"lv": 2, "progress": 9}]})", true,
          [](const Save_json& s) {
-             ASSERT_EQ(s.task.size(), 3u);
+             ASSERT_EQ(s.task.size(), 8u);
              EXPECT_EQ(s.task[0].lv, 1);
              EXPECT_EQ(s.task[1].lv, 0);
              EXPECT_EQ(s.task[2].progress, 9);
          }},
+        {"short task list filled to eight, levels and counts into range",
+         R"({"task": [{"lv": -2, "progress": 40}, {"lv": 9, "progress": -7}, {"lv": 4, "progress": 3}]})",
+         true,
+         [](const Save_json& s) {
+             ASSERT_EQ(s.task.size(), 8u);
+             EXPECT_EQ(s.task[0].lv, 0);
+             EXPECT_EQ(s.task[0].progress, 40);
+             EXPECT_EQ(s.task[1].lv, 4);
+             EXPECT_EQ(s.task[1].progress, 0);
+             EXPECT_EQ(s.task[2].lv, 4) << "finished stays finished";
+             for (size_t i = 3; i < 8; ++i) EXPECT_EQ(s.task[i].lv + s.task[i].progress, 0) << i;
+         }},
+        {"a full task list in range needs nothing", R"({"task": [{}, {}, {}, {}, {}, {}, {}, {"lv": 3}]})",
+         false, [](const Save_json& s) { EXPECT_EQ(s.task[7].lv, 3); }},
+        {"an empty task list is left to the first-run set-up", R"({"task": []})", false,
+         [](const Save_json& s) { EXPECT_TRUE(s.task.empty()); }},
         {"lists of the wrong kind", R"({"cars": {}, "task": 3})", true,
          [](const Save_json& s) {
              EXPECT_TRUE(s.cars.empty());
@@ -201,6 +218,35 @@ TEST(SaveTextTest, ToleratesBadValuesAndShapes) {
         EXPECT_EQ(!result.repairs.empty(), row.repaired) << result.repairs;
         row.check(out);
     }
+}
+
+// An owned car's record lacking fields takes them from its catalogue entry: prices and paint as the entry has
+// them, and stats as bought (the base plus 4 per stored upgrade level). Fields that are there are kept.
+TEST(SaveTextTest, AnOwnedCarMissingFieldsTakesThemFromTheCatalogue) {
+    ASSERT_TRUE(GlobalCarHandler::LoadCatalogue(std::string(RUSHLANE_ASSET_DIR) + "/cars.json"));
+    Save_json out;
+    const auto result = SaveText::Read(
+        R"({"cars": [{"id": 0}, {"id": 3, "price": 7, "addUpgrade": [2, 0, 0, 0, 1], "colorH": 0.5},
+                     {"id": 40}]})",
+        out);
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(out.cars.size(), 3u);
+    const CarInfo& zero = GlobalCarHandler::ShowCarInfo(0);
+    const CarInfo& three = GlobalCarHandler::ShowCarInfo(3);
+    EXPECT_EQ(out.cars[0].price, zero.price);
+    EXPECT_EQ(out.cars[0].priceUpgrade, zero.priceUpgrade);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(out.cars[0].stats[i], zero.stats[i]) << i;
+    EXPECT_EQ(out.cars[0].colorH, zero.colorH);
+    EXPECT_EQ(out.cars[1].price, 7);
+    EXPECT_EQ(out.cars[1].priceColor, three.priceColor);
+    EXPECT_EQ(out.cars[1].stats[0], three.stats[0] + 8.0f);
+    EXPECT_EQ(out.cars[1].stats[2], three.stats[2]);
+    EXPECT_EQ(out.cars[1].stats[4], three.stats[4] + 4.0f);
+    EXPECT_EQ(out.cars[1].colorH, 0.5f);
+    EXPECT_EQ(out.cars[2].price, 0) << "a car the catalogue does not have keeps its zeros";
+    EXPECT_NE(result.repairs.find("cars[0].{price, priceColor"), std::string::npos) << result.repairs;
+    EXPECT_NE(result.repairs.find("taken from the catalogue"), std::string::npos) << result.repairs;
+    GlobalCarHandler::carList.clear();
 }
 
 }  // namespace
