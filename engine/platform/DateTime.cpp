@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/platform/Assert.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 namespace {
@@ -195,8 +196,11 @@ int DateTime::Millisecond() const {
 DateTime DateTime::AddSeconds(double s) const {
     double delta = std::round(s * kMsPerSecond);
     double result = static_cast<double>(ms) + delta;
-    RL_ASSERT(std::isfinite(delta) && result >= 0 && result <= static_cast<double>(kMaxMs),
-              "date-time arithmetic outside years 1 to 9999");
+    // The operands come from outside (a clock text, a stored timer, a script): a result beyond the calendar
+    // is held at its end, not a reason to stop the game.
+    if (!std::isfinite(delta) || result < 0 || result > static_cast<double>(kMaxMs))
+        Log::InfoOnce("DateTime:range",
+                      "Date-time arithmetic beyond years 1 to 9999, held at the calendar's end");
     DateTime t = *this;
     if (std::isfinite(result))
         t.ms = static_cast<std::int64_t>(std::clamp(result, 0.0, static_cast<double>(kMaxMs)));

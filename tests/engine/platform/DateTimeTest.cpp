@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using engine::DateTime;
@@ -92,6 +94,13 @@ TEST(DateTime, CalendarArithmeticCrossesMonthAndYearEnds) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, c.expected) << c.from.ToString() << " -> " << c.result.ToString();
+
+    // Beyond the calendar (a clock text of the last day plus a day's timer, a huge script step): held at its
+    // ends, the game goes on.
+    const DateTime last = DateTime::FromCivil(9999, 12, 31, 23, 0, 0);
+    EXPECT_EQ(last.AddDays(1).ToString(), "12/31/9999 11:59:59 PM");
+    EXPECT_EQ(DateTime::FromCivil(1, 1, 1).AddSeconds(-5.0), DateTime::FromCivil(1, 1, 1));
+    EXPECT_EQ(last.AddSeconds(std::numeric_limits<double>::infinity()), last);
 
     const DateTime t = DateTime::FromCivil(2024, 7, 3, 21, 5, 7);
     EXPECT_EQ(t.Year(), 2024);

@@ -2,7 +2,9 @@
 // builder, widgets and renderer, so the menu can be looked at. Usage: menu_preview [OUTPUT_DIR [WIDTH HEIGHT
 // [English|Russian]]]   (default /tmp/menu 1280 720 English)
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -50,8 +52,15 @@ bool Press(const char* name) {
 
 int main(int argc, char** argv) {
     const std::filesystem::path out = argc > 1 ? argv[1] : "/tmp/menu";
-    const int width = argc > 3 ? std::stoi(argv[2]) : 1280;
-    const int height = argc > 3 ? std::stoi(argv[3]) : 720;
+    // A size that is not a number keeps the default rather than throwing.
+    auto number = [](const char* text, int fallback) {
+        int value = fallback;
+        const char* end = text + std::strlen(text);
+        const auto [stop, ec] = std::from_chars(text, end, value);
+        return ec == std::errc() && stop == end && value > 0 && value <= 8192 ? value : fallback;
+    };
+    const int width = argc > 3 ? number(argv[2], 1280) : 1280;
+    const int height = argc > 3 ? number(argv[3], 720) : 720;
     const std::string language = argc > 4 ? argv[4] : "English";
     std::filesystem::create_directories(out);
 
