@@ -49,6 +49,7 @@ uniform sampler2D _MainTex;
 uniform bool _Has_MainTex;
 uniform samplerCube _Cube;
 uniform bool _Has_Cube;
+uniform bool uGlowMask;         // alpha carries how much the pixel glows (for bloom) instead of opacity
 
 vec3 SkyColour(vec3 dir) {
     float up = dir.y;
@@ -64,8 +65,10 @@ void main() {
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
     vec3 colour;
+    float glow = clamp(_Emission, 0.0, 1.0);
 #ifdef UNLIT
     colour = base.rgb;
+    glow = 1.0;  // unlit things are the lamps and signs
 #else
     vec3 L = -uLightDirection;
     float ndl = dot(N, L);
@@ -83,7 +86,9 @@ void main() {
     float nv = clamp(dot(N, V), 0.0, 1.0);
 #ifdef CLEARCOAT
     // Clear coat: a sharp sun highlight over the paint...
-    colour += uLightColor * pow(ndh, 600.0) * 3.0 * _ClearCoat * lit;
+    float highlight = pow(ndh, 600.0) * 3.0 * _ClearCoat * lit;
+    colour += uLightColor * highlight;
+    glow = max(glow, clamp(highlight - 0.5, 0.0, 1.0));
 #endif
 #ifdef REFLECTION
     // ...and the sky mirrored in it, strongest at grazing angles.
@@ -99,7 +104,7 @@ void main() {
     float fog = uFogParams.z > 0.5 ? clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0)
                                    : 1.0;
     colour = mix(uFogColor, colour, fog);
-    fragColor = vec4(colour, base.a * _Transparency);
+    fragColor = vec4(colour, uGlowMask ? glow * fog : base.a * _Transparency);
 }
 )";
 
@@ -120,13 +125,14 @@ uniform mat4 uInverseViewProjection;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uFogColor;
+uniform bool uGlowMask;
 void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w);
     float up = dir.y;
     vec3 colour = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, 1.0 - pow(1.0 - up, 3.0))
                             : mix(uSkyHorizon, uFogColor, clamp(-up * 6.0, 0.0, 1.0));
-    fragColor = vec4(colour, 1.0);
+    fragColor = vec4(colour, uGlowMask ? 0.0 : 1.0);
 }
 )";
 
@@ -175,6 +181,23 @@ void main() {
 }
 )";
 
+const char* const kBrightFragment = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // one pixel of the scene image
+void main() {
+    // Four filtered taps cover a 4 x 4 block; each adds what glows in it (colour times the glow in alpha).
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        vec2 offset = vec2((i & 1) == 0 ? -1.0 : 1.0, (i & 2) == 0 ? -1.0 : 1.0) * uTexel;
+        vec4 c = texture(uScene, vUv + offset);
+        sum += c.rgb * c.a;
+    }
+    fragColor = vec4(sum * 0.25, 1.0);
+}
+)";
+
 const char* const kPostFragment = R"(
 in vec2 vUv;
 out vec4 fragColor;
@@ -183,23 +206,33 @@ uniform float uAberration;
 uniform float uSaturation;
 uniform float uContrast;
 uniform float uExposure;
+uniform vec3 uFilter;
 uniform float uVignette;
+uniform float uBloom;
+uniform sampler2D uGlow;   // what glows, at a quarter of the size, with mipmaps
+
 void main() {
     vec3 c;
     vec2 fromCentre = vUv - 0.5;
     if (uAberration > 0.0) {
         // Red and blue drift apart towards the edges, more with intensity (bounded so it stays legible).
         vec2 shift = fromCentre * min(uAberration, 3.0) * 0.012;
-        c.r = texture(uScene, vUv - shift).r;
-        c.g = texture(uScene, vUv).g;
-        c.b = texture(uScene, vUv + shift).b;
+        c.r = textureLod(uScene, vUv - shift, 0.0).r;
+        c.g = textureLod(uScene, vUv, 0.0).g;
+        c.b = textureLod(uScene, vUv + shift, 0.0).b;
     } else {
-        c = texture(uScene, vUv).rgb;
+        c = textureLod(uScene, vUv, 0.0).rgb;
+    }
+    if (uBloom > 0.0) {
+        // A tight halo and a wide one, from smaller and smaller copies of what glows.
+        vec3 glow = textureLod(uGlow, vUv, 1.0).rgb * 0.5 + textureLod(uGlow, vUv, 2.5).rgb * 0.8 +
+                    textureLod(uGlow, vUv, 4.0).rgb * 1.0;
+        c += glow * uBloom;
     }
     c *= uExposure;
     c = (c - 0.5) * uContrast + 0.5;
     float luma = dot(c, vec3(0.299, 0.587, 0.114));
-    c = mix(vec3(luma), c, uSaturation);
+    c = mix(vec3(luma), c, uSaturation) * uFilter;
     c *= 1.0 - uVignette * smoothstep(0.3, 0.8, length(fromCentre));
     fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }

@@ -11,6 +11,7 @@ extern const char* const kSkyFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kPostVertex;
+extern const char* const kBrightFragment;
 extern const char* const kPostFragment;
 
 }  // namespace engine::shaders

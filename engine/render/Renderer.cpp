@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <glm/geometric.hpp>
@@ -36,13 +37,15 @@ struct MeshProgram {
     int fogColor = -1, fogParams = -1, skyTop = -1, skyHorizon = -1;
     int color = -1, glossiness = -1, metallic = -1, clearCoat = -1, emission = -1, transparency = -1,
         blur = -1;
-    int hasMainTex = -1, hasCube = -1;
+    int hasMainTex = -1, hasCube = -1, glowMask = -1;
     unsigned framePass = 0;  // the camera pass whose frame uniforms are set
 };
 
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     bool texture = false;
+    glm::ivec2 size{0, 0};
+    int samples = 0;
 };
 
 }  // namespace
@@ -50,16 +53,24 @@ struct Target {
 struct Renderer::Impl {
     std::map<std::string, std::unique_ptr<MeshProgram>, std::less<>> programs;
     MeshProgram* standard = nullptr;
-    Shader sky, shadow, postShader;
-    int skyInverse = -1, skyTop = -1, skyHorizon = -1, skyFog = -1;
+    Shader sky, shadow, bright, postShader;
+    int skyInverse = -1, skyTop = -1, skyHorizon = -1, skyFog = -1, skyGlowMask = -1;
+    int brightScene = -1, brightTexel = -1;
     int shadowModel = -1, shadowViewProjection = -1, shadowStrength = -1, shadowAspect = -1, shadowFog = -1;
     int postScene = -1, postAberration = -1, postSaturation = -1, postContrast = -1, postExposure = -1,
-        postVignette = -1;
+        postFilter = -1, postVignette = -1, postBloom = -1, postGlow = -1;
     GLuint emptyVao = 0;
     std::shared_ptr<Mesh> blobQuad;
-    int samples = 0;
-    glm::ivec2 size{0, 0};
-    Target scene, resolved, final;
+    int maxSamples = 0;
+    bool software = false;
+    glm::ivec2 size{0, 0};       // the window's drawable
+    glm::ivec2 sceneSize{0, 0};  // the 3-D view's target
+    int samples = 0;             // of this frame's 3-D target
+    bool offscreen = false;      // this frame's 3-D view goes through `scene`
+    bool post = false;
+    bool bloom = false;  // the 3-D view's alpha says what glows
+    bool fresh = false;  // nothing drawn since BeginFrame cleared the target
+    Target scene, resolved, glow;
     unsigned pass = 0;
 
     struct Ref {
@@ -67,14 +78,23 @@ struct Renderer::Impl {
         MeshProgram* program;
         const Material* material;
         float distance;
+        int band;  // distance band: opaque items go front to back band by band
     };
     std::vector<Ref> opaque, blended;
     std::vector<int> casters;
 
+    // What every pass of one camera shares.
+    struct CameraPass {
+        Frustum frustum;
+        glm::dvec3 origin;
+        glm::vec3 fogParams;
+        std::span<const DrawItem> items;
+    };
+
     ~Impl() {
         if (!GlContext::alive())
             return;
-        for (Target* t : {&scene, &resolved, &final}) Release(*t);
+        for (Target* t : {&scene, &resolved, &glow}) Release(*t);
         if (emptyVao)
             glDeleteVertexArrays(1, &emptyVao);
     }
@@ -91,6 +111,17 @@ struct Renderer::Impl {
             glDeleteRenderbuffers(1, &t.depth);
         t = Target{};
     }
+
+    void PrepareTargets();
+    void Gather(const CameraPass& cp, std::span<std::uint8_t> visible, RenderStats& stats);
+    void DrawItems(const CameraPass& cp, const Environment& env, std::span<const Ref> refs,
+                   RenderStats& stats);
+    void OpaquePass(const CameraPass& cp, const Environment& env, RenderStats& stats);
+    void ShadowPass(const CameraPass& cp, const Environment& env, RenderStats& stats);
+    void SkyPass(const CameraPass& cp, const Environment& env);
+    void TransparentPass(const CameraPass& cp, const Environment& env, RenderStats& stats);
+    void BloomPass(GLuint sceneTexture);
+    void PostPass(const PostSettings& settings, GLuint sceneTexture);
 };
 
 namespace {
@@ -127,17 +158,22 @@ bool BuildMeshProgram(MeshProgram& p, std::string_view name, const char* defines
     p.blur = s.Location("_BlurLevel");
     p.hasMainTex = s.Location("_Has_MainTex");
     p.hasCube = s.Location("_Has_Cube");
+    p.glowMask = s.Location("uGlowMask");
     s.Use();
     glUniform1i(s.Location("_MainTex"), 0);
     glUniform1i(s.Location("_Cube"), 1);
     return true;
 }
 
-bool BuildTarget(Target& t, glm::ivec2 size, int samples, bool withDepth, bool texture) {
+// A colour target (a texture without multisampling, so the post pass can read it; a renderbuffer with it)
+// and, when asked, a depth buffer of the same samples.
+bool BuildTarget(Target& t, glm::ivec2 size, int samples, bool withDepth) {
     glGenFramebuffers(1, &t.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    t.texture = texture;
-    if (texture) {
+    t.texture = samples == 0;
+    t.size = size;
+    t.samples = samples;
+    if (t.texture) {
         glGenTextures(1, &t.color);
         glBindTexture(GL_TEXTURE_2D, t.color);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -164,6 +200,22 @@ bool BuildTarget(Target& t, glm::ivec2 size, int samples, bool withDepth, bool t
 void SetVec3(int location, const glm::vec3& v) {
     if (location >= 0)
         glUniform3fv(location, 1, glm::value_ptr(v));
+}
+
+// Rasterisers that run on the CPU, by the names they give themselves.
+bool IsSoftwareRenderer(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* word : {"llvmpipe", "softpipe", "swiftshader", "software"})
+        if (lower.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The band an item at this distance belongs to: bands grow with distance, so near items sort finely.
+int DistanceBand(float distance) {
+    return distance < 8.0f ? 0 : static_cast<int>(std::log2(distance / 8.0f)) + 1;
 }
 
 }  // namespace
@@ -197,12 +249,16 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error) {
     };
     if (!build(m.sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !build(m.shadow, "BlobShadow", shaders::kShadowVertex, shaders::kShadowFragment) ||
+        !build(m.bright, "Bright", shaders::kPostVertex, shaders::kBrightFragment) ||
         !build(m.postShader, "Post", shaders::kPostVertex, shaders::kPostFragment))
         return nullptr;
     m.skyInverse = m.sky.Location("uInverseViewProjection");
     m.skyTop = m.sky.Location("uSkyTop");
     m.skyHorizon = m.sky.Location("uSkyHorizon");
     m.skyFog = m.sky.Location("uFogColor");
+    m.skyGlowMask = m.sky.Location("uGlowMask");
+    m.brightScene = m.bright.Location("uScene");
+    m.brightTexel = m.bright.Location("uTexel");
     m.shadowModel = m.shadow.Location("uModel");
     m.shadowViewProjection = m.shadow.Location("uViewProjection");
     m.shadowStrength = m.shadow.Location("uStrength");
@@ -213,13 +269,19 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error) {
     m.postSaturation = m.postShader.Location("uSaturation");
     m.postContrast = m.postShader.Location("uContrast");
     m.postExposure = m.postShader.Location("uExposure");
+    m.postFilter = m.postShader.Location("uFilter");
     m.postVignette = m.postShader.Location("uVignette");
+    m.postBloom = m.postShader.Location("uBloom");
+    m.postGlow = m.postShader.Location("uGlow");
 
     glGenVertexArrays(1, &m.emptyVao);
     m.blobQuad = MeshBuilder().Plane({2.0f, 2.0f}, glm::vec4(1.0f)).Build();
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m.software = IsSoftwareRenderer(rendererName ? rendererName : "");
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    m.samples = std::min(4, static_cast<int>(maxSamples));
+    // On the CPU every extra sample costs as much as the whole frame: such rasterisers draw without.
+    m.maxSamples = m.software ? 0 : std::min(4, static_cast<int>(maxSamples));
     m.opaque.reserve(512);
     m.blended.reserve(64);
     m.casters.reserve(128);
@@ -229,148 +291,142 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error) {
 Renderer::~Renderer() = default;
 
 int Renderer::samples() const {
-    return impl_->samples;
+    return impl_->maxSamples;
+}
+
+bool Renderer::softwareRasteriser() const {
+    return impl_->software;
+}
+
+void Renderer::Impl::PrepareTargets() {
+    if (!offscreen) {
+        for (Target* t : {&scene, &resolved, &glow}) Release(*t);
+        return;
+    }
+    if (scene.fbo && (scene.size != sceneSize || scene.samples != samples)) {
+        Release(scene);
+        Release(resolved);
+    }
+    if (!scene.fbo) {
+        bool ok = BuildTarget(scene, sceneSize, samples, true);
+        if (!ok && samples > 0) {
+            Log::Info("Multisampling unavailable, drawing without it");
+            Release(scene);
+            maxSamples = samples = 0;
+            ok = BuildTarget(scene, sceneSize, 0, true);
+        }
+        if (!ok)
+            Log::Error("Render target incomplete at " + std::to_string(sceneSize.x) + "x" +
+                       std::to_string(sceneSize.y));
+    }
+    if (samples > 0 && !resolved.fbo && !BuildTarget(resolved, sceneSize, 0, false))
+        Log::Error("Resolve target incomplete");
+    const glm::ivec2 glowSize = glm::max(sceneSize / 4, glm::ivec2(1));
+    if (glow.fbo && (!bloom || glow.size != glowSize))
+        Release(glow);
+    if (bloom && !glow.fbo) {
+        if (!BuildTarget(glow, glowSize, 0, false))
+            Log::Error("Glow target incomplete");
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
 }
 
 void Renderer::BeginFrame() {
     Impl& m = *impl_;
     stats_ = RenderStats{};
-    const glm::ivec2 size = glm::max(window_->DrawableSize(), glm::ivec2(1));
-    if (size != m.size) {
-        for (Target* t : {&m.scene, &m.resolved, &m.final}) Impl::Release(*t);
-        bool ok = BuildTarget(m.scene, size, m.samples, true, false);
-        if (!ok && m.samples > 0) {
-            Log::Info("Multisampling unavailable, drawing without it");
-            Impl::Release(m.scene);
-            m.samples = 0;
-            ok = BuildTarget(m.scene, size, 0, true, false);
-        }
-        ok = BuildTarget(m.resolved, size, 0, false, true) && ok;
-        ok = BuildTarget(m.final, size, 0, false, true) && ok;
-        if (!ok)
-            Log::Error("Render targets incomplete at " + std::to_string(size.x) + "x" +
-                       std::to_string(size.y));
-        m.size = size;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, m.scene.fbo);
-    glViewport(0, 0, size.x, size.y);
+    m.size = glm::max(window_->DrawableSize(), glm::ivec2(1));
+    const float scale = std::clamp(quality.renderScale, 0.5f, 1.0f);
+    m.sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(m.size) * scale)), glm::ivec2(1));
+    const int asked = quality.samples >= 4 ? 4 : quality.samples >= 2 ? 2 : 0;
+    m.samples = std::min(asked, m.maxSamples);
+    m.post = quality.postProcessing;
+    m.bloom = m.post && post.bloom > 0.0f;
+    m.offscreen = m.post || m.samples > 0 || m.sceneSize != m.size;
+    m.PrepareTargets();
+    m.samples = m.offscreen ? m.samples : 0;
+    stats_.direct = !m.offscreen;
+    stats_.samples = m.samples;
+    stats_.sceneSize = m.sceneSize;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m.offscreen ? m.scene.fbo : 0);
+    glViewport(0, 0, m.sceneSize.x, m.sceneSize.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(environment.fogColor.r, environment.fogColor.g, environment.fogColor.b, 1.0f);
+    glClearColor(environment.fogColor.r, environment.fogColor.g, environment.fogColor.b,
+                 m.bloom ? 0.0f : 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m.fresh = true;
 }
 
-void Renderer::RenderCamera(const CameraView& camera, std::span<const DrawItem> items,
-                            std::span<std::uint8_t> visible) {
-    Impl& m = *impl_;
-    ++m.pass;
-    const glm::vec4 vpf = camera.viewport;
-    const int x = static_cast<int>(std::lround(vpf.x * static_cast<float>(m.size.x)));
-    const int y = static_cast<int>(std::lround(vpf.y * static_cast<float>(m.size.y)));
-    const int w = std::max(1, static_cast<int>(std::lround(vpf.z * static_cast<float>(m.size.x))));
-    const int h = std::max(1, static_cast<int>(std::lround(vpf.w * static_cast<float>(m.size.y))));
-    const Frustum frustum(camera, static_cast<float>(w) / static_cast<float>(h));
-
-    glBindFramebuffer(GL_FRAMEBUFFER, m.scene.fbo);
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    switch (camera.clear) {
-        case ClearFlags::Sky:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
-        case ClearFlags::SolidColor:
-            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
-                         camera.backgroundColor.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case ClearFlags::DepthOnly:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
-        case ClearFlags::Nothing:
-            break;
-    }
-    const Environment& env = environment;
-    if (camera.clear == ClearFlags::Sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        m.sky.Use();
-        glUniformMatrix4fv(m.skyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(frustum.viewProjection())));
-        SetVec3(m.skyTop, env.skyTop);
-        SetVec3(m.skyHorizon, env.skyHorizon);
-        SetVec3(m.skyFog, env.fogColor);
-        glBindVertexArray(m.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-
-    // Gather what this camera sees.
-    m.opaque.clear();
-    m.blended.clear();
-    m.casters.clear();
-    const glm::dvec3 origin = camera.position;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& item = items[i];
-        if (!frustum.Sees(item)) {
-            ++stats_.culled;
+void Renderer::Impl::Gather(const CameraPass& cp, std::span<std::uint8_t> visible, RenderStats& stats) {
+    opaque.clear();
+    blended.clear();
+    casters.clear();
+    for (size_t i = 0; i < cp.items.size(); ++i) {
+        const DrawItem& item = cp.items[i];
+        if (!cp.frustum.Sees(item)) {
+            ++stats.culled;
             continue;
         }
         if (i < visible.size())
             visible[i] = 1;
-        auto it = m.programs.find(item.material->shader());
-        MeshProgram* program = it != m.programs.end() ? it->second.get() : m.standard;
-        if (it == m.programs.end())
+        auto it = programs.find(item.material->shader());
+        MeshProgram* program = it != programs.end() ? it->second.get() : standard;
+        if (it == programs.end())
             Log::InfoOnce("shader:" + item.material->shader(),
                           "Unknown shader " + item.material->shader() + ", drawn as Standard");
-        const glm::vec3 rel = glm::vec3(glm::dvec3(glm::vec3(item.model[3])) - origin);
-        const Impl::Ref ref{static_cast<int>(i), program, item.material, glm::length(rel)};
+        // Distance to the middle of the item's bounds: a long road piece sorts by where most of it lies.
+        const glm::vec3 center = glm::vec3(item.model * glm::vec4(item.mesh->bounds().center(), 1.0f));
+        const float distance = glm::length(glm::vec3(glm::dvec3(center) - cp.origin));
+        const Ref ref{static_cast<int>(i), program, item.material, distance, DistanceBand(distance)};
         if (program->transparent)
-            m.blended.push_back(ref);
+            blended.push_back(ref);
         else
-            m.opaque.push_back(ref);
+            opaque.push_back(ref);
         if (item.castShadow)
-            m.casters.push_back(static_cast<int>(i));
+            casters.push_back(static_cast<int>(i));
     }
-    std::sort(m.opaque.begin(), m.opaque.end(), [](const Impl::Ref& a, const Impl::Ref& b) {
+    // Front to back by band, so near things hide far ones before those are shaded; within a band by program
+    // and material, to keep state changes few.
+    std::sort(opaque.begin(), opaque.end(), [](const Ref& a, const Ref& b) {
+        if (a.band != b.band)
+            return a.band < b.band;
         if (a.program != b.program)
             return a.program < b.program;
         if (a.material != b.material)
             return a.material < b.material;
         return a.distance < b.distance;
     });
-    std::sort(m.blended.begin(), m.blended.end(),
-              [](const Impl::Ref& a, const Impl::Ref& b) { return a.distance > b.distance; });
+    std::sort(blended.begin(), blended.end(),
+              [](const Ref& a, const Ref& b) { return a.distance > b.distance; });
+}
 
-    const glm::mat4& viewProjection = frustum.viewProjection();
-    const glm::vec3 fogParams(env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
-    const auto relativeModel = [&](const glm::mat4& model) {
-        glm::mat4 rel = model;
-        rel[3] = glm::vec4(glm::vec3(glm::dvec3(glm::vec3(model[3])) - origin), 1.0f);
-        return rel;
-    };
-
+void Renderer::Impl::DrawItems(const CameraPass& cp, const Environment& env, std::span<const Ref> refs,
+                               RenderStats& stats) {
+    const glm::mat4& viewProjection = cp.frustum.viewProjection();
     MeshProgram* current = nullptr;
     const Material* currentMaterial = nullptr;
-    const auto draw = [&](const Impl::Ref& ref) {
-        const DrawItem& item = items[static_cast<size_t>(ref.index)];
+    for (const Ref& ref : refs) {
+        const DrawItem& item = cp.items[static_cast<size_t>(ref.index)];
         MeshProgram& p = *ref.program;
         if (&p != current) {
             current = &p;
             currentMaterial = nullptr;
             p.shader.Use();
-            if (p.framePass != m.pass) {
-                p.framePass = m.pass;
+            if (p.framePass != pass) {
+                p.framePass = pass;
                 glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
                 SetVec3(p.lightDirection, glm::normalize(env.lightDirection));
                 SetVec3(p.lightColor, env.lightColor * env.lightIntensity);
                 SetVec3(p.ambientSky, env.ambientSky);
                 SetVec3(p.ambientGround, env.ambientGround);
                 SetVec3(p.fogColor, env.fogColor);
-                SetVec3(p.fogParams, fogParams);
+                SetVec3(p.fogParams, cp.fogParams);
                 SetVec3(p.skyTop, env.skyTop);
                 SetVec3(p.skyHorizon, env.skyHorizon);
+                glUniform1i(p.glowMask, bloom && !p.transparent ? 1 : 0);
             }
         }
         if (ref.material != currentMaterial) {
@@ -423,110 +479,231 @@ void Renderer::RenderCamera(const CameraView& camera, std::span<const DrawItem> 
                 }
             }
         }
-        const glm::mat4 rel = relativeModel(item.model);
+        glm::mat4 rel = item.model;
+        rel[3] = glm::vec4(glm::vec3(glm::dvec3(glm::vec3(item.model[3])) - cp.origin), 1.0f);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(rel));
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         item.mesh->Draw();
-        ++stats_.drawCalls;
-    };
+        ++stats.drawCalls;
+    }
+}
 
+void Renderer::Impl::OpaquePass(const CameraPass& cp, const Environment& env, RenderStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // The left-handed world shows outward-facing triangles clockwise on screen.
     glFrontFace(GL_CW);
-    for (const Impl::Ref& ref : m.opaque) draw(ref);
+    DrawItems(cp, env, opaque, stats);
+}
 
-    // Blob shadows: soft dark patches on the ground plane under each caster.
-    if (!m.casters.empty() && env.shadowStrength > 0.0f) {
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -4.0f);
-        m.shadow.Use();
-        glUniformMatrix4fv(m.shadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        SetVec3(m.shadowFog, fogParams);
-        for (int index : m.casters) {
-            const DrawItem& item = items[static_cast<size_t>(index)];
-            const Bounds& b = item.mesh->bounds();
-            const glm::vec3 half = b.size() * 0.5f;
-            const glm::vec3 center = glm::vec3(item.model * glm::vec4(b.center(), 1.0f));
-            const glm::vec3 ax = glm::vec3(item.model[0]) * half.x;
-            const glm::vec3 ay = glm::vec3(item.model[1]) * half.y;
-            const glm::vec3 az = glm::vec3(item.model[2]) * half.z;
-            const float bottom = center.y - (std::abs(ax.y) + std::abs(ay.y) + std::abs(az.y));
-            const float fade = std::clamp(1.0f - (bottom - env.shadowPlaneY) / 4.0f, 0.0f, 1.0f);
-            const float halfX = glm::length(glm::vec2(ax.x, ax.z)) * 1.12f;
-            const float halfZ = glm::length(glm::vec2(az.x, az.z)) * 1.12f;
-            if (fade <= 0.0f || halfX <= 1e-4f || halfZ <= 1e-4f)
-                continue;
-            const glm::vec2 dirX = glm::normalize(glm::vec2(ax.x, ax.z));
-            const glm::vec2 dirZ(-dirX.y, dirX.x);
-            glm::mat4 blob(1.0f);
-            blob[0] = glm::vec4(dirX.x * halfX, 0.0f, dirX.y * halfX, 0.0f);
-            blob[2] = glm::vec4(dirZ.x * halfZ, 0.0f, dirZ.y * halfZ, 0.0f);
-            blob[3] = glm::vec4(center.x, env.shadowPlaneY + 0.01f, center.z, 1.0f);
-            glUniformMatrix4fv(m.shadowModel, 1, GL_FALSE, glm::value_ptr(relativeModel(blob)));
-            glUniform1f(m.shadowStrength, env.shadowStrength * fade);
-            glUniform2f(m.shadowAspect, halfX, halfZ);
-            m.blobQuad->Draw();
-            ++stats_.shadows;
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
+// Blob shadows: soft dark patches on the ground plane under each caster.
+void Renderer::Impl::ShadowPass(const CameraPass& cp, const Environment& env, RenderStats& stats) {
+    if (casters.empty() || env.shadowStrength <= 0.0f)
+        return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Colour only: the target's alpha (the glow, or the window's opacity) stays as it is.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    shadow.Use();
+    glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(cp.frustum.viewProjection()));
+    SetVec3(shadowFog, cp.fogParams);
+    for (int index : casters) {
+        const DrawItem& item = cp.items[static_cast<size_t>(index)];
+        const Bounds& b = item.mesh->bounds();
+        const glm::vec3 half = b.size() * 0.5f;
+        const glm::vec3 center = glm::vec3(item.model * glm::vec4(b.center(), 1.0f));
+        const glm::vec3 ax = glm::vec3(item.model[0]) * half.x;
+        const glm::vec3 ay = glm::vec3(item.model[1]) * half.y;
+        const glm::vec3 az = glm::vec3(item.model[2]) * half.z;
+        const float bottom = center.y - (std::abs(ax.y) + std::abs(ay.y) + std::abs(az.y));
+        const float fade = std::clamp(1.0f - (bottom - env.shadowPlaneY) / 4.0f, 0.0f, 1.0f);
+        const float halfX = glm::length(glm::vec2(ax.x, ax.z)) * 1.12f;
+        const float halfZ = glm::length(glm::vec2(az.x, az.z)) * 1.12f;
+        if (fade <= 0.0f || halfX <= 1e-4f || halfZ <= 1e-4f)
+            continue;
+        const glm::vec2 dirX = glm::normalize(glm::vec2(ax.x, ax.z));
+        const glm::vec2 dirZ(-dirX.y, dirX.x);
+        glm::mat4 blob(1.0f);
+        blob[0] = glm::vec4(dirX.x * halfX, 0.0f, dirX.y * halfX, 0.0f);
+        blob[2] = glm::vec4(dirZ.x * halfZ, 0.0f, dirZ.y * halfZ, 0.0f);
+        blob[3] =
+            glm::vec4(glm::vec3(glm::dvec3(center.x, env.shadowPlaneY + 0.01f, center.z) - cp.origin), 1.0f);
+        glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(blob));
+        glUniform1f(shadowStrength, env.shadowStrength * fade);
+        glUniform2f(shadowAspect, halfX, halfZ);
+        blobQuad->Draw();
+        ++stats.shadows;
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+}
 
-    if (!m.blended.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        current = nullptr;
-        for (const Impl::Ref& ref : m.blended) draw(ref);
-        glDepthMask(GL_TRUE);
-    }
+// The sky goes behind everything drawn so far: it is drawn at the far plane with the depth test, so only the
+// pixels nothing covered are shaded.
+void Renderer::Impl::SkyPass(const CameraPass& cp, const Environment& env) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    sky.Use();
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(cp.frustum.viewProjection())));
+    SetVec3(skyTop, env.skyTop);
+    SetVec3(skyHorizon, env.skyHorizon);
+    SetVec3(skyFog, env.fogColor);
+    glUniform1i(skyGlowMask, bloom ? 1 : 0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::TransparentPass(const CameraPass& cp, const Environment& env, RenderStats& stats) {
+    if (blended.empty())
+        return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    DrawItems(cp, env, blended, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::RenderCamera(const CameraView& camera, std::span<const DrawItem> items,
+                            std::span<std::uint8_t> visible) {
+    Impl& m = *impl_;
+    ++m.pass;
+    const glm::vec4 vpf = camera.viewport;
+    const glm::vec2 target(m.sceneSize);
+    const int x = static_cast<int>(std::lround(vpf.x * target.x));
+    const int y = static_cast<int>(std::lround(vpf.y * target.y));
+    const int w = std::max(1, static_cast<int>(std::lround(vpf.z * target.x)));
+    const int h = std::max(1, static_cast<int>(std::lround(vpf.w * target.y)));
+    const Environment& env = environment;
+    const Impl::CameraPass cp{Frustum(camera, static_cast<float>(w) / static_cast<float>(h)), camera.position,
+                              glm::vec3(env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f), items};
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m.offscreen ? m.scene.fbo : 0);
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    // The frame's first clear already emptied the whole target.
+    const bool whole = x == 0 && y == 0 && w == m.sceneSize.x && h == m.sceneSize.y;
+    switch (camera.clear) {
+        case ClearFlags::Sky:
+        case ClearFlags::DepthOnly:
+            if (!(m.fresh && whole))
+                glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::SolidColor:
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
+                         camera.backgroundColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::Nothing:
+            break;
+    }
+    m.fresh = false;
+
+    m.Gather(cp, visible, stats_);
+    m.OpaquePass(cp, env, stats_);
+    m.ShadowPass(cp, env, stats_);
+    if (camera.clear == ClearFlags::Sky)
+        m.SkyPass(cp, env);
+    m.TransparentPass(cp, env, stats_);
     glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+// What glows, into a quarter-size image whose mipmaps the post pass reads as halos of growing size.
+void Renderer::Impl::BloomPass(GLuint sceneTexture) {
+    glBindFramebuffer(GL_FRAMEBUFFER, glow.fbo);
+    glViewport(0, 0, glow.size.x, glow.size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture);
+    bright.Use();
+    glUniform1i(brightScene, 0);
+    glUniform2f(brightTexel, 1.0f / static_cast<float>(sceneSize.x), 1.0f / static_cast<float>(sceneSize.y));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, glow.color);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+// Every effect of the level in one full-screen pass from the 3-D view onto the window.
+void Renderer::Impl::PostPass(const PostSettings& settings, GLuint sceneTexture) {
+    if (bloom)
+        BloomPass(sceneTexture);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloom ? glow.color : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture);
+    postShader.Use();
+    glUniform1i(postScene, 0);
+    glUniform1i(postGlow, 1);
+    glUniform1f(postAberration, std::max(0.0f, settings.chromaticAberration));
+    glUniform1f(postSaturation, settings.saturation);
+    glUniform1f(postContrast, settings.contrast);
+    glUniform1f(postExposure, settings.exposure);
+    SetVec3(postFilter, settings.colorFilter);
+    glUniform1f(postVignette, std::clamp(settings.vignette, 0.0f, 1.0f));
+    glUniform1f(postBloom, bloom ? settings.bloom : 0.0f);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
 }
 
 void Renderer::EndScene() {
     Impl& m = *impl_;
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolved.fbo);
-    glBlitFramebuffer(0, 0, m.size.x, m.size.y, 0, 0, m.size.x, m.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, m.final.fbo);
+    if (m.offscreen) {
+        GLuint source = m.scene.fbo, texture = m.scene.color;
+        const bool scaled = m.sceneSize != m.size;
+        if (m.samples > 0 && (m.post || scaled)) {
+            // Resolve first: a multisampled image can be neither sampled nor scaled.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolved.fbo);
+            glBlitFramebuffer(0, 0, m.sceneSize.x, m.sceneSize.y, 0, 0, m.sceneSize.x, m.sceneSize.y,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            source = m.resolved.fbo;
+            texture = m.resolved.color;
+        }
+        if (m.post) {
+            m.PostPass(post, texture);
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, m.sceneSize.x, m.sceneSize.y, 0, 0, m.size.x, m.size.y,
+                              GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+        }
+    }
+    // The window stays bound: the UI draws onto it next.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, m.size.x, m.size.y);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    m.postShader.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m.resolved.color);
-    glUniform1i(m.postScene, 0);
-    glUniform1f(m.postAberration, std::max(0.0f, post.chromaticAberration));
-    glUniform1f(m.postSaturation, post.saturation);
-    glUniform1f(m.postContrast, post.contrast);
-    glUniform1f(m.postExposure, post.exposure);
-    glUniform1f(m.postVignette, std::clamp(post.vignette, 0.0f, 1.0f));
-    glBindVertexArray(m.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    // The final image stays bound: the UI draws onto it next.
 }
 
 void Renderer::Present() {
-    Impl& m = *impl_;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m.size.x, m.size.y, 0, 0, m.size.x, m.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->Swap();
 }
 
@@ -535,15 +712,16 @@ void Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& heig
     width = m.size.x;
     height = m.size.y;
     rgba.resize(static_cast<size_t>(width) * height * 4);
-    if (!m.final.fbo) {
-        std::fill(rgba.begin(), rgba.end(), 0);
+    if (width <= 0 || height <= 0)
         return;
-    }
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // An offscreen surface keeps its one buffer through a swap; a window shows the last frame in front.
+    glReadBuffer(window_->offscreen() ? GL_BACK : GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadBuffer(GL_BACK);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     // GL rows run bottom-up; images top-down.
     const size_t stride = static_cast<size_t>(width) * 4;

@@ -1,8 +1,13 @@
 #pragma once
-/// Draws frames: for each camera, the sky gradient, then the visible items lit by one directional light with
-/// hemisphere ambient and linear fog, blob shadows under items that cast one, blended items last; then one
-/// post-processing pass (chromatic aberration, colour grade, vignette) into the final image that the UI is
-/// drawn onto and that is presented and read by screenshots.
+/// Draws frames: for each camera, the visible opaque items front to back, lit by one directional light with
+/// hemisphere ambient and linear fog, blob shadows under items that cast one, the sky gradient behind them
+/// (only where nothing was drawn), blended items last; then, when the quality asks for it, one
+/// post-processing pass (chromatic aberration, colour grade, vignette, bloom) onto the window.
+///
+/// The cheapest quality (no multisampling, no post-processing, full scale) draws straight into the window's
+/// framebuffer. Otherwise the 3-D view goes into an offscreen target (multisampled, or smaller than the
+/// window) and reaches the window through the post pass or a blit. The UI is always drawn onto the window
+/// at full resolution, and screenshots read the window.
 ///
 /// Frame: BeginFrame, RenderCamera per camera (in depth order), EndScene, [UI], Present.
 /// Geometry is drawn relative to the camera (positions are subtracted in double precision first), so objects
@@ -17,6 +22,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -67,18 +73,31 @@ struct Environment {
     float shadowStrength = 0.55f;  ///< darkness at the blob's centre, 0 to 1
 };
 
+/// What the post pass does; it runs only when RenderQuality::postProcessing is on.
 struct PostSettings {
     float chromaticAberration = 0.0f;  ///< 0 off; 1 a clear colour fringe at the edges
     float saturation = 1.0f;
     float contrast = 1.0f;
     float exposure = 1.0f;
-    float vignette = 0.0f;  ///< 0 off, 1 strong darkening of the corners
+    glm::vec3 colorFilter{1.0f};  ///< multiplies the graded colour (a warm or cool cast)
+    float vignette = 0.0f;        ///< 0 off, 1 strong darkening of the corners
+    float bloom = 0.0f;           ///< 0 off; the strength of the glow around lamps, signs and highlights
+};
+
+/// How much the renderer spends per pixel.
+struct RenderQuality {
+    int samples = 0;              ///< multisampling asked for: 0, 2 or 4; never used on a software rasteriser
+    bool postProcessing = false;  ///< the full-screen pass of PostSettings
+    float renderScale = 1.0f;     ///< the 3-D view's resolution per axis, 0.5 to 1; the UI stays sharp
 };
 
 struct RenderStats {
     int drawCalls = 0;
     int culled = 0;
     int shadows = 0;
+    bool direct = false;  ///< the frame was drawn straight into the window's framebuffer
+    int samples = 0;      ///< multisampling of the frame's 3-D target
+    glm::ivec2 sceneSize{0, 0};
 };
 
 class Renderer {
@@ -91,16 +110,17 @@ public:
 
     Environment environment;
     PostSettings post;
+    RenderQuality quality;
 
-    /// Sizes the targets to the window's drawable and starts a frame.
+    /// Sizes the targets to the window's drawable and the quality, and starts a frame.
     void BeginFrame();
     /// Draws the items one camera sees; sets visible[i] = 1 for each item inside its frustum (visible may be
     /// empty). Call between BeginFrame and EndScene.
     void RenderCamera(const CameraView& camera, std::span<const DrawItem> items,
                       std::span<std::uint8_t> visible);
-    /// Resolves the scene and runs post-processing into the final image, which stays bound for UI drawing.
+    /// Brings the 3-D view onto the window (post pass, resolve or scale); the window stays bound for the UI.
     void EndScene();
-    /// Copies the final image to the window's back buffer and swaps.
+    /// Shows the window's back buffer.
     void Present();
 
     /// Writes the last finished frame (drawable size) to a PNG file, replacing it whole.
@@ -109,7 +129,10 @@ public:
     void ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
     const RenderStats& stats() const { return stats_; }
+    /// The most multisampling the context offers (0 on a software rasteriser, which gets none).
     int samples() const;
+    /// True on a rasteriser that runs on the CPU (it names itself in GL_RENDERER).
+    bool softwareRasteriser() const;
     Window& window() const { return *window_; }
 
 private:

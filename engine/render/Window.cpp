@@ -50,9 +50,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The renderer draws into its own multisampled targets; the window's buffer only receives the final
-    // image.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The cheapest graphics level draws the 3-D view straight into the window, so it has a depth buffer;
+    // multisampling, where a level asks for it, happens in the renderer's own targets.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 

@@ -49,6 +49,7 @@ protected:
         env.fogEnd = 200.0f;
         renderer_->environment = env;
         renderer_->post = PostSettings{};
+        renderer_->quality = RenderQuality{};
     }
 
     /// Draws one frame through one camera and reads it back.

@@ -33,54 +33,68 @@ CameraView ChaseCamera() {
     return cam;
 }
 
-TEST_F(RenderFixture, SceneShowsSkyAtTopAndObjectInMiddle) {
-    const glm::vec4 asphalt(Hex(0x3A3D42), 1.0f), verge(0.36f, 0.62f, 0.3f, 1.0f);
-    MeshBuilder road;
-    road.Plane({10.4f, 400.0f}, asphalt, glm::translate(glm::mat4(1.0f), {0, 0, 190}));
-    road.Plane({60.0f, 400.0f}, verge, glm::translate(glm::mat4(1.0f), {0, -0.02f, 190}));
-    for (float x : {-2.55f, 0.0f, 2.55f})
-        for (float z = -10.0f; z < 390.0f; z += 9.0f)
-            road.Plane({0.14f, 3.0f}, glm::vec4(0.95f, 0.95f, 0.92f, 1.0f),
-                       glm::translate(glm::mat4(1.0f), {x, 0.01f, z}));
-    for (float x : {-5.3f, 5.3f})
-        road.Plane({0.14f, 400.0f}, glm::vec4(0.95f, 0.95f, 0.92f, 1.0f),
-                   glm::translate(glm::mat4(1.0f), {x, 0.01f, 190}));
-    MeshBuilder trees;
-    for (int i = 0; i < 40; ++i) {
-        const float x = (i % 2 ? 1.0f : -1.0f) * (9.0f + static_cast<float>(i % 5) * 2.5f);
-        const float z = -5.0f + static_cast<float>(i) * 9.0f;
-        trees.Cylinder(
-            0.18f, 1.2f, 6, {0.42f, 0.3f, 0.2f, 1.0f},
-            glm::rotate(glm::translate(glm::mat4(1.0f), {x, 0.6f, z}), glm::radians(90.0f), {0, 0, 1}));
-        trees.Cone(1.4f, 3.2f, 7, {0.22f, 0.5f, 0.25f, 1.0f}, glm::translate(glm::mat4(1.0f), {x, 1.0f, z}));
-    }
-    const auto roadMesh = road.Build(), treeMesh = trees.Build();
-    const CarModel car = CarModel::Make();
-    auto ground = Material::Create("Mobile");
-    ground->SetFloat("_Glossiness", 0.1f);
-    auto details = Material::Create("Standard");
-    details->SetFloat("_Glossiness", 0.7f);
+// A stretch of the suburb's road with trees and four cars, the nearest in red in front of the camera.
+struct RoadScene {
+    std::shared_ptr<Mesh> roadMesh, treeMesh;
+    CarModel car = CarModel::Make();
+    std::shared_ptr<Material> ground, details;
     std::vector<std::shared_ptr<Material>> paints;
-    for (float hue : {0.0f, 0.58f, 0.12f, 0.33f}) {
-        auto m = Material::Create("Standard");
-        m->SetColor("_Color", Paint(hue));
-        m->SetFloat("_ClearCoat", 1.0f);
-        m->SetFloat("_Glossiness", 0.8f);
-        paints.push_back(m);
-    }
     std::vector<DrawItem> items;
-    items.push_back({roadMesh.get(), ground.get(), glm::mat4(1.0f)});
-    items.push_back({treeMesh.get(), ground.get(), glm::mat4(1.0f)});
-    const glm::vec3 places[] = {{1.3f, 0, 0}, {-1.3f, 0, 9}, {3.8f, 0, 16}, {-3.8f, 0, 26}};
-    for (int i = 0; i < 4; ++i) {
-        const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), places[i]),
-                                        glm::radians(i == 0 ? 12.0f : 0.0f), {0, 1, 0});
-        items.push_back({car.body.get(), paints[i].get(), m, 1, true, true});
-        items.push_back({car.details.get(), details.get(), m});
+    RoadScene() {
+        const glm::vec4 asphalt(Hex(0x3A3D42), 1.0f), verge(0.36f, 0.62f, 0.3f, 1.0f);
+        MeshBuilder road;
+        road.Plane({10.4f, 400.0f}, asphalt, glm::translate(glm::mat4(1.0f), {0, 0, 190}));
+        road.Plane({60.0f, 400.0f}, verge, glm::translate(glm::mat4(1.0f), {0, -0.02f, 190}));
+        for (float x : {-2.55f, 0.0f, 2.55f})
+            for (float z = -10.0f; z < 390.0f; z += 9.0f)
+                road.Plane({0.14f, 3.0f}, glm::vec4(0.95f, 0.95f, 0.92f, 1.0f),
+                           glm::translate(glm::mat4(1.0f), {x, 0.01f, z}));
+        for (float x : {-5.3f, 5.3f})
+            road.Plane({0.14f, 400.0f}, glm::vec4(0.95f, 0.95f, 0.92f, 1.0f),
+                       glm::translate(glm::mat4(1.0f), {x, 0.01f, 190}));
+        MeshBuilder trees;
+        for (int i = 0; i < 40; ++i) {
+            const float x = (i % 2 ? 1.0f : -1.0f) * (9.0f + static_cast<float>(i % 5) * 2.5f);
+            const float z = -5.0f + static_cast<float>(i) * 9.0f;
+            trees.Cylinder(
+                0.18f, 1.2f, 6, {0.42f, 0.3f, 0.2f, 1.0f},
+                glm::rotate(glm::translate(glm::mat4(1.0f), {x, 0.6f, z}), glm::radians(90.0f), {0, 0, 1}));
+            trees.Cone(1.4f, 3.2f, 7, {0.22f, 0.5f, 0.25f, 1.0f},
+                       glm::translate(glm::mat4(1.0f), {x, 1.0f, z}));
+        }
+        roadMesh = road.Build();
+        treeMesh = trees.Build();
+        ground = Material::Create("Mobile");
+        ground->SetFloat("_Glossiness", 0.1f);
+        details = Material::Create("Standard");
+        details->SetFloat("_Glossiness", 0.7f);
+        for (float hue : {0.0f, 0.58f, 0.12f, 0.33f}) {
+            auto m = Material::Create("Standard");
+            m->SetColor("_Color", Paint(hue));
+            m->SetFloat("_ClearCoat", 1.0f);
+            m->SetFloat("_Glossiness", 0.8f);
+            paints.push_back(m);
+        }
+        items.push_back({roadMesh.get(), ground.get(), glm::mat4(1.0f)});
+        items.push_back({treeMesh.get(), ground.get(), glm::mat4(1.0f)});
+        const glm::vec3 places[] = {{1.3f, 0, 0}, {-1.3f, 0, 9}, {3.8f, 0, 16}, {-3.8f, 0, 26}};
+        for (int i = 0; i < 4; ++i) {
+            const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), places[i]),
+                                            glm::radians(i == 0 ? 12.0f : 0.0f), {0, 1, 0});
+            items.push_back({car.body.get(), paints[i].get(), m, 1, true, true});
+            items.push_back({car.details.get(), details.get(), m});
+        }
     }
-    CameraView cam = ChaseCamera();
-    cam.position.x = 1.3;
-    Draw(cam, items);
+    static CameraView Camera() {
+        CameraView cam = ChaseCamera();
+        cam.position.x = 1.3;
+        return cam;
+    }
+};
+
+TEST_F(RenderFixture, SceneShowsSkyAtTopAndObjectInMiddle) {
+    const RoadScene scene;
+    Draw(RoadScene::Camera(), scene.items);
     std::string error;
     ASSERT_TRUE(renderer_->Screenshot("/tmp/rushlane_render_scene.png", error)) << error;
 
@@ -223,6 +237,7 @@ TEST_F(RenderFixture, ChromaticAberrationSplitsColoursAtTheEdgesOnly) {
          glm::scale(glm::translate(glm::mat4(1.0f), {-4.0f, 0, 10}), {4, 4, 1})}};
     Draw(cam, items);
     const std::vector<std::uint8_t> plain = pixels_;
+    renderer_->quality.postProcessing = true;
     renderer_->post.chromaticAberration = 1.0f;
     Draw(cam, items);
     int fringe = 0;
@@ -231,6 +246,49 @@ TEST_F(RenderFixture, ChromaticAberrationSplitsColoursAtTheEdgesOnly) {
             ++fringe;
     EXPECT_GT(fringe, 50) << "red and blue part at the box's edges";
     EXPECT_LT(Distance(At(0.5f, 0.5f), glm::vec3(plain[(180 * 640 + 320) * 4] / 255.0f)), 0.02f);
+}
+
+// Every quality draws the same picture: sky at the top, the red car in the middle, asphalt below it. Only the
+// cheapest draws straight into the window; the others go through a target of their own.
+TEST_F(RenderFixture, EveryQualityDrawsSkyRoadAndCar) {
+    struct Case {
+        const char* name;
+        RenderQuality quality;
+        float bloom, vignette;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"straight into the window", {0, false, 1.0f}, 0.0f, 0.0f, true},
+        {"post pass", {0, true, 1.0f}, 0.0f, 0.3f, false},
+        {"post pass with bloom, multisampling asked", {4, true, 1.0f}, 0.8f, 0.35f, false},
+        {"three quarters scale", {2, false, 0.75f}, 0.0f, 0.0f, false},
+    };
+    const RoadScene scene;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer_->quality = c.quality;
+        renderer_->post.bloom = c.bloom;
+        renderer_->post.vignette = c.vignette;
+        Draw(RoadScene::Camera(), scene.items);
+        const RenderStats& stats = renderer_->stats();
+        EXPECT_EQ(stats.direct, c.direct);
+        EXPECT_EQ(stats.sceneSize, glm::ivec2(glm::round(glm::vec2(640, 360) * c.quality.renderScale)));
+        EXPECT_EQ(stats.samples, std::min(c.quality.samples, renderer_->samples()));
+        EXPECT_EQ(width_, 640);
+        const glm::vec3 sky = At(0.5f, 0.02f);
+        EXPECT_GT(sky.b - sky.r, 0.2f) << "sky " << sky.r << " " << sky.g << " " << sky.b;
+        const glm::vec3 car = At(0.5f, 0.62f);
+        EXPECT_GT(car.r, car.g + 0.1f) << "car " << car.r << " " << car.g << " " << car.b;
+        EXPECT_GT(car.r, car.b + 0.1f);
+        const glm::vec3 road = At(0.5f, 0.97f);
+        EXPECT_LT(Distance(road, glm::vec3(road.g)), 0.06f)
+            << "road " << road.r << " " << road.g << " " << road.b;
+        EXPECT_LT(road.g, 0.45f);
+        if (c.vignette > 0.0f) {
+            const glm::vec3 corner = At(0.01f, 0.01f);
+            EXPECT_LT(corner.b, sky.b - 0.05f) << "the vignette darkens the corners";
+        }
+    }
 }
 
 }  // namespace
