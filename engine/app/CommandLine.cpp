@@ -16,7 +16,8 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* CommandLine::Usage() {
     return "usage: rushlane [--data-dir DIR] [--config FILE] [--headless | --offscreen] [--script FILE]\n"
            "                [--seed N] [--system-language NAME] [--system-memory MB] [--clock TEXT]\n"
-           "                [--width W --height H] [--version] [--help]\n"
+           "                [--width W --height H] [--render-scale auto|S] [--show-fps] [--version] "
+           "[--help]\n"
            "  --data-dir DIR          where saves, prefs.json and log.txt live (default "
            "~/.local/share/rushlane)\n"
            "  --config FILE           configuration of outside addresses (default config.json beside the "
@@ -30,7 +31,10 @@ const char* CommandLine::Usage() {
            "  --system-memory MB      pretend the machine has MB megabytes of memory\n"
            "  --clock TEXT            fix the clock at TEXT (\"7/3/2024 9:05:00 PM\" or "
            "2024-07-03T21:05:00)\n"
-           "  --width W --height H    window or offscreen size in pixels (default 1280x720)\n";
+           "  --width W --height H    window or offscreen size in pixels (default 1280x720)\n"
+           "  --render-scale auto|S   the 3-D view's resolution, 0.5 to 1, or auto to follow the frame time\n"
+           "                          (default: auto in a window, 1 offscreen)\n"
+           "  --show-fps              show the frame time and rate in a corner\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -48,6 +52,22 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.headless = true;
         } else if (a == "--offscreen") {
             cl.offscreen = true;
+        } else if (a == "--show-fps") {
+            cl.showFps = true;
+        } else if (a == "--render-scale") {
+            const std::string* v = value("auto or a number from 0.5 to 1");
+            if (!v)
+                return std::nullopt;
+            float scale = 0.0f;
+            cl.renderScaleGiven = true;
+            if (*v == "auto") {
+                cl.renderScale.reset();
+            } else if (ParseNumber(*v, scale) && scale >= 0.5f && scale <= 1.0f) {
+                cl.renderScale = scale;
+            } else {
+                error = "--render-scale needs auto or a number from 0.5 to 1";
+                return std::nullopt;
+            }
         } else if (a == "--version") {
             cl.version = true;
         } else if (a == "--help" || a == "-h") {

@@ -2,7 +2,7 @@
 /// The game's command line:
 /// rushlane [--data-dir DIR] [--config FILE] [--headless | --offscreen] [--script FILE] [--seed N]
 ///          [--system-language NAME] [--system-memory MB] [--clock TEXT] [--width W --height H]
-///          [--version] [--help]
+///          [--render-scale auto|S] [--show-fps] [--version] [--help]
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +23,11 @@ struct CommandLine {
     std::optional<std::string> clock;
     int width = 1280;
     int height = 720;
+    /// The 3-D view's resolution: 0.5 to 1, or nullopt for "auto" (follows the frame time). Unset: auto in a
+    /// window, 1 offscreen (screenshots and tests stay sharp and repeatable).
+    std::optional<float> renderScale;
+    bool renderScaleGiven = false;
+    bool showFps = false;
     bool version = false;
     bool help = false;
 

@@ -14,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/UiDrawContext.h"
 #include "engine/render/Window.h"
@@ -83,6 +84,9 @@ public:
         std::unique_ptr<RenderSystem> render = RenderSystem::Create(options, error);
         if (!render)
             return nullptr;
+        // A window follows the frame time; offscreen pictures stay sharp unless asked otherwise.
+        RenderSettings::dynamicResolution = cl.renderScaleGiven ? !cl.renderScale : !cl.offscreen;
+        RenderSettings::renderScale = cl.renderScale.value_or(1.0f);
         return std::unique_ptr<WindowPresenter>(new WindowPresenter(std::move(render)));
     }
 

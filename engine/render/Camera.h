@@ -24,9 +24,6 @@ public:
     glm::vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  ///< viewport as fractions of the screen
     std::uint32_t cullingMask = ~0u;         ///< bit n draws objects of layer n
-    /// Post-processing of the final image while this camera renders (the last such camera wins).
-    bool postProcessing = false;
-    PostSettings post;
 
     /// Runs after every render of this camera; returns an id for RemovePostRender.
     int AddPostRender(std::function<void(Camera&)> callback);

@@ -13,6 +13,9 @@ void RenderSettings::Reset() {
     ambientGroundColor = {0.24f, 0.22f, 0.2f};
     shadowPlaneY = 0.0f;
     shadowStrength = 0.55f;
+    antiAliasing = 0;
+    renderScale = 1.0f;
+    dynamicResolution = false;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
-/// Scene-wide look: fog, sky gradient, ambient light and blob shadows. A level sets these when it starts.
+/// Scene-wide look: fog, sky gradient, ambient light and blob shadows (a level sets these when it starts);
+/// and what the drawing may cost: multisampling and the 3-D view's resolution (the graphics level sets
+/// these).
 
 #include <glm/vec3.hpp>
 
@@ -16,6 +18,13 @@ struct RenderSettings {
     static inline glm::vec3 ambientGroundColor{0.24f, 0.22f, 0.2f};
     static inline float shadowPlaneY = 0.0f;     ///< ground height the blob shadows lie on
     static inline float shadowStrength = 0.55f;  ///< 0 hides blob shadows
+
+    /// Multisampling asked for: 0, 2 or 4 (a software rasteriser draws without).
+    static inline int antiAliasing = 0;
+    /// The 3-D view's resolution per axis, 0.5 to 1, while the dynamic resolution is off.
+    static inline float renderScale = 1.0f;
+    /// Lowers the 3-D view's resolution while frames miss their time, and raises it again with headroom.
+    static inline bool dynamicResolution = false;
 
     /// Back to the defaults above (tests, scene changes).
     static void Reset();

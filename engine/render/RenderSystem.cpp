@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessing.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RunCallbacks.h"
 #include "engine/render/UiDrawContext.h"
@@ -108,6 +109,18 @@ void RenderSystem::Render() {
         for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
             std::swap(cameras_[j - 1], cameras_[j]);
 
+    // The post pass runs when a camera drawn this frame carries an enabled layer.
+    quality_.postProcessing = false;
+    for (const Camera* camera : cameras_)
+        if (const auto* layer = camera->gameObject().GetComponent<PostProcessLayer>();
+            layer && layer->isActiveAndEnabled())
+            quality_.postProcessing = true;
+    post_ = quality_.postProcessing ? PostProcessVolume::Current() : PostSettings{};
+    quality_.samples = RenderSettings::antiAliasing;
+    if (!RenderSettings::dynamicResolution)
+        scaler_.Reset();
+    quality_.renderScale = RenderSettings::dynamicResolution ? scaler_.scale() : RenderSettings::renderScale;
+
     if (renderer_) {
         Environment& env = renderer_->environment;
         env.fog = RenderSettings::fog;
@@ -127,7 +140,8 @@ void RenderSystem::Render() {
         } else {
             env.lightIntensity = 0.0f;
         }
-        renderer_->post = PostSettings{};
+        renderer_->post = post_;
+        renderer_->quality = quality_;
         renderer_->BeginFrame();
     }
     const glm::ivec2 size = screenSize();
@@ -136,8 +150,6 @@ void RenderSystem::Render() {
             continue;  // an earlier camera's callback turned it off
         const CameraView view = camera->View();
         if (renderer_) {
-            if (camera->postProcessing)
-                renderer_->post = camera->post;
             renderer_->RenderCamera(view, items_, visible_);
         } else {
             const float aspect = (view.viewport.z * static_cast<float>(size.x)) /
@@ -166,8 +178,14 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::Present() {
-    if (renderer_)
-        renderer_->Present();
+    if (!renderer_)
+        return;
+    renderer_->Present();
+    // Whole frames, present to present, tell whether the drawing keeps up.
+    const auto now = std::chrono::steady_clock::now();
+    if (RenderSettings::dynamicResolution && lastPresent_.time_since_epoch().count() != 0)
+        scaler_.AddFrame(std::chrono::duration<float>(now - lastPresent_).count());
+    lastPresent_ = now;
 }
 
 bool RenderSystem::Screenshot(const std::filesystem::path& file, std::string& error) {

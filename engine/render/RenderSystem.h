@@ -12,7 +12,10 @@
 
 #include <glm/vec2.hpp>
 
+#include <chrono>
+
 #include "engine/core/Loop.h"
+#include "engine/render/RenderScaler.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -52,6 +55,10 @@ public:
     glm::ivec2 screenSize() const;
     /// Items drawn in the last frame (after gathering, before culling).
     int itemCount() const { return static_cast<int>(items_.size()); }
+    /// What the last frame was drawn with: the post pass (a camera with an enabled PostProcessLayer),
+    /// multisampling and scale as RenderSettings and the dynamic resolution chose them.
+    const RenderQuality& quality() const { return quality_; }
+    const PostSettings& post() const { return post_; }
 
 private:
     RenderSystem();
@@ -64,6 +71,10 @@ private:
     std::vector<MeshRenderer*> owners_;
     std::vector<std::uint8_t> visible_;
     std::vector<Camera*> cameras_;
+    RenderQuality quality_;
+    PostSettings post_;
+    RenderScaler scaler_;
+    std::chrono::steady_clock::time_point lastPresent_{};
     std::vector<std::pair<int, std::shared_ptr<UiDrawer>>> drawers_;  // shared: a drawer may remove itself
     int nextDrawerId_ = 1;
     static inline RenderSystem* instance_ = nullptr;

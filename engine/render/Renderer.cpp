@@ -592,8 +592,15 @@ void Renderer::RenderCamera(const CameraView& camera, std::span<const DrawItem> 
     const int w = std::max(1, static_cast<int>(std::lround(vpf.z * target.x)));
     const int h = std::max(1, static_cast<int>(std::lround(vpf.w * target.y)));
     const Environment& env = environment;
+    // A camera that sees less far pulls the fog in with its far clip, keeping its proportions, so nothing
+    // pops out of nothing at the end of the view.
+    glm::vec3 fog(env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
+    if (env.fog && camera.farClip < env.fogEnd && env.fogEnd > 0.0f) {
+        fog.x = env.fogStart * camera.farClip / env.fogEnd;
+        fog.y = camera.farClip;
+    }
     const Impl::CameraPass cp{Frustum(camera, static_cast<float>(w) / static_cast<float>(h)), camera.position,
-                              glm::vec3(env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f), items};
+                              fog, items};
 
     glBindFramebuffer(GL_FRAMEBUFFER, m.offscreen ? m.scene.fbo : 0);
     glViewport(x, y, w, h);

@@ -111,6 +111,10 @@ Window::~Window() {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
+    // An offscreen surface has nothing to show, so its swap may return before the frame is drawn; waiting
+    // here makes a frame cost what it costs on a screen, where the swap waits for it.
+    if (offscreen_)
+        glFinish();
 }
 
 void Window::ToggleFullscreen() {

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessing.h"
 #include "engine/services/VirtualCamera.h"
 #include "engine/vehicle/PlayerCamera.h"
 #include "engine/vehicle/VehicleController.h"
@@ -33,6 +34,8 @@
 #include "game/race/DeadZone.h"
 #include "game/race/EndRoadPoint.h"
 #include "game/race/GameStateHandler.h"
+#include "game/race/GraphicsHandler.h"
+#include "game/race/GraphicsSetting.h"
 #include "game/race/RecordHandler.h"
 #include "game/race/RoadHandler.h"
 #include "game/race/ShowHand.h"
@@ -42,6 +45,7 @@
 #include "game/scenes/content/Content.h"
 #include "game/scenes/content/ContentMaterials.h"
 #include "game/scenes/content/MapTheme.h"
+#include "game/scenes/content/PostProfiles.h"
 #include "game/scenes/content/RoadGeometry.h"
 #include "game/scenes/content/TrafficKind.h"
 #include "game/scenes/levels/DrivingDisplay.h"
@@ -267,8 +271,21 @@ void BuildLevel(engine::Scene&, int map) {
 
     // Cameras: the vehicle package's driving camera (with the driver's hand) and the virtual camera.
     GameObject& mainCamera = GameObject::Create("Main Camera");
-    mainCamera.AddComponent<engine::Camera>().farClipPlane = 600.0f;
+    mainCamera.SetTag("MainCamera");
+    engine::Camera& eye = mainCamera.AddComponent<engine::Camera>();
+    eye.farClipPlane = GraphicsSetting::FarClip(2);  // the graphics level sets its own when the level starts
     mainCamera.AddComponent<engine::PlayerCamera>();
+
+    // The graphics level: the car shaders and multisampling, then the post-processing, view distance and the
+    // speed's colour fringe.
+    GraphicsHandler& carShaders = GameObject::Create("GraphicsHandler").AddComponent<GraphicsHandler>();
+    GraphicsSetting& graphics = GameObject::Create("GraphicsSetting").AddComponent<GraphicsSetting>();
+    graphics.postProcessLayer = &mainCamera.AddComponent<engine::PostProcessLayer>();
+    graphics.postProcessVolume = &GameObject::Create("PostProcess").AddComponent<engine::PostProcessVolume>();
+    graphics.medium = MediumProfile(map);
+    graphics.ultra = UltraProfile(map);
+    graphics.texture = MapReflection(map);
+    graphics.cam = &eye;
     GameObject& hand = Child("hand", mainCamera);
     hand.transform().SetLocalPosition({0.25f, -0.35f, 0.6f});
     ShowHand& showHand = GameObject::Create("ShowHand").AddComponent<ShowHand>();
@@ -299,6 +316,7 @@ void BuildLevel(engine::Scene&, int map) {
         &carSpawn.gameObject(),        &roadHandler.gameObject(),
         &parts.records->gameObject(),  &parts.speed->gameObject(),
         &parts.controls->gameObject(), &carCamera.gameObject(),
+        &carShaders.gameObject(),      &graphics.gameObject(),
         &audio.gameObject(),           &flow,
     };
 }

@@ -25,6 +25,7 @@
 #include "game/menu/Setting.h"
 #include "game/menu/ShowWallet.h"
 #include "game/menu/VolumeRange.h"
+#include "game/race/GraphicsHandler.h"
 #include "game/scenes/menu/CardTint.h"
 #include "game/scenes/menu/GaragePanel.h"
 #include "game/scenes/menu/MapArt.h"
@@ -382,7 +383,8 @@ void BuildRewardPopUp(GameObject& canvas, MenuPanel& menu) {
 
 void BuildMainMenu(engine::Scene&) {
     RegisterMenuSprites();
-    const MenuBackdrop backdrop = BuildMenuBackdrop3D();
+    GraphicsHandler* graphics = nullptr;
+    const MenuBackdrop backdrop = BuildMenuBackdrop3D(graphics);
 
     GameObject& canvasObject = engine::GameObject::Create("Canvas");
     canvasObject.AddComponent<engine::Canvas>();
@@ -425,8 +427,9 @@ void BuildMainMenu(engine::Scene&) {
     // Start-up list: the volumes and the coin label first, then the garage (the chosen car on the stand), the
     // panel navigation last (it reads what the daily rewards set up, and shows the first page).
     GameObject& start = engine::GameObject::Create("StartScene");
-    start.AddComponent<StartScene>().list_init = {&wallet->gameObject(), &setting.gameObject(),
-                                                  &daily.gameObject(), &garage.gameObject(), &canvasObject};
+    start.AddComponent<StartScene>().list_init = {&graphics->gameObject(), &wallet->gameObject(),
+                                                  &setting.gameObject(),   &daily.gameObject(),
+                                                  &garage.gameObject(),    &canvasObject};
     (void)chose;
 }
 

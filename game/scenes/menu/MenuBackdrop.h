@@ -6,8 +6,10 @@
 
 namespace game {
 
-/// Builds the studio and the camera in the scene being built; returns the studio's parts (the garage's
-/// stand and turntable).
-MenuBackdrop BuildMenuBackdrop3D();
+class GraphicsHandler;
+
+/// Builds the studio, the camera and its graphics level in the scene being built; returns the studio's parts
+/// (the garage's stand and turntable) and the graphics level's handler, for the menu's start-up list.
+MenuBackdrop BuildMenuBackdrop3D(GraphicsHandler*& graphics);
 
 }  // namespace game
