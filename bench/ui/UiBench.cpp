@@ -62,7 +62,7 @@ void Label(GameObject& parent, const char* text) {
     o.AddComponent<RectTransform>().Stretch();
     Text& t = o.AddComponent<Text>();
     t.SetText(text);
-    t.bestFit = true;
+    t.SetBestFit(true);
 }
 
 // Returns the number of objects built.
@@ -114,7 +114,7 @@ int BuildMenu() {
     view.AddComponent<Image>().SetSprite("panel");
     view.AddComponent<Mask>();
     GameObject& content = Ui("content", view, {400, 40 * 90}, {0, 0}, {0.5f, 1.0f});
-    content.GetComponent<RectTransform>()->pivot = {0.5f, 1.0f};
+    content.GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
     ScrollRect& scroll = view.AddComponent<ScrollRect>();
     scroll.content = content.GetComponent<RectTransform>();
     scroll.horizontal = false;

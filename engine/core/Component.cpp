@@ -9,6 +9,11 @@ Transform& Component::transform() const {
     return gameObject_->transform();
 }
 
+void Component::Touch() {
+    if (gameObject_)
+        gameObject_->Touch();
+}
+
 bool Component::isActiveAndEnabled() const {
     return !destroyed_ && enabled_ && gameObject_->activeInHierarchy();
 }
@@ -17,6 +22,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_)
         return;
     enabled_ = enabled;
+    GameObject::HierarchyChanged();
     if (!awoken_ || !gameObject_->activeInHierarchy())
         return;
     if (enabled && !enabledCalled_)

@@ -93,6 +93,10 @@ public:
     int typeId() const { return typeId_; }
 
 protected:
+    /// Tells readers of the object (the UI's layout and drawing) that one of this component's settings
+    /// changed.
+    void Touch();
+
     // ---- bus handlers, bound while enabled
     /// Declares (this, MemFn) a binding of `*Slot` (any slot with `Bind` / `Unbind` member templates). Every
     /// declared pair is bound, in declaration order, just before OnEnable and unbound just after OnDisable,

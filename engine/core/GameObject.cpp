@@ -23,6 +23,7 @@ GameObject& GameObject::Create(Scene& scene, std::string name, Transform* parent
     auto object = std::unique_ptr<GameObject>(new GameObject(scene, std::move(name)));
     GameObject& ref = *object;
     scene.objects_.push_back(std::move(object));
+    HierarchyChanged();
     if (parent) {
         ref.transform_.parent_ = parent;
         parent->children_.push_back(&ref.transform_);
@@ -39,6 +40,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));
+    HierarchyChanged();
     if (destroyed_ || !activeInHierarchy())
         return;
     // During a batch the component wakes when the batch ends, also on an object that is already awake.
@@ -70,6 +72,7 @@ void GameObject::SetActive(bool active) {
         return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    HierarchyChanged();
     RefreshActiveInHierarchy();
     PropagateActivity(wasActive);
 }
@@ -125,6 +128,7 @@ void GameObject::ApplyActivity(bool isActive, bool deferring) {
 }
 
 void GameObject::OnParentChanged() {
+    HierarchyChanged();
     RefreshActiveInHierarchy();
     // Keep the root list of the scene in step with the hierarchy.
     auto& roots = scene_->roots_;
@@ -141,6 +145,7 @@ int GameObject::RootIndex() const {
 }
 
 void GameObject::SetRootIndex(int index) {
+    HierarchyChanged();
     auto& roots = scene_->roots_;
     roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
     index = std::clamp(index, 0, static_cast<int>(roots.size()));
@@ -172,6 +177,7 @@ void GameObject::MarkDestroyed() {
 void GameObject::Destroy(GameObject& object) {
     if (object.destroyed_)
         return;
+    HierarchyChanged();
     object.MarkDestroyed();
     object.transform_.DetachFromParent();
     auto& roots = object.scene_->roots_;
@@ -181,6 +187,7 @@ void GameObject::Destroy(GameObject& object) {
 void GameObject::Destroy(Component& component) {
     if (component.destroyed_)
         return;
+    HierarchyChanged();
     if (component.enabledCalled_) {
         component.CallOnDisable();
     }
@@ -198,6 +205,7 @@ void GameObject::DontDestroyOnLoad(GameObject& object) {
     Scene& source = *root->scene_;
     if (&source == &target)
         return;
+    HierarchyChanged();
     std::vector<GameObject*> subtree;
     CollectSubtree(*root, subtree);
     for (GameObject* o : subtree) {

@@ -60,6 +60,16 @@ public:
     bool destroyed() const { return destroyed_; }
     Scene* scene() const { return scene_; }
 
+    // ---- change counts, for readers that keep what they worked out from an object (the UI's layout)
+    /// Changes to this object's local pose or to a setting of its UI components since it was made.
+    unsigned revision() const { return touches_ + transform_.localVersion(); }
+    /// Called by a component when a setting the UI lays out or draws from changed.
+    void Touch() { ++touches_; }
+    /// Changes to the shape of the open scenes: objects made, destroyed, switched on or off, re-parented or
+    /// re-ordered; components added, enabled, disabled or destroyed.
+    static unsigned hierarchyRevision() { return hierarchyRevision_; }
+    static void HierarchyChanged() { ++hierarchyRevision_; }
+
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
@@ -132,6 +142,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;  // activeSelf_ of this object and every parent, kept up to date
     bool destroyed_ = false;
+    unsigned touches_ = 0;
+    static inline unsigned hierarchyRevision_ = 0;
 };
 
 }  // namespace engine

@@ -151,6 +151,7 @@ void Transform::SetSiblingIndex(int index) {
         gameObject_->SetRootIndex(index);
         return;
     }
+    GameObject::HierarchyChanged();
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));

@@ -121,7 +121,7 @@ void Animator::Apply() {
         switch (track.property) {
             case Property::Position:
                 if (auto* rt = target.GetComponent<RectTransform>())
-                    rt->anchoredPosition = {v.x, v.y};
+                    rt->SetAnchoredPosition({v.x, v.y});
                 break;
             case Property::Scale:
                 t->SetLocalScale({v.x, v.y, t->localScale().z});
@@ -133,7 +133,7 @@ void Animator::Apply() {
             }
             case Property::Alpha:
                 if (auto* group = target.GetComponent<CanvasGroup>())
-                    group->alpha = v.x;
+                    group->SetAlpha(v.x);
                 else if (auto* g = target.GetComponent<Graphic>())
                     g->color.a = v.x;
                 break;

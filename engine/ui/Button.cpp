@@ -6,8 +6,15 @@
 
 namespace engine {
 
+void Button::SetInteractable(bool interactable) {
+    if (interactable_ == interactable)
+        return;
+    interactable_ = interactable;
+    Touch();
+}
+
 bool Button::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
+    return interactable_ && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
 }
 
 bool Button::Click() {

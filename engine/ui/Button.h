@@ -16,7 +16,9 @@ class Button : public Component, public PointerHandler {
 public:
     static constexpr float kDisabledAlpha = 0.4f;
 
-    bool interactable = true;
+    /// False: the button ignores touches and is dimmed.
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool interactable);
     UiEvent<> onClick;
     Graphic* targetGraphic = nullptr;  ///< tinted while pressed; the graphic on this object unless set
     glm::vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
@@ -36,6 +38,7 @@ public:
 
 private:
     void SetPressed(bool pressed);
+    bool interactable_ = true;
     bool pressed_ = false;
 };
 

@@ -7,7 +7,7 @@ namespace engine {
 bool CanvasGroup::AllowsInteraction(const GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent())
         if (const auto* g = t->gameObject().GetComponent<CanvasGroup>();
-            g && g->enabled() && !g->interactable)
+            g && g->enabled() && !g->interactable_)
             return false;
     return true;
 }

@@ -8,21 +8,21 @@
 namespace engine {
 
 void RectTransform::Stretch() {
-    anchorMin = {0.0f, 0.0f};
-    anchorMax = {1.0f, 1.0f};
-    anchoredPosition = {0.0f, 0.0f};
-    sizeDelta = {0.0f, 0.0f};
+    SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    SetAnchoredPosition({0.0f, 0.0f});
+    SetSizeDelta({0.0f, 0.0f});
 }
 
 void RectTransform::Place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    anchorMin = anchorMax = pivot = anchor;
-    anchoredPosition = position;
-    sizeDelta = size;
+    SetAnchors(anchor, anchor);
+    SetPivot(anchor);
+    SetAnchoredPosition(position);
+    SetSizeDelta(size);
 }
 
 RectTransform::Placement RectTransform::PlacementOf(const GameObject& object) {
     if (const auto* rt = object.GetComponent<RectTransform>())
-        return {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
+        return {rt->anchorMin_, rt->anchorMax_, rt->pivot_, rt->anchoredPosition_, rt->sizeDelta_};
     return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
 }
 
@@ -93,9 +93,9 @@ void RectTransform::SetWorldPosition(glm::vec2 canvasPoint) {
         return;
     // The pivot's wanted place in the parent's units, less where the anchors alone would put it.
     const glm::vec2 wanted = parentMap.Inverse().Apply(canvasPoint);
-    const glm::vec2 boxMin = parentRect.At(anchorMin);
-    const glm::vec2 boxMax = parentRect.At(anchorMax);
-    anchoredPosition = wanted - (boxMin + (boxMax - boxMin) * pivot);
+    const glm::vec2 boxMin = parentRect.At(anchorMin_);
+    const glm::vec2 boxMax = parentRect.At(anchorMax_);
+    SetAnchoredPosition(wanted - (boxMin + (boxMax - boxMin) * pivot_));
     Refresh();
 }
 

@@ -16,11 +16,22 @@ class GameObject;
 
 class RectTransform : public Component {
 public:
-    glm::vec2 anchorMin{0.5f, 0.5f};
-    glm::vec2 anchorMax{0.5f, 0.5f};
-    glm::vec2 pivot{0.5f, 0.5f};
-    glm::vec2 anchoredPosition{0.0f, 0.0f};
-    glm::vec2 sizeDelta{100.0f, 100.0f};
+    // ---- placement; every setter tells the layout when the value changes
+    glm::vec2 anchorMin() const { return anchorMin_; }
+    glm::vec2 anchorMax() const { return anchorMax_; }
+    glm::vec2 pivot() const { return pivot_; }
+    glm::vec2 anchoredPosition() const { return anchoredPosition_; }
+    glm::vec2 sizeDelta() const { return sizeDelta_; }
+    void SetAnchorMin(glm::vec2 v) { Set(anchorMin_, v); }
+    void SetAnchorMax(glm::vec2 v) { Set(anchorMax_, v); }
+    /// Both anchors at once.
+    void SetAnchors(glm::vec2 min, glm::vec2 max) {
+        Set(anchorMin_, min);
+        Set(anchorMax_, max);
+    }
+    void SetPivot(glm::vec2 v) { Set(pivot_, v); }
+    void SetAnchoredPosition(glm::vec2 v) { Set(anchoredPosition_, v); }
+    void SetSizeDelta(glm::vec2 v) { Set(sizeDelta_, v); }
 
     /// Anchors at both corners of the parent with no margin: the object fills its parent.
     void Stretch();
@@ -62,6 +73,18 @@ public:
     }
 
 private:
+    void Set(glm::vec2& field, glm::vec2 v) {
+        if (field == v)
+            return;
+        field = v;
+        Touch();
+    }
+
+    glm::vec2 anchorMin_{0.5f, 0.5f};
+    glm::vec2 anchorMax_{0.5f, 0.5f};
+    glm::vec2 pivot_{0.5f, 0.5f};
+    glm::vec2 anchoredPosition_{0.0f, 0.0f};
+    glm::vec2 sizeDelta_{100.0f, 100.0f};
     UiRect rect_;
     Affine2 localToCanvas_;
 };

@@ -55,7 +55,8 @@ void ScrollRect::MoveContent(glm::vec2 delta) {
     const Transform* parent = content->transform().parent();
     if (!parent || !RectTransform::Resolve(parent->gameObject(), r, parentMap))
         return;
-    content->anchoredPosition += parentMap.Inverse().ApplyVector(viewMap.ApplyVector(delta));
+    content->SetAnchoredPosition(content->anchoredPosition() +
+                                 parentMap.Inverse().ApplyVector(viewMap.ApplyVector(delta)));
 }
 
 void ScrollRect::Clamp() {

@@ -40,10 +40,12 @@ void Scrollbar::UpdateVisuals() {
     float lo = value_ * (1.0f - size_);
     if (reversed)
         lo = 1.0f - size_ - lo;
-    handleRect->anchorMin[axis] = lo;
-    handleRect->anchorMax[axis] = lo + size_;
-    handleRect->anchorMin[1 - axis] = 0.0f;
-    handleRect->anchorMax[1 - axis] = 1.0f;
+    glm::vec2 min, max;
+    min[axis] = lo;
+    max[axis] = lo + size_;
+    min[1 - axis] = 0.0f;
+    max[1 - axis] = 1.0f;
+    handleRect->SetAnchors(min, max);
 }
 
 bool Scrollbar::TrackPlace(const PointerEventData& e, float& t, float& length) const {

@@ -51,15 +51,19 @@ void Slider::UpdateVisuals() {
     const bool reversed = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
     const int axis = horizontal ? 0 : 1;
     if (fillRect) {
-        fillRect->anchorMin[axis] = reversed ? 1.0f - t : 0.0f;
-        fillRect->anchorMax[axis] = reversed ? 1.0f : t;
-        fillRect->anchorMin[1 - axis] = 0.0f;
-        fillRect->anchorMax[1 - axis] = 1.0f;
+        glm::vec2 min, max;
+        min[axis] = reversed ? 1.0f - t : 0.0f;
+        max[axis] = reversed ? 1.0f : t;
+        min[1 - axis] = 0.0f;
+        max[1 - axis] = 1.0f;
+        fillRect->SetAnchors(min, max);
     }
     if (handleRect) {
-        handleRect->anchorMin[axis] = handleRect->anchorMax[axis] = reversed ? 1.0f - t : t;
-        handleRect->anchorMin[1 - axis] = 0.0f;
-        handleRect->anchorMax[1 - axis] = 1.0f;
+        glm::vec2 min, max;
+        min[axis] = max[axis] = reversed ? 1.0f - t : t;
+        min[1 - axis] = 0.0f;
+        max[1 - axis] = 1.0f;
+        handleRect->SetAnchors(min, max);
     }
 }
 

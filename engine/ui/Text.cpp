@@ -16,8 +16,8 @@ const glm::vec4 kOwnColour{-1.0f};
 }
 
 bool Text::Measure(float size, const UiRect& rect) {
-    ImFont* font = UiFonts::Get(bold);
-    RichText::Parse(text_, size, kOwnColour, runs_, fontSize);
+    ImFont* font = UiFonts::Get(bold_);
+    RichText::Parse(text_, size, kOwnColour, runs_, fontSize_);
     glyphs_.clear();
     lines_.clear();
     const char* base = text_.data();
@@ -59,7 +59,7 @@ bool Text::Measure(float size, const UiRect& rect) {
             lastSpace = -1;
             continue;
         }
-        if (wrap && i > start && x + g.advance > width + 1e-3f && g.codepoint != ' ') {
+        if (wrap_ && i > start && x + g.advance > width + 1e-3f && g.codepoint != ' ') {
             if (lastSpace >= static_cast<std::int64_t>(start)) {
                 const auto space = static_cast<std::uint32_t>(lastSpace);
                 endLine(start, space);
@@ -82,9 +82,9 @@ bool Text::Measure(float size, const UiRect& rect) {
     textHeight_ = 0.0f;
     for (const Line& l : lines_) {
         textWidth_ = std::max(textWidth_, l.width);
-        textHeight_ += l.height * lineSpacing;
+        textHeight_ += l.height * lineSpacing_;
     }
-    return textHeight_ <= rect.size().y + 1e-3f && (wrap || textWidth_ <= width + 1e-3f);
+    return textHeight_ <= rect.size().y + 1e-3f && (wrap_ || textWidth_ <= width + 1e-3f);
 }
 
 void Text::Layout(const UiRect& rect) {
@@ -93,22 +93,22 @@ void Text::Layout(const UiRect& rect) {
         rect.min.y,
         rect.max.x,
         rect.max.y,
-        fontSize,
-        static_cast<float>(bold) + 2.0f * static_cast<float>(wrap) + 4.0f * static_cast<float>(bestFit),
-        minSize * 1000.0f + maxSize,
-        lineSpacing,
-        static_cast<float>(alignment)};
+        fontSize_,
+        static_cast<float>(bold_) + 2.0f * static_cast<float>(wrap_) + 4.0f * static_cast<float>(bestFit_),
+        minSize_ * 1000.0f + maxSize_,
+        lineSpacing_,
+        static_cast<float>(alignment_)};
     if (laidOnce_ && text_ == laidText_ && std::equal(key, key + 9, laidKey_))
         return;
     laidOnce_ = true;
     laidText_.assign(text_);
     std::copy(key, key + 9, laidKey_);
 
-    float size = fontSize;
-    if (bestFit) {
+    float size = fontSize_;
+    if (bestFit_) {
         // The largest whole size that fits, found by halving the range.
-        int lo = static_cast<int>(std::ceil(std::min(minSize, maxSize)));
-        int hi = static_cast<int>(std::floor(std::max(minSize, maxSize)));
+        int lo = static_cast<int>(std::ceil(std::min(minSize_, maxSize_)));
+        int hi = static_cast<int>(std::floor(std::max(minSize_, maxSize_)));
         int best = lo;
         while (lo <= hi) {
             const int mid = (lo + hi) / 2;
@@ -124,9 +124,9 @@ void Text::Layout(const UiRect& rect) {
     Measure(size, rect);
     fittedSize_ = size;
 
-    ImFont* font = UiFonts::Get(bold);
+    ImFont* font = UiFonts::Get(bold_);
     const float ascent = UiFonts::AscentRatio(font);
-    const int a = static_cast<int>(alignment);
+    const int a = static_cast<int>(alignment_);
     const float hAlign = static_cast<float>(a % 3) * 0.5f;
     const float vAlign = static_cast<float>(a / 3) * 0.5f;
     const glm::vec2 box = rect.size();
@@ -147,13 +147,13 @@ void Text::Layout(const UiRect& rect) {
             x += w;
             i = j;
         }
-        top -= l.height * lineSpacing;
+        top -= l.height * lineSpacing_;
     }
 }
 
 void Text::Draw(UiPainter& p, const UiRect& rect, float alpha) {
     Layout(rect);
-    ImFont* font = UiFonts::Get(bold);
+    ImFont* font = UiFonts::Get(bold_);
     const glm::vec4 own = DrawColour(alpha);
     for (const Segment& s : segments_) {
         glm::vec4 c = s.colour.r < 0.0f ? own : s.colour * stateTint;

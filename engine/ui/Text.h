@@ -27,19 +27,35 @@ public:
         LowerRight
     };
 
-    float fontSize = 28.0f;
-    bool bold = false;
-    Alignment alignment = Alignment::MiddleCenter;
-    bool wrap = true;      ///< break lines at words to the rect's width; else lines run on
-    bool bestFit = false;  ///< shrink (or grow) to the largest whole size in [minSize, maxSize] that fits
-    float minSize = 10.0f;
-    float maxSize = 28.0f;
-    float lineSpacing = 1.0f;
-
     Text() { raycastTarget = false; }
 
+    // ---- style; every setter tells the layout when the value changes
+    float fontSize() const { return fontSize_; }
+    void SetFontSize(float size) { Set(fontSize_, size); }
+    bool bold() const { return bold_; }
+    void SetBold(bool bold) { Set(bold_, bold); }
+    Alignment alignment() const { return alignment_; }
+    void SetAlignment(Alignment alignment) { Set(alignment_, alignment); }
+    /// Break lines at words to the rect's width; else lines run on.
+    bool wrap() const { return wrap_; }
+    void SetWrap(bool wrap) { Set(wrap_, wrap); }
+    /// Shrink (or grow) to the largest whole size in [minSize, maxSize] that fits.
+    bool bestFit() const { return bestFit_; }
+    void SetBestFit(bool bestFit) { Set(bestFit_, bestFit); }
+    float minSize() const { return minSize_; }
+    void SetMinSize(float size) { Set(minSize_, size); }
+    float maxSize() const { return maxSize_; }
+    void SetMaxSize(float size) { Set(maxSize_, size); }
+    float lineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float spacing) { Set(lineSpacing_, spacing); }
+
     const std::string& text() const { return text_; }
-    void SetText(std::string_view text) { text_.assign(text.data(), text.size()); }
+    void SetText(std::string_view text) {
+        if (text_ == text)
+            return;
+        text_.assign(text.data(), text.size());
+        Touch();
+    }
 
     /// Lays the text out in `rect` (local units); repeated calls with nothing changed cost a comparison.
     void Layout(const UiRect& rect);
@@ -70,7 +86,22 @@ private:
         glm::vec4 colour;  // r < 0: the label's own colour
     };
     bool Measure(float size, const UiRect& rect);
+    template <class T>
+    void Set(T& field, T value) {
+        if (field == value)
+            return;
+        field = value;
+        Touch();
+    }
 
+    float fontSize_ = 28.0f;
+    bool bold_ = false;
+    Alignment alignment_ = Alignment::MiddleCenter;
+    bool wrap_ = true;
+    bool bestFit_ = false;
+    float minSize_ = 10.0f;
+    float maxSize_ = 28.0f;
+    float lineSpacing_ = 1.0f;
     std::string text_;
     // Layout cache: the inputs of the last layout and its results (lists keep their storage).
     std::string laidText_;

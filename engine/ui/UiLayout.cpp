@@ -56,11 +56,11 @@ void UiLayout::Visit(GameObject& object, Canvas& canvas, int parent, float alpha
                 n.graphic = g;
         } else if (auto* group = ComponentCast<CanvasGroup>(comp)) {
             if (group->enabled()) {
-                alpha *= group->alpha;
-                raycasts = raycasts && group->blocksRaycasts;
+                alpha *= group->alpha();
+                raycasts = raycasts && group->blocksRaycasts();
             }
         } else if (auto* b = ComponentCast<Button>(comp)) {
-            if (!b->interactable || !b->enabled() || !CanvasGroup::AllowsInteraction(object))
+            if (!b->interactable() || !b->enabled() || !CanvasGroup::AllowsInteraction(object))
                 alpha *= Button::kDisabledAlpha;
         } else if (auto* m = ComponentCast<Mask>(comp)) {
             n.masks = m->enabled();

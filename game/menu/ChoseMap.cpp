@@ -119,7 +119,7 @@ void ChoseMap::CheckMap() {
         price_t->color = affordable ? kWhite : kRed;
     }
     if (buy_button)
-        buy_button->interactable = affordable;
+        buy_button->SetInteractable(affordable);
 }
 
 void ChoseMap::Buy() {

@@ -96,7 +96,7 @@ void Garage::ShowPrice(int p) {
     price = p;
     const bool affordable = Wallet::CheckCoint(p);
     if (buy_button)
-        buy_button->interactable = affordable;
+        buy_button->SetInteractable(affordable);
     if (price_t) {
         price_t->color = affordable ? kWhite : kRed;
         price_t->SetText(engine::text::Int(p));
@@ -105,7 +105,7 @@ void Garage::ShowPrice(int p) {
 
 void Garage::NullPrice() {
     if (buy_button)
-        buy_button->interactable = false;
+        buy_button->SetInteractable(false);
     price = 0;
     if (price_t) {
         price_t->color = kWhite;
@@ -136,7 +136,7 @@ void Garage::NextLevelCheck(int i, int inCart) {
     const int level = showCar().addUpgrade[s] + inCart;
     const bool more = level < kMaxLevels;
     if (stat_button[s])
-        stat_button[s]->interactable = more;
+        stat_button[s]->SetInteractable(more);
     Show(priceUpgrade_t[s] ? &priceUpgrade_t[s]->gameObject() : nullptr, more);
     if (more && priceUpgrade_t[s])
         priceUpgrade_t[s]->SetText(engine::text::Int(LevelPrice(showCar(), level)));
@@ -155,7 +155,7 @@ void Garage::ResetRows(bool withCheck) {
         }
         const size_t s = static_cast<size_t>(i);
         if (stat_button[s])
-            stat_button[s]->interactable = false;
+            stat_button[s]->SetInteractable(false);
         // Outside the upgrade view the stat controls are out of play: they leave the card altogether.
         Show(stat_button[s] ? &stat_button[s]->gameObject() : nullptr, false);
         Show(priceUpgrade_t[s] ? &priceUpgrade_t[s]->gameObject() : nullptr, false);

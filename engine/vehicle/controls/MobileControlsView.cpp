@@ -36,7 +36,7 @@ void MobileControlsView::Awake() {
     auto place = [](GameObject& o, glm::vec2 centre, glm::vec2 size) {
         RectTransform& rt = *o.GetComponent<RectTransform>();
         rt.Place({0.0f, 0.0f}, centre, size);
-        rt.pivot = {0.5f, 0.5f};
+        rt.SetPivot({0.5f, 0.5f});
     };
     place(Make(kStickBase, "stick_base", "circle"), c.stickCentre, glm::vec2(2.0f * c.stickRadius));
     place(Make(kStickKnob, "stick_knob", "circle"), c.stickCentre, glm::vec2(0.8f * c.stickRadius));
@@ -52,9 +52,9 @@ void MobileControlsView::Awake() {
          {std::pair{kBrake, "icon_arrow_down"}, std::pair{kGas, "icon_arrow_up"}}) {
         GameObject& mark = GameObject::Create("icon", &parts_[part]->transform());
         RectTransform& rt = mark.AddComponent<RectTransform>();
-        rt.anchorMin = {0.2f, 0.3f};
-        rt.anchorMax = {0.8f, 0.7f};
-        rt.sizeDelta = {0.0f, 0.0f};
+        rt.SetAnchorMin({0.2f, 0.3f});
+        rt.SetAnchorMax({0.8f, 0.7f});
+        rt.SetSizeDelta({0.0f, 0.0f});
         Image& image = mark.AddComponent<Image>();
         image.SetSprite(icon);
         image.color = {0.1f, 0.12f, 0.18f, 0.75f};
@@ -87,7 +87,8 @@ void MobileControlsView::LateUpdate() {
         images_[p]->color.a = held[p] ? kHeldAlpha : kIdleAlpha;
     }
     if (parts_[kStickKnob])
-        parts_[kStickKnob]->GetComponent<RectTransform>()->anchoredPosition = c.stickCentre + c.knobOffset();
+        parts_[kStickKnob]->GetComponent<RectTransform>()->SetAnchoredPosition(c.stickCentre +
+                                                                               c.knobOffset());
     // On screen a positive turn is counter-clockwise; the wheel turned right turns clockwise.
     if (parts_[kWheel])
         parts_[kWheel]->transform().SetLocalEulerAngles({0.0f, 0.0f, -c.wheelDegrees()});

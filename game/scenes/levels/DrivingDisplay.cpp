@@ -89,9 +89,9 @@ Text& Label(const std::string& name, GameObject& parent, vec2 anchor, vec2 at, v
             Text::Alignment align = Text::Alignment::MiddleCenter) {
     Text& label = Node(name, parent, anchor, at, size).AddComponent<Text>();
     label.SetText(text);
-    label.fontSize = fontSize;
-    label.alignment = align;
-    label.wrap = false;
+    label.SetFontSize(fontSize);
+    label.SetAlignment(align);
+    label.SetWrap(false);
     return label;
 }
 
@@ -162,7 +162,7 @@ void BuildDial(GameObject& dashboard, ShowSpeed& speed, bool mph) {
                std::string("0<size=20> ") +
                    std::string(engine::SpeedUnitName(engine::VehicleManager::speedUnit())) + "</size>",
                44.0f);
-    speed.speed_t->bold = true;
+    speed.speed_t->SetBold(true);
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     Picture(Node("coint_icon", coint, {0.0f, 0.5f}, {40.0f, 0.0f}, {64.0f, 64.0f}), "icon_coin", kCoin);
     coins.countCoint = &Label("countCoint", coint, {0.0f, 0.5f}, {160.0f, 0.0f}, {160.0f, 70.0f}, "0", 44.0f,
                               Text::Alignment::MiddleLeft);
-    coins.countCoint->bold = true;
+    coins.countCoint->SetBold(true);
     coins.addCointDangerCollision = &Label("addCointDangerCollision", coint, {1.0f, 0.5f}, {60.0f, 0.0f},
                                            {200.0f, 60.0f}, "", 36.0f, Text::Alignment::MiddleLeft);
     coins.addCointDangerCollision->color = kCollect;
@@ -233,7 +233,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     // The countdown: big centred digits.
     GameObject& start = Node("start_panel", canvas, kCentre, {0.0f, 60.0f}, {400.0f, 300.0f});
     flow.timer_t = &Label("timer_t", start, kCentre, {0.0f, 0.0f}, {400.0f, 300.0f}, "3", 220.0f);
-    flow.timer_t->bold = true;
+    flow.timer_t->SetBold(true);
     flow.timer_t->color = kAccent;  // reads on the sky and on the road alike
     TextPop& pop = flow.timer_t->gameObject().AddComponent<TextPop>();
     pop.popScale = 1.8f;
@@ -243,7 +243,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
 
     // The pause panel, with the level's volume sliders and the two confirmations.
     GameObject& pause = Panel("pause_panel", canvas, {760.0f, 720.0f});
-    Label("title", pause, kCentre, {0.0f, 290.0f}, {700.0f, 70.0f}, text("Race_Pause"), 44.0f).bold = true;
+    Label("title", pause, kCentre, {0.0f, 290.0f}, {700.0f, 70.0f}, text("Race_Pause"), 44.0f).SetBold(true);
     TextButton("resume_button", pause, {0.0f, 170.0f}, "Race_Resume", kAccent, [&flow] { flow.UnPause(); });
     TextButton("restart_button", pause, {0.0f, 70.0f}, "Race_Restart", kWhite,
                [&flow] { flow.OpenRestart(); });
@@ -279,7 +279,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
 
     // The end panel: the run's results, its coins, the doubling, then next and home.
     GameObject& end = Panel("endGame_panel", canvas, {900.0f, 820.0f});
-    Label("title", end, kCentre, {0.0f, 340.0f}, {800.0f, 70.0f}, text("Race_Result"), 44.0f).bold = true;
+    Label("title", end, kCentre, {0.0f, 340.0f}, {800.0f, 70.0f}, text("Race_Result"), 44.0f).SetBold(true);
     static constexpr const char* kRows[4] = {"Race_NearMiss", "Race_Overtakes", "Race_Distance",
                                              "Race_TopSpeed"};
     static constexpr const char* kValueNames[4] = {"dangerCollision_t", "overtaking_t", "distance_t",
@@ -296,7 +296,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     Picture(Node("end_coint_icon", end, kCentre, {-90.0f, -60.0f}, {64.0f, 64.0f}), "icon_coin", kCoin);
     coins.countCointEnd = &Label("countCointEnd", end, kCentre, {40.0f, -60.0f}, {200.0f, 70.0f}, "0", 48.0f,
                                  Text::Alignment::MiddleLeft);
-    coins.countCointEnd->bold = true;
+    coins.countCointEnd->SetBold(true);
     Button& x2 = TextButton("rewardX2_button", end, {0.0f, -170.0f}, "Race_Double", kCollect,
                             [&coins] { coins.ClickAddRewardX2(); });
     coins.rewardX2_button = &x2.gameObject();

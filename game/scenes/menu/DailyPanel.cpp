@@ -120,7 +120,7 @@ DailyRewards& BuildDailyPanel(GameObject& canvas, MenuPanel& menu, GameObject& b
         // The day's state, or the countdown on the next day, on the card's own colour.
         GameObject& state = Box(cell, "state_t_" + index, kBottom, {0.0f, 18.0f}, {w - 20.0f, 72.0f});
         daily.state_t[n] = &AddLiteral(state, "", {kBodySize, true, kWhite, Align::MiddleCenter});
-        daily.state_t[n]->wrap = false;  // a long word shrinks rather than breaks
+        daily.state_t[n]->SetWrap(false);  // a long word shrinks rather than breaks
     }
 
     // The countdown display under the cards.

@@ -72,7 +72,7 @@ void BuildLoadingScreen(GameObject& persistentRoot, LoadSceneHandler& handler) {
 
     // The closing overlay: the loading screen's dark fades away over the new scene in half a second.
     GameObject& overlay = Fill(root, "load_overlay");
-    overlay.AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
+    overlay.AddComponent<engine::CanvasGroup>().SetBlocksRaycasts(false);
     AddImage(overlay, "solid", Hex(0x070B14)).raycastTarget = false;
     engine::Animator& animator = overlay.AddComponent<engine::Animator>();
     animator.AddState(engine::Animator::Fade("EndLoad", LoadSceneHandler::kCloseAnimaSeconds, 1.0f, 0.0f));

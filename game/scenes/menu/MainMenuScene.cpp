@@ -68,10 +68,10 @@ OptionCell Option(GameObject& parent, std::string name, glm::vec2 anchor, glm::v
 void BuildTopBar(GameObject& canvas, MenuPanel& menu, ShowWallet*& wallet) {
     GameObject& top = engine::GameObject::Create("top_panel", &canvas.transform());
     auto& rt = top.AddComponent<engine::RectTransform>();
-    rt.anchorMin = {0.0f, 1.0f};
-    rt.anchorMax = {1.0f, 1.0f};
-    rt.pivot = {0.5f, 1.0f};
-    rt.sizeDelta = {0.0f, 120.0f};
+    rt.SetAnchorMin({0.0f, 1.0f});
+    rt.SetAnchorMax({1.0f, 1.0f});
+    rt.SetPivot({0.5f, 1.0f});
+    rt.SetSizeDelta({0.0f, 120.0f});
     AddImage(top, "menu_topbar").raycastTarget = false;
     menu.top_panel = &top;
 
@@ -114,7 +114,7 @@ void BuildMainPage(GameObject& canvas, MenuPanel& menu) {
                          t.key, kBodySize, [&menu, open = t.open] { (menu.*open)(); });
         // Labels of the column sit at the left, after the icon.
         if (auto* label = tile.transform().Find("label")) {
-            label->gameObject().GetComponent<engine::Text>()->alignment = Align::MiddleLeft;
+            label->gameObject().GetComponent<engine::Text>()->SetAlignment(Align::MiddleLeft);
         }
         y -= 132.0f;
     }
@@ -131,7 +131,7 @@ void BuildRules(GameObject& canvas, MenuPanel& menu) {
     menu.rules_panel = &card;
     Rules& rules = card.AddComponent<Rules>();
     GameObject& body = Box(card, "rules_text", kTop, {0.0f, -130.0f}, {1200.0f, 440.0f});
-    AddLocalized(body, "Rules_Text", {kBodySize, false, kWhite, Align::UpperLeft}).lineSpacing = 1.25f;
+    AddLocalized(body, "Rules_Text", {kBodySize, false, kWhite, Align::UpperLeft}).SetLineSpacing(1.25f);
     GameObject& link = Box(card, "privacy_button", kBottomLeft, {100.0f, 72.0f}, {520.0f, 96.0f});
     AddImage(link, "option_off");
     AddButton(link, [&rules] { rules.OpenRulesURL(); });
@@ -247,17 +247,19 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
     scroll.inertia = false;
     GameObject& content = engine::GameObject::Create("content", &strip.transform());
     auto& crt = content.AddComponent<engine::RectTransform>();
-    crt.anchorMin = crt.anchorMax = {0.0f, 0.5f};
-    crt.pivot = {0.0f, 0.5f};
-    crt.sizeDelta = {4120.0f, 470.0f};
+    crt.SetAnchorMin({0.0f, 0.5f});
+    crt.SetAnchorMax({0.0f, 0.5f});
+    crt.SetPivot({0.0f, 0.5f});
+    crt.SetSizeDelta({4120.0f, 470.0f});
     scroll.content = &crt;
     for (int i = 0; i < ChoseMap::kMapCount; ++i) {
         GameObject& c = engine::GameObject::Create("map_" + std::to_string(i), &content.transform());
         auto& rt = c.AddComponent<engine::RectTransform>();
-        rt.anchorMin = rt.anchorMax = {0.0f, 0.5f};
-        rt.pivot = {0.5f, 0.5f};
-        rt.anchoredPosition = {700.0f + 680.0f * i, 0.0f};
-        rt.sizeDelta = {640.0f, 420.0f};
+        rt.SetAnchorMin({0.0f, 0.5f});
+        rt.SetAnchorMax({0.0f, 0.5f});
+        rt.SetPivot({0.5f, 0.5f});
+        rt.SetAnchoredPosition({700.0f + 680.0f * i, 0.0f});
+        rt.SetSizeDelta({640.0f, 420.0f});
         MapArt& art = c.AddComponent<MapArt>();
         art.picture = i;
         GameObject& band = Box(c, "band", kBottom, {0.0f, 0.0f}, {640.0f, 84.0f});
@@ -301,12 +303,12 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
 void BuildPassAndTasks(GameObject& canvas, MenuPanel& menu) {
     GameObject& pass =
         FullPanel(canvas, "pass_panel", "Pass_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
-    pass.GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, -110.0f};
+    pass.GetComponent<engine::RectTransform>()->SetAnchoredPosition({0.0f, -110.0f});
     menu.pass_panel = &pass;
     Icon(pass, "emblem", kCenter, {0.0f, -30.0f}, 240.0f, "trophy", Hex(0xFFFFFF, 0.07f));
     GameObject& task =
         FullPanel(canvas, "task_panel", "Task_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
-    task.GetComponent<engine::RectTransform>()->anchoredPosition = {0.0f, -110.0f};
+    task.GetComponent<engine::RectTransform>()->SetAnchoredPosition({0.0f, -110.0f});
     menu.task_panel = &task;
     Icon(task, "emblem", kCenter, {0.0f, -30.0f}, 240.0f, "list", Hex(0xFFFFFF, 0.07f));
 

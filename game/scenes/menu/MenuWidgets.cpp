@@ -100,13 +100,13 @@ engine::Image& AddImage(engine::GameObject& object, std::string_view sprite, glm
 namespace {
 engine::Text& AddText(engine::GameObject& object, const TextStyle& style) {
     engine::Text& text = object.AddComponent<engine::Text>();
-    text.fontSize = style.size;
-    text.maxSize = style.size;
-    text.minSize = std::min(style.size, 14.0f);
-    text.bestFit = true;
-    text.bold = style.bold;
+    text.SetFontSize(style.size);
+    text.SetMaxSize(style.size);
+    text.SetMinSize(std::min(style.size, 14.0f));
+    text.SetBestFit(true);
+    text.SetBold(style.bold);
     text.color = style.colour;
-    text.alignment = style.alignment;
+    text.SetAlignment(style.alignment);
     return text;
 }
 }  // namespace
@@ -157,8 +157,8 @@ engine::GameObject& ActionButton(engine::GameObject& parent, std::string name, g
         engine::GameObject& label = Fill(o, "label");
         auto& rt = *label.GetComponent<engine::RectTransform>();
         // Centred in what the icon leaves free.
-        rt.anchoredPosition = {icon.empty() ? 0.0f : textLeft * 0.5f, 0.0f};
-        rt.sizeDelta = {-(icon.empty() ? 2.0f * pad : textLeft + pad), 0.0f};
+        rt.SetAnchoredPosition({icon.empty() ? 0.0f : textLeft * 0.5f, 0.0f});
+        rt.SetSizeDelta({-(icon.empty() ? 2.0f * pad : textLeft + pad), 0.0f});
         AddLocalized(label, std::move(labelKey),
                      {labelSize, true, kWhite, engine::Text::Alignment::MiddleCenter});
     }
@@ -181,9 +181,9 @@ engine::Slider& MakeSlider(engine::GameObject& parent, std::string name, glm::ve
     (void)hit;
     const float track = 12.0f;
     engine::GameObject& back = Box(o, "track", kCenter, {0.0f, 0.0f}, {size.x, track});
-    back.GetComponent<engine::RectTransform>()->anchorMin = {0.0f, 0.5f};
-    back.GetComponent<engine::RectTransform>()->anchorMax = {1.0f, 0.5f};
-    back.GetComponent<engine::RectTransform>()->sizeDelta = {0.0f, track};
+    back.GetComponent<engine::RectTransform>()->SetAnchorMin({0.0f, 0.5f});
+    back.GetComponent<engine::RectTransform>()->SetAnchorMax({1.0f, 0.5f});
+    back.GetComponent<engine::RectTransform>()->SetSizeDelta({0.0f, track});
     AddImage(back, "pill", Hex(0xFFFFFF, 0.14f)).raycastTarget = false;
     engine::GameObject& fillArea = Fill(back, "fill_area");
     engine::GameObject& fill = Fill(fillArea, "fill");

@@ -66,7 +66,7 @@ TEST_F(UiAutomationTest, ClickFailsWithTheControlsNameAndWhy) {
     const Case cases[] = {
         {"hidden by its panel", [&] { panel.SetActive(false); }, "click buy_button", "buy_button is hidden"},
         {"hidden itself", [] {}, "click exit_button", "exit_button is hidden"},
-        {"not interactable", [&] { buy.interactable = false; }, "click buy_button",
+        {"not interactable", [&] { buy.SetInteractable(false); }, "click buy_button",
          "buy_button is not interactable"},
         {"covered by a pop-up",
          [&] {
@@ -84,7 +84,7 @@ TEST_F(UiAutomationTest, ClickFailsWithTheControlsNameAndWhy) {
         EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
         EXPECT_EQ(Automation::exitCode(), 1);
         panel.SetActive(true);
-        buy.interactable = true;
+        buy.SetInteractable(true);
         if (GameObject* popup = GameObject::Find("addReward_panel"))
             GameObject::Destroy(*popup);
         Frame();

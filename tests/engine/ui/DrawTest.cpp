@@ -56,7 +56,7 @@ TEST_F(UiTest, HiddenZeroAlphaAndMaskedContentAreNotDrawn) {
     ui.Draw(&none.list);
     EXPECT_EQ(none.list.VtxBuffer.Size, 0);
     a.gameObject().SetActive(true);
-    root->AddComponent<CanvasGroup>().alpha = 0.0f;
+    root->AddComponent<CanvasGroup>().SetAlpha(0.0f);
     Frame();
     OffscreenDrawList faded;
     ui.Draw(&faded.list);
@@ -117,23 +117,23 @@ TEST_F(UiTest, AnimatorPlaysANamedStateFromItsStartInScaledOrUnscaledTime) {
     EXPECT_FALSE(anim.Play("Missing"));
     ASSERT_TRUE(anim.Play("EndLoad"));
     auto* group = overlay.GetComponent<CanvasGroup>();
-    EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "applied at once";
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f) << "applied at once";
     Loop::Run(15, 1.0f / 60.0f);
-    EXPECT_NEAR(group->alpha, 0.5f, 0.02f);
+    EXPECT_NEAR(group->alpha(), 0.5f, 0.02f);
     Loop::Run(30, 1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
     EXPECT_FALSE(anim.isPlaying());
     anim.Play("EndLoad");
-    EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "Play restarts the state";
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f) << "Play restarts the state";
 
     Time::timeScale = 0.0f;
     Loop::Run(15, 1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "scaled time stands still in a pause";
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f) << "scaled time stands still in a pause";
     anim.Play("Pop");
     EXPECT_FLOAT_EQ(overlay.transform().localScale().x, 2.0f);
     Loop::Run(30, 1.0f / 60.0f);
     EXPECT_NEAR(overlay.transform().localScale().x, 1.0f, 1e-4f) << "unscaled time runs in a pause";
-    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
     Time::timeScale = 1.0f;
 }
 

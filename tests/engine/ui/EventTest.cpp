@@ -26,7 +26,8 @@ TEST_F(UiTest, HitTestingTakesTheFrontMostTouchableGraphic) {
         {"inactive is ignored", [](Image& f, Image&) { f.gameObject().SetActive(false); }, "back"},
         {"raycastTarget off is ignored", [](Image& f, Image&) { f.raycastTarget = false; }, "back"},
         {"a group that blocks no touches",
-         [](Image& f, Image&) { f.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false; }, "back"},
+         [](Image& f, Image&) { f.gameObject().AddComponent<CanvasGroup>().SetBlocksRaycasts(false); },
+         "back"},
         {"a disabled image is ignored", [](Image& f, Image&) { f.SetEnabled(false); }, "back"},
         {"an invisible (alpha 0) image still blocks", [](Image& f, Image&) { f.color.a = 0.0f; }, "front"},
     };
@@ -144,9 +145,9 @@ TEST_F(UiTest, ButtonThatIsNotInteractableIgnoresClicksAndIsDimmed) {
     for (const Case& c :
          {Case{"switched off", false, true}, Case{"a group above switches controls off", true, false}}) {
         SCOPED_TRACE(c.name);
-        buy.interactable = c.interactable;
+        buy.SetInteractable(c.interactable);
         auto& group = root->AddComponent<CanvasGroup>();
-        group.interactable = c.groupInteractable;
+        group.SetInteractable(c.groupInteractable);
         Frame();
         EXPECT_FALSE(buy.IsInteractable());
         Tap(CentreOf(buy.gameObject()));
@@ -156,7 +157,7 @@ TEST_F(UiTest, ButtonThatIsNotInteractableIgnoresClicksAndIsDimmed) {
         ASSERT_GE(node, 0);
         EXPECT_FLOAT_EQ(ui.layout().nodes()[static_cast<size_t>(node)].alpha, Button::kDisabledAlpha);
         GameObject::Destroy(group);
-        buy.interactable = true;
+        buy.SetInteractable(true);
         Frame();
     }
     Tap(CentreOf(buy.gameObject()));
@@ -223,8 +224,8 @@ TEST_F(WidgetTest, SliderFollowsADragAndStaysWithinItsRange) {
 
     // The fill runs from the start to the value and the handle sits at the value.
     s.SetValue(-40.0f);
-    EXPECT_FLOAT_EQ(rig.fill->gameObject().GetComponent<RectTransform>()->anchorMax.x, 0.5f);
-    EXPECT_FLOAT_EQ(rig.handle->anchorMin.x, 0.5f);
+    EXPECT_FLOAT_EQ(rig.fill->gameObject().GetComponent<RectTransform>()->anchorMax().x, 0.5f);
+    EXPECT_FLOAT_EQ(rig.handle->anchorMin().x, 0.5f);
     s.wholeNumbers = true;
     s.SetValue(-12.6f);
     EXPECT_FLOAT_EQ(s.value(), -13.0f);
@@ -249,7 +250,7 @@ TEST_F(UiTest, ScrollRectDragsItsContentWithinTheEndsAndMovesItsScrollbar) {
     view.AddComponent<Image>();
     view.AddComponent<Mask>();
     GameObject& content = Make("content", &view, {300, 900}, {0, 0}, {0.5f, 1.0f});
-    content.GetComponent<RectTransform>()->pivot = {0.5f, 1.0f};
+    content.GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
     Button& row = MakeImage("row", &content, {300, 100}, {0, 300}).gameObject().AddComponent<Button>();
     Clicks rowClicks;
     rowClicks.Bind(row);
@@ -302,7 +303,7 @@ TEST_F(UiTest, ScrollRectGlidesAfterReleaseWithInertia) {
     GameObject& view = Make("scroll", nullptr, {300, 300});
     view.AddComponent<Image>();
     GameObject& content = Make("content", &view, {1500, 300}, {0, 0}, {0.0f, 0.5f});
-    content.GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
+    content.GetComponent<RectTransform>()->SetPivot({0.0f, 0.5f});
     ScrollRect& scroll = view.AddComponent<ScrollRect>();
     scroll.content = content.GetComponent<RectTransform>();
     scroll.vertical = false;

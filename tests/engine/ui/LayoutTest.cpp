@@ -58,11 +58,11 @@ TEST_F(UiTest, AnchorsPivotPositionAndSizePlaceTheRectInItsParent) {
         SCOPED_TRACE(c.name);
         GameObject& o = Make("child", &parent);
         auto* rt = o.GetComponent<RectTransform>();
-        rt->anchorMin = c.anchorMin;
-        rt->anchorMax = c.anchorMax;
-        rt->pivot = c.pivot;
-        rt->anchoredPosition = c.position;
-        rt->sizeDelta = c.sizeDelta;
+        rt->SetAnchorMin(c.anchorMin);
+        rt->SetAnchorMax(c.anchorMax);
+        rt->SetPivot(c.pivot);
+        rt->SetAnchoredPosition(c.position);
+        rt->SetSizeDelta(c.sizeDelta);
         Frame();
         glm::vec2 corners[4];
         rt->GetWorldCorners(corners);
@@ -119,7 +119,7 @@ TEST_F(UiTest, TurnedNeedleHitsAlongItsNewDirection) {
     GameObject& dial = Make("dial", nullptr, {300, 300});
     Image& needle = MakeImage("speedArrow", &dial, {10, 100});
     auto* rt = needle.gameObject().GetComponent<RectTransform>();
-    rt->pivot = {0.5f, 0.0f};
+    rt->SetPivot({0.5f, 0.0f});
     needle.transform().SetLocalEulerAngles({0, 0, -90});
     Frame();
     EXPECT_EQ(HitAt({960 + 80, 540}), &needle.gameObject()) << "right of the pivot";
@@ -133,7 +133,7 @@ TEST_F(UiTest, TurnedNeedleHitsAlongItsNewDirection) {
 TEST_F(UiTest, TurnedNeedleIsDrawnAlongItsNewDirection) {
     GameObject& dial = Make("dial", nullptr, {300, 300});
     Image& needle = MakeImage("speedArrow", &dial, {10, 100});
-    needle.gameObject().GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
+    needle.gameObject().GetComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
     needle.transform().SetLocalEulerAngles({0, 0, -60});
     Input::SetWindowSize(1280, 720);  // scale 2/3: the needle is 66.7 pixels long on screen
     Frame();

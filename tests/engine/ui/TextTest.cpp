@@ -83,10 +83,10 @@ TEST_F(UiTest, BestFitShrinksALongRussianLabelIntoItsBox) {
     GameObject& o = Make("title_t", nullptr, {300, 44});
     Text& label = o.AddComponent<Text>();
     label.SetText("Ежедневные награды за каждый день игры");
-    label.bestFit = true;
-    label.minSize = 10;
-    label.maxSize = 44;
-    label.wrap = false;
+    label.SetBestFit(true);
+    label.SetMinSize(10);
+    label.SetMaxSize(44);
+    label.SetWrap(false);
     Frame();
     EXPECT_LT(label.fittedSize(), 44.0f) << "the full size would not fit";
     EXPECT_GE(label.fittedSize(), 10.0f);
@@ -95,8 +95,8 @@ TEST_F(UiTest, BestFitShrinksALongRussianLabelIntoItsBox) {
     // One size larger would overflow: the fit is the largest that fits.
     Text& probe = Make("probe", nullptr, {300, 44}).AddComponent<Text>();
     probe.SetText(label.text());
-    probe.wrap = false;
-    probe.fontSize = label.fittedSize() + 1.0f;
+    probe.SetWrap(false);
+    probe.SetFontSize(label.fittedSize() + 1.0f);
     Frame();
     EXPECT_GT(probe.textWidth(), 300.0f);
 
@@ -106,8 +106,8 @@ TEST_F(UiTest, BestFitShrinksALongRussianLabelIntoItsBox) {
 
     // Wrapping: the best fit is limited by the height instead, on several lines.
     label.SetText("Проедьте пятьдесят километров по шоссе без единой аварии");
-    label.wrap = true;
-    o.GetComponent<RectTransform>()->sizeDelta = {300, 120};
+    label.SetWrap(true);
+    o.GetComponent<RectTransform>()->SetSizeDelta({300, 120});
     Frame();
     EXPECT_GT(label.lineCount(), 1);
     EXPECT_LE(label.textHeight(), 120.0f);
@@ -116,7 +116,7 @@ TEST_F(UiTest, BestFitShrinksALongRussianLabelIntoItsBox) {
 
 TEST_F(UiTest, WrappingBreaksAtSpacesAndKeepsRichTextRunsApart) {
     Text& label = Make("rules_t", nullptr, {200, 400}).AddComponent<Text>();
-    label.fontSize = 28;
+    label.SetFontSize(28);
     label.SetText("one two three four five six seven");
     Frame();
     const int lines = label.lineCount();
@@ -125,7 +125,7 @@ TEST_F(UiTest, WrappingBreaksAtSpacesAndKeepsRichTextRunsApart) {
     label.SetText("one two three\nfour five six seven");
     Frame();
     EXPECT_GE(label.lineCount(), 2) << "a line break always breaks";
-    label.wrap = false;
+    label.SetWrap(false);
     label.SetText("one two three four five six seven");
     Frame();
     EXPECT_EQ(label.lineCount(), 1);

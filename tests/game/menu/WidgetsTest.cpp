@@ -47,7 +47,7 @@ TEST_F(WidgetsTest, OnlyButtonsWithClickButtonRaiseButtonClick) {
     loudButton.Click();
     loudButton.Click();
     quietButton.Click();
-    loudButton.interactable = false;
+    loudButton.SetInteractable(false);
     loudButton.Click();  // a switched-off button makes no sound
     GlobalEvent::buttonClick.Unbind<&Clicks::ButtonClick>(&clicks);
     EXPECT_EQ(clicks.n, 2);
