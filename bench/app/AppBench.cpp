@@ -93,9 +93,11 @@ fs::path ReturningPlayer(const char* name) {
 
 // ---- one application, opened once for every in-process benchmark
 
+// Whether the loader has finished: it raises openMainScene or openGameScene once the scene's start-up list
+// ran.
 struct LoadWatch {
     bool opened = false;
-    void OpenGameScene() { opened = true; }
+    void Opened() { opened = true; }
 };
 
 bool Interactive(const char* name) {
@@ -134,11 +136,16 @@ public:
     }
     bool ok() const { return ok_; }
 
-    // The menu settled: loaded, its play control interactive, the loading curtain gone.
+    // The menu settled: loaded, its start-up list run, the loading curtain gone (after a run the daily
+    // rewards may have opened over the main page, as they do for a player).
     bool ToMenu() {
         if (!InScene("mainMenu")) {
+            LoadWatch watch;
+            game::GlobalEvent::openMainScene.Bind<&LoadWatch::Opened>(&watch);
             game::GlobalEvent::loadScene.RaiseIfBound(game::Scene::mainMenu);
-            if (!StepUntil([] { return InScene("mainMenu") && Interactive("play_button"); }))
+            const bool done = StepUntil([&] { return watch.opened; });
+            game::GlobalEvent::openMainScene.Unbind<&LoadWatch::Opened>(&watch);
+            if (!done)
                 return false;
         }
         return Frames(120);
@@ -147,10 +154,10 @@ public:
     // Loads map 0 from the menu; true once the level raised openGameScene (its start-up list has run).
     bool LoadLevel() {
         LoadWatch watch;
-        game::GlobalEvent::openGameScene.Bind<&LoadWatch::OpenGameScene>(&watch);
+        game::GlobalEvent::openGameScene.Bind<&LoadWatch::Opened>(&watch);
         game::GlobalEvent::loadScene.RaiseIfBound(game::Scene::lv_0);
         const bool done = StepUntil([&] { return watch.opened; });
-        game::GlobalEvent::openGameScene.Unbind<&LoadWatch::OpenGameScene>(&watch);
+        game::GlobalEvent::openGameScene.Unbind<&LoadWatch::Opened>(&watch);
         return done;
     }
 

@@ -14,8 +14,32 @@
 namespace engine {
 
 void UiLayout::Build() {
+    if (!built_ || GameObject::hierarchyRevision() != hierarchySeen_ || CanvasesChanged()) {
+        Rebuild();
+        return;
+    }
+    // Only what changed: a changed object is laid out again with everything below it.
+    laidOut_ = 0;
+    const int count = static_cast<int>(nodes_.size());
+    for (int i = 0; i < count;) {
+        const UiNode& n = nodes_[static_cast<size_t>(i)];
+        if (n.revision == n.object->revision()) {
+            ++i;
+            continue;
+        }
+        const int end = n.end;
+        for (int j = i; j < end; ++j) Compute(j);
+        laidOut_ += end - i;
+        i = end;
+    }
+}
+
+void UiLayout::Rebuild() {
     nodes_.clear();
     canvases_.clear();
+    canvasStates_.clear();
+    hierarchySeen_ = GameObject::hierarchyRevision();
+    built_ = true;
     Scene* scenes[SceneManager::kMaxOpenScenes];
     const size_t count = SceneManager::OpenScenes(scenes);
     for (size_t s = 0; s < count; ++s)
@@ -27,23 +51,56 @@ void UiLayout::Build() {
     for (size_t i = 1; i < canvases_.size(); ++i)
         for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
             std::swap(canvases_[j - 1], canvases_[j]);
-    for (Canvas* c : canvases_) Visit(c->gameObject(), *c, -1, 1.0f, true, -1);
+    for (Canvas* c : canvases_) {
+        canvasStates_.push_back({c->size(), c->sortOrder});
+        Visit(c->gameObject(), *c, -1);
+    }
+    laidOut_ = static_cast<int>(nodes_.size());
 }
 
-void UiLayout::Visit(GameObject& object, Canvas& canvas, int parent, float alpha, bool raycasts, int clip) {
-    const int index = static_cast<int>(nodes_.size());
-    nodes_.emplace_back();
-    UiNode n;
-    n.object = &object;
-    n.canvas = &canvas;
-    n.clip = clip;
-    if (parent < 0) {
-        n.rect = {{0.0f, 0.0f}, canvas.size()};
-        n.toCanvas = Affine2{};
-    } else {
-        const UiNode& p = nodes_[static_cast<size_t>(parent)];
-        RectTransform::Compute(object, p.rect, p.toCanvas, n.rect, n.toCanvas);
+bool UiLayout::CanvasesChanged() const {
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        const Canvas& c = *canvases_[i];
+        if (c.size() != canvasStates_[i].size || c.sortOrder != canvasStates_[i].sortOrder)
+            return true;
     }
+    return false;
+}
+
+void UiLayout::Visit(GameObject& object, Canvas& canvas, int parent) {
+    const int index = static_cast<int>(nodes_.size());
+    UiNode& added = nodes_.emplace_back();
+    added.object = &object;
+    added.canvas = &canvas;
+    added.parent = parent;
+    Compute(index);
+    for (Transform* child : object.transform().children()) {
+        GameObject& o = child->gameObject();
+        if (!o.destroyed() && o.activeSelf())
+            Visit(o, canvas, index);
+    }
+    nodes_[static_cast<size_t>(index)].end = static_cast<int>(nodes_.size());
+}
+
+void UiLayout::Compute(int index) {
+    UiNode& n = nodes_[static_cast<size_t>(index)];
+    GameObject& object = *n.object;
+    float alpha = 1.0f;
+    bool raycasts = true;
+    if (n.parent < 0) {
+        n.rect = {{0.0f, 0.0f}, n.canvas->size()};
+        n.toCanvas = Affine2{};
+        n.clip = -1;
+    } else {
+        const UiNode& p = nodes_[static_cast<size_t>(n.parent)];
+        RectTransform::Compute(object, p.rect, p.toCanvas, n.rect, n.toCanvas);
+        alpha = p.alpha;
+        raycasts = p.raycasts;
+        n.clip = p.masks ? n.parent : p.clip;
+    }
+    n.graphic = nullptr;
+    n.masks = false;
+    n.revision = object.revision();
     // One pass over the components finds everything the layout needs.
     for (const auto& c : object.components()) {
         if (c->destroyed())
@@ -70,14 +127,6 @@ void UiLayout::Visit(GameObject& object, Canvas& canvas, int parent, float alpha
     n.raycasts = raycasts;
     if (auto* text = ComponentCast<Text>(n.graphic))
         text->Layout(n.rect);
-    nodes_[static_cast<size_t>(index)] = n;
-    const int childClip = n.masks ? index : clip;
-    for (Transform* child : object.transform().children()) {
-        GameObject& o = child->gameObject();
-        if (!o.destroyed() && o.activeSelf())
-            Visit(o, canvas, index, alpha, raycasts, childClip);
-    }
-    nodes_[static_cast<size_t>(index)].end = static_cast<int>(nodes_.size());
 }
 
 bool UiLayout::Inside(int index, glm::vec2 p) const {

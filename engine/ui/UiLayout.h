@@ -1,7 +1,9 @@
 #pragma once
 /// The laid-out UI of one frame: every visible object under every canvas, in drawing order (canvases by sort
 /// order, then hierarchy order, the last child in front), with its rect, map to canvas units, alpha and clip.
-/// Rebuilding reuses its storage, so a steady frame allocates nothing.
+/// Build lays out afresh only when the shape of the scenes or a canvas changed; otherwise it lays out again
+/// just the objects that changed (their placement, pose, group, button or text) and what lies below them.
+/// Its storage is reused, so a steady frame allocates nothing.
 
 #include <glm/vec2.hpp>
 #include <vector>
@@ -22,11 +24,13 @@ struct UiNode {
     Graphic* graphic = nullptr;  ///< the enabled graphic on the object, if any
     UiRect rect;                 ///< relative to the pivot
     Affine2 toCanvas;
-    float alpha = 1.0f;    ///< groups and dimmed buttons above, multiplied
-    bool raycasts = true;  ///< no group above blocks touches
-    bool masks = false;    ///< clips what lies below it
-    int clip = -1;         ///< the nearest masking node above, or -1
-    int end = 0;           ///< one past the last node of this object's subtree
+    float alpha = 1.0f;     ///< groups and dimmed buttons above, multiplied
+    bool raycasts = true;   ///< no group above blocks touches
+    bool masks = false;     ///< clips what lies below it
+    int clip = -1;          ///< the nearest masking node above, or -1
+    int end = 0;            ///< one past the last node of this object's subtree
+    int parent = -1;        ///< the node above, or -1 for a canvas
+    unsigned revision = 0;  ///< the object's change count when it was laid out
 };
 
 struct UiHit {
@@ -39,8 +43,14 @@ struct UiHit {
 
 class UiLayout {
 public:
-    /// Lays out every canvas of the open scenes.
+    /// Lays out every canvas of the open scenes: what changed since the last call, or everything when the
+    /// scenes or canvases changed shape.
     void Build();
+    /// Lays out everything afresh.
+    void Rebuild();
+    /// How many objects the last Build laid out (all of them after a rebuild, none in a frame without
+    /// changes).
+    int laidOut() const { return laidOut_; }
     const std::vector<UiNode>& nodes() const { return nodes_; }
     /// The front-most touchable graphic at a screen point (window pixels, y down).
     UiHit Raycast(glm::vec2 screen) const;
@@ -52,10 +62,21 @@ public:
     Canvas* topCanvas() const { return canvases_.empty() ? nullptr : canvases_.back(); }
 
 private:
-    void Visit(GameObject& object, Canvas& canvas, int parent, float alpha, bool raycasts, int clip);
+    struct CanvasState {
+        glm::vec2 size;
+        int sortOrder;
+    };
+    void Visit(GameObject& object, Canvas& canvas, int parent);
+    // Works out node `index` from its parent node (its object, canvas and parent already set).
+    void Compute(int index);
+    bool CanvasesChanged() const;
 
     std::vector<UiNode> nodes_;
     std::vector<Canvas*> canvases_;
+    std::vector<CanvasState> canvasStates_;
+    unsigned hierarchySeen_ = 0;
+    bool built_ = false;
+    int laidOut_ = 0;
 };
 
 }  // namespace engine

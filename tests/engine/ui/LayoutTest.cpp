@@ -1,6 +1,11 @@
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "UiFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 
 namespace engine::testing {
 namespace {
@@ -180,6 +185,97 @@ TEST_F(UiTest, ObjectWithoutRectTransformFillsItsParent) {
     Image& fill = group.AddComponent<Image>();
     Frame();
     EXPECT_EQ(HitAt({960 - 290, 540 + 190}), &fill.gameObject());
+}
+
+// After each kind of change, laying out only what changed gives the same layout as laying out afresh; a
+// frame with no change lays out nothing, and a change deep down lays out only its own subtree.
+TEST_F(UiTest, LayingOutWhatChangedEqualsLayingOutAfresh) {
+    GameObject& panel = Make("panel", nullptr, {800, 600});
+    CanvasGroup& group = panel.AddComponent<CanvasGroup>();
+    GameObject& row = Make("row", &panel, {700, 100}, {0, 200});
+    Button& buy = Make("buy", &row, {200, 80}, {-200, 0}).AddComponent<Button>();
+    buy.gameObject().AddComponent<Image>();
+    Text& price = Make("price", &row, {300, 80}, {150, 0}).AddComponent<Text>();
+    price.SetText("1 000");
+    Image& needle = MakeImage("needle", &panel, {10, 200}, {0, -100});
+    GameObject& hidden = Make("hidden", &panel);
+    hidden.SetActive(false);
+    GameObject& other = Make("other", nullptr, {100, 100}, {700, 400});
+    Frame();
+
+    auto& layout = const_cast<UiLayout&>(ui.layout());
+    auto same = [](const UiNode& a, const UiNode& b) {
+        return a.object == b.object && a.graphic == b.graphic && a.rect.min == b.rect.min &&
+               a.rect.max == b.rect.max && a.toCanvas.x == b.toCanvas.x && a.toCanvas.y == b.toCanvas.y &&
+               a.toCanvas.t == b.toCanvas.t && a.alpha == b.alpha && a.raycasts == b.raycasts &&
+               a.masks == b.masks && a.clip == b.clip && a.end == b.end && a.parent == b.parent;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int laidOutAtMost;  // objects laid out again by the change; -1: everything
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"a text", [&] { price.SetText("12 500 000 coins"); }, 1},
+        {"a text style", [&] { price.SetFontSize(40.0f); }, 1},
+        {"a position",
+         [&] {
+             row.GetComponent<RectTransform>()->SetAnchoredPosition({0, -50});
+         },
+         3},
+        {"a size",
+         [&] {
+             panel.GetComponent<RectTransform>()->SetSizeDelta({900, 500});
+         },
+         6},
+        {"a pivot",
+         [&] {
+             needle.gameObject().GetComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
+         },
+         1},
+        {"a turn",
+         [&] {
+             needle.transform().SetLocalEulerAngles({0, 0, -60});
+         },
+         1},
+        {"a scale",
+         [&] {
+             row.transform().SetLocalScale({1.2f, 1.2f, 1.0f});
+         },
+         3},
+        {"a group's alpha", [&] { group.SetAlpha(0.5f); }, 6},
+        {"a group's touches", [&] { group.SetBlocksRaycasts(false); }, 6},
+        {"a group's controls", [&] { group.SetInteractable(false); }, 6},
+        {"a button", [&] { buy.SetInteractable(false); }, 1},
+        {"shown", [&] { hidden.SetActive(true); }, -1},
+        {"re-ordered", [&] { other.transform().SetAsFirstSibling(); }, -1},
+        {"a component", [&] { hidden.AddComponent<Image>(); }, -1},
+        {"a graphic off", [&] { needle.SetEnabled(false); }, -1},
+        {"the screen", [&] { Input::SetWindowSize(1024, 768); }, -1},
+        {"gone", [&] { GameObject::Destroy(other); }, -1},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        ui.Layout();
+        const std::vector<UiNode> kept = layout.nodes();
+        const int laidOut = layout.laidOut();
+        layout.Rebuild();
+        ASSERT_EQ(kept.size(), layout.nodes().size()) << c.what;
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_TRUE(same(kept[i], layout.nodes()[i])) << c.what << ": node " << kept[i].object->name();
+        if (c.laidOutAtMost >= 0)
+            EXPECT_LE(laidOut, c.laidOutAtMost) << c.what;
+        else
+            EXPECT_EQ(laidOut, static_cast<int>(kept.size())) << c.what;
+    }
+    EXPECT_EQ(price.textWidth(), [&] {
+        Text fresh;
+        fresh.SetText(price.text());
+        fresh.SetFontSize(price.fontSize());
+        fresh.Layout(price.gameObject().GetComponent<RectTransform>()->rect());
+        return fresh.textWidth();
+    }()) << "the text was laid out again in its new box";
 }
 
 }  // namespace
