@@ -364,6 +364,7 @@ void VehicleController::UpdateWheelStates() {
         const btWheelInfo& info = vehicle_->getWheelInfo(static_cast<int>(i));
         VehicleWheel& w = wheels_[i];
         w.grounded = info.m_raycastInfo.m_isInContact;
+        w.slip = w.grounded ? std::clamp(1.0f - info.m_skidInfo, 0.0f, 1.0f) : 0.0f;
         w.steerAngleDegrees = glm::degrees(info.m_steering);
         const btVector3& p = info.m_worldTransform.getOrigin();
         w.worldPosition = world.ToWorld(glm::vec3(p.x(), p.y(), p.z()));

@@ -61,6 +61,7 @@ public:
     glm::dvec3 PrecisePosition() const;  ///< the same in double precision (far down the road)
     bool Grounded() const;               ///< every wheel on the ground
     float steerInput() const { return steer_; }
+    float throttleInput() const { return throttle_; }  ///< as last set: -1..1, or 0..1 with a separate brake
 
     void Awake() override;
     void OnDisable() override;

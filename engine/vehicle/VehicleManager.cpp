@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/PlayerCamera.h"
 #include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehicleSound.h"
 
 namespace engine {
 
@@ -55,6 +56,9 @@ VehicleController* VehicleManager::Spawn(const VehicleModel& model, const glm::v
     if (!asPlayer && !controllable)
         rb->SetKinematic(true);
     if (asPlayer) {
+        // The player's car is heard from inside: its engine and tyres through the package's mixer group.
+        if (!root.GetComponent<VehicleSound>())
+            root.AddComponent<VehicleSound>();
         RegisterPlayer(*vehicle);
         if (!camera_) {
             GameObject& cam = GameObject::Create("player_camera");

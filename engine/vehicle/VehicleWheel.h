@@ -25,6 +25,7 @@ struct VehicleWheel {
     // ---- state after the last physics step
     bool grounded = false;
     float steerAngleDegrees = 0.0f;  ///< positive turns towards +x (right)
+    float slip = 0.0f;               ///< 0 gripping .. 1 sliding fully
     glm::dvec3 worldPosition{0.0};   ///< wheel centre
     glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };

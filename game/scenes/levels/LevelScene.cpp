@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -17,6 +18,7 @@
 #include "engine/services/VirtualCamera.h"
 #include "engine/vehicle/PlayerCamera.h"
 #include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehicleSound.h"
 #include "engine/vehicle/VehicleWheel.h"
 #include "engine/vehicle/controls/PlayerInput.h"
 #include "game/core/Car.h"
@@ -193,6 +195,13 @@ AICar& BuildTrafficCar(GameObject& root, int index) {
     body.SetConstraints(kUpright);
     AICar& ai = car.AddComponent<AICar>();
     for (size_t w = 0; w < ai.wheel.size(); ++w) ai.wheel[w] = built.wheels[w];
+    // Heard from the camera as it passes, quieter than the player's own engine; bigger vehicles rev lower.
+    engine::VehicleSound& sound = car.AddComponent<engine::VehicleSound>();
+    sound.placed = true;
+    sound.volume = 0.4f;
+    sound.cylinders = kind == TrafficKind::BoxTruck || kind == TrafficKind::Bus ? 6 : 4;
+    sound.idleRpm = kind == TrafficKind::BoxTruck || kind == TrafficKind::Bus ? 700.0f : 900.0f;
+    sound.cruiseRpmPerKmh = kind == TrafficKind::BoxTruck || kind == TrafficKind::Bus ? 14.0f : 22.0f;
     car.SetActive(false);  // until the traffic is placed
     return ai;
 }
@@ -274,6 +283,7 @@ void BuildLevel(engine::Scene&, int map) {
     mainCamera.SetTag("MainCamera");
     engine::Camera& eye = mainCamera.AddComponent<engine::Camera>();
     eye.farClipPlane = GraphicsSetting::FarClip(2);  // the graphics level sets its own when the level starts
+    mainCamera.AddComponent<engine::AudioListener>();
     mainCamera.AddComponent<engine::PlayerCamera>();
 
     // The graphics level: the car shaders and multisampling, then the post-processing, view distance and the

@@ -1,0 +1,232 @@
+#include "engine/vehicle/VehicleSound.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehicleManager.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+constexpr int kTable = 2048;  // one table spans two firings, so half orders (the engine's unevenness) fit
+constexpr float kSpeedOfSound = 343.0f;
+constexpr float kMaxTrafficRpm = 4500.0f;
+constexpr float kGlideSeconds = 0.015f;  // how fast the tone follows the revs
+
+// Engine cycles: `soft` off the throttle (a round tone, few harmonics), `hard` under load (rich, rasping).
+// Harmonic h of the table is h/2 of the firing frequency.
+struct Tables {
+    std::array<float, kTable + 1> soft{}, hard{};
+    Tables() {
+        const float softAmp[] = {0.25f, 1.0f, 0.12f, 0.45f, 0.05f, 0.2f, 0.0f, 0.1f, 0.0f, 0.05f};
+        std::uint32_t seed = 12345u;
+        const auto random = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<double>(seed >> 8) / 16777216.0;
+        };
+        for (int h = 1; h <= 28; ++h) {
+            const double phase = random() * kTau;
+            const float s = h <= 10 ? softAmp[h - 1] : 0.0f;
+            // Under load the firing harmonics fall off slowly and the half orders stay strong.
+            const float hard = (h % 2 == 0 ? 1.0f : 0.45f) / std::pow(static_cast<float>(h) / 2.0f, 0.75f);
+            for (int i = 0; i <= kTable; ++i) {
+                const double w = std::sin(kTau * h * i / kTable + phase);
+                soft[static_cast<size_t>(i)] += static_cast<float>(s * w);
+                this->hard[static_cast<size_t>(i)] += static_cast<float>(hard * w);
+            }
+        }
+        for (auto* table : {&soft, &hard}) {
+            float peak = 1e-6f;
+            for (float v : *table) peak = std::max(peak, std::abs(v));
+            for (float& v : *table) v /= peak;
+        }
+    }
+};
+
+const Tables& EngineTables() {
+    static const Tables tables;
+    return tables;
+}
+
+// One-pole smoothing coefficient for a time constant, per sample.
+float Coefficient(float seconds, int rate) {
+    return 1.0f - std::exp(-1.0f / (std::max(seconds, 1e-4f) * static_cast<float>(rate)));
+}
+float LowPassCoefficient(float hz, int rate) {
+    return 1.0f - std::exp(-static_cast<float>(kTau) * hz / static_cast<float>(rate));
+}
+
+}  // namespace
+
+void VehicleSound::Awake() {
+    EngineTables();  // built once, before the first sample is asked for
+    vehicle_ = gameObject().GetComponent<VehicleController>();
+    source_ = gameObject().GetComponent<AudioSource>();
+    if (!source_)
+        source_ = &gameObject().AddComponent<AudioSource>();
+    source_->generator = this;
+    source_->outputAudioMixerGroup = VehicleManager::mixerGroup();
+    source_->spatialBlend = placed ? 1.0f : 0.0f;
+    source_->minDistance = 6.0f;
+    source_->maxDistance = 90.0f;
+    source_->Play();
+}
+
+void VehicleSound::Update() {
+    const float dt = Time::deltaTime();
+    const glm::dvec3 position = vehicle_ ? vehicle_->PrecisePosition() : glm::dvec3(transform().position());
+    if (source_ && source_->outputAudioMixerGroup != VehicleManager::mixerGroup())
+        source_->outputAudioMixerGroup = VehicleManager::mixerGroup();
+    if (source_)
+        source_->spatialBlend = placed ? 1.0f : 0.0f;
+
+    // The frame's velocity: the body's where there is one (a car placed ahead in one jump is not fast).
+    glm::vec3 velocity(0.0f);
+    if (auto* body = gameObject().GetComponent<Rigidbody>(); body && body->body())
+        velocity = body->velocity();
+    else if (hasLast_ && dt > 0.0f)
+        velocity = glm::vec3((position - lastPosition_) / static_cast<double>(dt));
+    lastPosition_ = position;
+    hasLast_ = true;
+    const float speed = std::min(glm::length(velocity), 120.0f);
+
+    if (vehicle_) {
+        target_.rpm = vehicle_->EngineRpm();
+        target_.throttle = vehicle_->controllable ? std::clamp(vehicle_->throttleInput(), 0.0f, 1.0f) : 0.0f;
+        float skid = 0.0f;
+        for (const VehicleWheel& w : vehicle_->Wheels())
+            if (w.grounded)
+                skid = std::max(skid, w.slip);
+        const float sideways = std::abs(glm::dot(velocity, transform().right()));
+        const float sliding = std::max(std::clamp((skid - 0.25f) / 0.5f, 0.0f, 1.0f),
+                                       std::clamp((sideways - 1.5f) / 4.0f, 0.0f, 1.0f));
+        target_.slip = sliding * std::clamp(speed / 6.0f, 0.0f, 1.0f);
+        target_.level = vehicle_->engineRunning ? 1.0f : 0.0f;
+    } else {
+        target_.rpm = std::min(idleRpm + cruiseRpmPerKmh * speed * 3.6f, kMaxTrafficRpm);
+        target_.throttle = 0.35f;
+        target_.slip = 0.0f;
+        target_.level = 1.0f;
+    }
+
+    // A car passing the listener: the pitch follows how fast the distance between them changes.
+    target_.doppler = 1.0f;
+    const AudioListener* listener = AudioListener::active();
+    if (placed && listener) {
+        const float distance = glm::length(transform().position() - listener->transform().position());
+        if (lastListenerDistance_ >= 0.0f && dt > 0.0f) {
+            const float closing = (distance - lastListenerDistance_) / dt;
+            target_.doppler = std::clamp(kSpeedOfSound / (kSpeedOfSound + closing), 0.8f, 1.25f);
+        } else {
+            target_.doppler = dt > 0.0f ? target_.doppler : state().doppler;
+        }
+        if (dt > 0.0f)
+            lastListenerDistance_ = distance;
+    }
+    if (Time::timeScale <= 0.0f) {
+        target_.level = 0.0f;  // a frozen car makes no sound
+        target_.slip = 0.0f;
+    }
+}
+
+float VehicleSound::Noise() {
+    noise_ ^= noise_ << 13;
+    noise_ ^= noise_ >> 17;
+    noise_ ^= noise_ << 5;
+    return static_cast<float>(noise_) / 2147483648.0f - 1.0f;
+}
+
+void VehicleSound::Generate(float* out, int frames, int rate) {
+    const Tables& tables = EngineTables();
+    const double targetHz = std::max(target_.rpm, 0.0f) / 60.0 * std::max(cylinders, 1) / 2.0 *
+                            static_cast<double>(target_.doppler);
+    // The revs glide (a gear change drops them within a few hundredths of a second, never in one step); load
+    // and level follow a little slower.
+    const float glide = Coefficient(kGlideSeconds, rate);
+    const float loadRate = Coefficient(0.08f, rate);
+    const float levelRate = Coefficient(0.04f, rate);
+    const float slipRate = Coefficient(0.06f, rate);
+    const float jitterRate = Coefficient(0.01f, rate);
+    const float exhaustCut = LowPassCoefficient(900.0f + 0.25f * target_.rpm, rate);
+    const float gain = std::clamp(volume, 0.0f, 1.0f);
+    const float squealHz = 1150.0f;
+
+    for (int i = 0; i < frames; ++i) {
+        hz_ += (targetHz - hz_) * glide;
+        load_ += (target_.throttle - load_) * loadRate;
+        level_ += (target_.level - level_) * levelRate;
+        if (target_.level == 0.0f && level_ < 1e-3f)
+            level_ = 0.0f;  // faded out: silent, not a whisper that never ends
+        slip_ += (target_.slip - slip_) * slipRate;
+        if (target_.slip == 0.0f && slip_ < 1e-3f)
+            slip_ = 0.0f;
+
+        phase_ += hz_ / 2.0 / rate;
+        if (phase_ >= 1.0) {
+            phase_ -= std::floor(phase_);
+            jitterTarget_ = 1.0f + 0.1f * Noise();  // no two engine cycles quite alike
+        }
+        jitter_ += (jitterTarget_ - jitter_) * jitterRate;
+        const double at = phase_ * kTable;
+        const int index = std::min(static_cast<int>(at), kTable - 1);
+        const float frac = static_cast<float>(at - index);
+        const auto read = [&](const std::array<float, kTable + 1>& t) {
+            return t[static_cast<size_t>(index)] +
+                   (t[static_cast<size_t>(index) + 1] - t[static_cast<size_t>(index)]) * frac;
+        };
+        const float soft = read(tables.soft), hard = read(tables.hard);
+        const float wave = soft + (hard - soft) * load_;
+
+        // Exhaust: noise pulsed by the firings, stronger under load.
+        exhaust_ += (Noise() - exhaust_) * exhaustCut;
+        const float pulse = std::max(hard, 0.0f);
+        const float raw = wave * jitter_ + exhaust_ * pulse * (0.5f + 1.5f * load_);
+        // Brightness opens with the throttle.
+        tone_ += (raw - tone_) * LowPassCoefficient(1400.0f + 4200.0f * load_, rate);
+        const float engine = tone_ * (0.45f + 0.55f * load_) * level_;
+
+        float tyre = 0.0f;
+        if (slip_ > 1e-4f) {
+            const float n = Noise();
+            tyreBand1_ += (n - tyreBand1_) * 0.25f;
+            tyreBand2_ += (n - tyreBand2_) * 0.03f;
+            squealPhase_ += (squealHz * (1.0f + 0.02f * tyreBand2_)) / rate;
+            squealPhase_ -= std::floor(squealPhase_);
+            tyre = ((tyreBand1_ - tyreBand2_) * 0.9f +
+                    0.35f * static_cast<float>(std::sin(kTau * squealPhase_))) *
+                   slip_;
+        }
+        const float v = (0.6f * engine + 0.5f * tyre) * gain;
+        out[2 * i] = v;
+        out[2 * i + 1] = v;
+    }
+}
+
+void VehicleSound::Skip(int frames, int rate) {
+    // Unheard: keep the revs' glide and the cycle's phase going, without making samples.
+    const double targetHz = std::max(target_.rpm, 0.0f) / 60.0 * std::max(cylinders, 1) / 2.0 *
+                            static_cast<double>(target_.doppler);
+    const double settle = 1.0 - std::pow(1.0 - static_cast<double>(Coefficient(kGlideSeconds, rate)), frames);
+    const double startHz = hz_;
+    hz_ += (targetHz - hz_) * settle;
+    phase_ += (startHz + hz_) * 0.5 / 2.0 / rate * frames;
+    phase_ -= std::floor(phase_);
+    const auto follow = [&](float& value, float target, float seconds) {
+        value +=
+            (target - value) * static_cast<float>(1.0 - std::pow(1.0 - Coefficient(seconds, rate), frames));
+    };
+    follow(load_, target_.throttle, 0.08f);
+    follow(level_, target_.level, 0.04f);
+    follow(slip_, target_.slip, 0.06f);
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+/// The sound of a car, made while it drives: the engine as a few harmonics of its firing frequency with
+/// pulsed exhaust noise, rising with the engine speed and growing harder and brighter with the throttle (a
+/// gear change is heard as the quick drop of the revs), and tyre noise while the wheels slide.
+///
+/// On a car with a VehicleController it follows the controller's rpm, throttle and wheel slip; on any other
+/// moving object (traffic) it makes up revs from its speed. It plays through an AudioSource on its own
+/// object in the package's mixer group. `placed` cars are heard from the AudioListener, quieter with
+/// distance, shifted in pitch as they pass. While game time stands still the engine falls silent.
+
+#include <array>
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "engine/audio/AudioGenerator.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class AudioSource;
+class VehicleController;
+
+class VehicleSound : public Component, public AudioGenerator {
+public:
+    float volume = 0.8f;         ///< overall level 0..1
+    bool placed = false;         ///< heard from the listener (traffic) instead of from inside the car
+    int cylinders = 4;           ///< firings per two turns of the crank
+    float idleRpm = 900.0f;      ///< revs of a car that is not driven by a controller, at rest
+    float cruiseRpmPerKmh = 22;  ///< and their rise with its speed
+
+    /// The state the sound is made from, refreshed every frame (readable for tests).
+    struct State {
+        float rpm = 0.0f;
+        float throttle = 0.0f;  ///< 0..1, the engine's load
+        float slip = 0.0f;      ///< 0..1, how hard the tyres slide
+        float level = 0.0f;     ///< 0 while the engine is off or game time stands still
+        float doppler = 1.0f;   ///< pitch factor of a placed car passing the listener
+    };
+    const State& state() const { return target_; }
+    /// The frequency the engine is sounding at now (firings a second, after the glide and the Doppler shift).
+    float firingHz() const { return static_cast<float>(hz_); }
+    AudioSource* source() const { return source_; }
+
+    void Awake() override;
+    void Update() override;
+
+    void Generate(float* out, int frames, int rate) override;
+    void Skip(int frames, int rate) override;
+
+private:
+    float Noise();
+
+    VehicleController* vehicle_ = nullptr;
+    AudioSource* source_ = nullptr;
+    State target_;
+    glm::dvec3 lastPosition_{0.0};
+    bool hasLast_ = false;
+    float lastListenerDistance_ = -1.0f;
+
+    // Synthesis state, moved on sample by sample.
+    double phase_ = 0.0;  // 0..1 over two firings
+    double hz_ = 0.0;     // firing frequency now
+    float load_ = 0.0f, level_ = 0.0f, slip_ = 0.0f;
+    float jitter_ = 1.0f, jitterTarget_ = 1.0f;
+    float exhaust_ = 0.0f, tone_ = 0.0f;
+    float tyreBand1_ = 0.0f, tyreBand2_ = 0.0f;
+    double squealPhase_ = 0.0;
+    std::uint32_t noise_ = 0x9e3779b9u;
+};
+
+}  // namespace engine
