@@ -9,8 +9,8 @@
 #include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/LoadSceneHandler.h"
+#include "game/core/PassRewardList_Excel.h"
 #include "game/core/Save.h"
-#include "game/race/standin/PassRewardList_Excel.h"
 
 namespace game {
 

@@ -11,9 +11,7 @@ class Transform;
 
 namespace game {
 
-namespace standin {
 struct PassRewardList_Excel;
-}
 
 class TaskCollector : public engine::Component {
 public:
@@ -22,9 +20,9 @@ public:
     static constexpr int kCarTask = 6;
     static constexpr int kPassTask = 7;
 
-    const standin::PassRewardList_Excel* passReward_list = nullptr;  ///< the pass level table (editor data)
-    int dangerCollision = 0;                                         ///< this run
-    int overtaking = 0;                                              ///< this run
+    const PassRewardList_Excel* passReward_list = nullptr;  ///< the pass level table (editor data)
+    int dangerCollision = 0;                                ///< this run
+    int overtaking = 0;                                     ///< this run
     engine::Transform* playerCar = nullptr;
 
     TaskCollector();  ///< listens to its events while enabled

@@ -14,6 +14,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/services/LocalizationTable.h"
 #include "game/audio/GameAudio.h"
+#include "game/core/AssetDir.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
@@ -122,6 +123,7 @@ bool SetupGame(const engine::CommandLine&, const std::filesystem::path& assetDir
     engine::LocalizationTable::SetAssetFolder(assetDir.string());
     SetContentAssetDir(assetDir);
     SetSoundAssetDir(assetDir / "audio");
+    SetGameAssetDir(assetDir);
     RegisterScenes();
     RegisterAutomation();
     return true;

@@ -11,6 +11,7 @@
 #include "game/core/Instance.h"
 #include "game/core/LoadSceneHandler.h"
 #include "game/core/NewGame.h"
+#include "game/core/PassRewardList_Excel.h"
 #include "game/core/Save.h"
 #include "game/core/Scene.h"
 #include "game/core/StartScene.h"
@@ -40,7 +41,8 @@ void BuildStart(engine::Scene&) {
     GameObject& loader = GameObject::Create("LoadSceneHandler", &global.transform());
     LoadSceneHandler& loadSceneHandler = loader.AddComponent<LoadSceneHandler>();
     BuildLoadingScreen(global, loadSceneHandler);
-    GameObject::Create("TaskCollector", &global.transform()).AddComponent<TaskCollector>();
+    GameObject::Create("TaskCollector", &global.transform()).AddComponent<TaskCollector>().passReward_list =
+        &PassRewardList_Excel::Table();
     GlobalAudioHandler& audio = BuildGlobalAudio(global);
 
     GameObject& setting = GameObject::Create("GlobalSetting");

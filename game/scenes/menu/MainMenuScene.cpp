@@ -20,10 +20,13 @@
 #include "game/menu/DailyRewards.h"
 #include "game/menu/Garage.h"
 #include "game/menu/MenuPanel.h"
+#include "game/menu/Pass.h"
 #include "game/menu/Rate.h"
 #include "game/menu/Rules.h"
 #include "game/menu/Setting.h"
+#include "game/menu/ShowAddReward.h"
 #include "game/menu/ShowWallet.h"
+#include "game/menu/Task.h"
 #include "game/menu/VolumeRange.h"
 #include "game/race/GraphicsHandler.h"
 #include "game/scenes/menu/CardTint.h"
@@ -299,33 +302,26 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
                       kWhite, "play", "Map_Drive", 38.0f, [&map] { map.OpenLv(); });
 }
 
-// The panels that later work fills: pass and tasks, with their titles and controls.
-void BuildPassAndTasks(GameObject& canvas, MenuPanel& menu) {
-    GameObject& pass =
-        FullPanel(canvas, "pass_panel", "Pass_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
-    pass.GetComponent<engine::RectTransform>()->SetAnchoredPosition({0.0f, -110.0f});
-    menu.pass_panel = &pass;
-    Icon(pass, "emblem", kCenter, {0.0f, -30.0f}, 240.0f, "trophy", Hex(0xFFFFFF, 0.07f));
-    GameObject& task =
-        FullPanel(canvas, "task_panel", "Task_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
-    task.GetComponent<engine::RectTransform>()->SetAnchoredPosition({0.0f, -110.0f});
-    menu.task_panel = &task;
-    Icon(task, "emblem", kCenter, {0.0f, -30.0f}, 240.0f, "list", Hex(0xFFFFFF, 0.07f));
-
+// The tab strip between the pass and the tasks, then the two panels with their badges on the tabs.
+void BuildPassAndTasks(GameObject& canvas, MenuPanel& menu, Pass*& pass, Task*& tasks) {
     GameObject& tabs = Box(canvas, "pass_button", kTop, {0.0f, -134.0f}, {640.0f, 84.0f});
     menu.pass_button = &tabs;
+    GameObject* tab[2] = {};
     for (bool isPass : {true, false}) {
-        GameObject& tab = Box(tabs, isPass ? "pass_tab" : "task_tab", isPass ? kLeft : kRight, {0.0f, 0.0f},
-                              {320.0f, 84.0f});
-        AddImage(tab, "option_on", kOrange);
-        AddButton(tab, [&menu, isPass] { isPass ? menu.OpenPass() : menu.OpenTask(); });
+        GameObject& t = Box(tabs, isPass ? "pass_tab" : "task_tab", isPass ? kLeft : kRight, {0.0f, 0.0f},
+                            {320.0f, 84.0f});
+        AddImage(t, "option_on", kOrange);
+        AddButton(t, [&menu, isPass] { isPass ? menu.OpenPass() : menu.OpenTask(); });
         // The cover turns the tab that is not open back to a plain one; touches go through to the tab.
-        GameObject& cover = Fill(tab, isPass ? "block_pass" : "block_task");
+        GameObject& cover = Fill(t, isPass ? "block_pass" : "block_task");
         AddImage(cover, "menu_tabcover").raycastTarget = false;
         (isPass ? menu.block_pass : menu.block_task) = &cover;
-        AddLocalized(Fill(tab, "label"), isPass ? "Menu_Pass" : "Menu_Tasks",
+        AddLocalized(Fill(t, "label"), isPass ? "Menu_Pass" : "Menu_Tasks",
                      {kBodySize, true, kWhite, Align::MiddleCenter});
+        tab[isPass ? 0 : 1] = &t;
     }
+    pass = &BuildPassPanel(canvas, menu, *tab[0]);
+    tasks = &BuildTaskPanel(canvas, menu, *tab[1]);
 }
 
 void BuildOverlays(GameObject& canvas, MenuPanel& menu, Rate*& rateOut) {
@@ -373,14 +369,6 @@ void BuildOverlays(GameObject& canvas, MenuPanel& menu, Rate*& rateOut) {
     }
 }
 
-void BuildRewardPopUp(GameObject& canvas, MenuPanel& menu) {
-    OverlayParts pop = Overlay(canvas, "addReward_panel", "Reward_Title", {820.0f, 520.0f});
-    menu.addReward_panel = &pop.root;
-    Icon(pop.card, "reward_icon", kCenter, {0.0f, 10.0f}, 150.0f, "gift", kGreen);
-    ActionButton(pop.card, "reward_ok", kBottom, {0.0f, 50.0f}, {360.0f, 110.0f}, "gradient_green", kWhite,
-                 "check", "Reward_Ok", 34.0f, [&menu] { menu.Back(); });
-}
-
 }  // namespace
 
 void BuildMainMenu(engine::Scene&) {
@@ -413,10 +401,14 @@ void BuildMainMenu(engine::Scene&) {
     Garage& garage = BuildGaragePanel(canvasObject, menu, backdrop);
     BuildChoseMap(canvasObject, menu, chose);
     DailyRewards& daily = BuildDailyPanel(canvasObject, menu, *menu.reward_button);
-    BuildPassAndTasks(canvasObject, menu);
+    Pass* pass = nullptr;
+    Task* tasks = nullptr;
+    BuildPassAndTasks(canvasObject, menu, pass, tasks);
     BuildTopBar(canvasObject, menu, wallet);
     BuildOverlays(canvasObject, menu, rate);
     BuildRewardPopUp(canvasObject, menu);
+    ShowAddReward& rewardBadge =
+        BuildRewardBadge(canvasObject, menu.main_panel->transform().Find("open_pass")->gameObject());
 
     // Everything starts hidden; the menu's Init shows the first page.
     for (GameObject* o :
@@ -429,9 +421,10 @@ void BuildMainMenu(engine::Scene&) {
     // Start-up list: the volumes and the coin label first, then the garage (the chosen car on the stand), the
     // panel navigation last (it reads what the daily rewards set up, and shows the first page).
     GameObject& start = engine::GameObject::Create("StartScene");
-    start.AddComponent<StartScene>().list_init = {&graphics->gameObject(), &wallet->gameObject(),
-                                                  &setting.gameObject(),   &daily.gameObject(),
-                                                  &garage.gameObject(),    &canvasObject};
+    start.AddComponent<StartScene>().list_init = {
+        &graphics->gameObject(), &wallet->gameObject(),     &setting.gameObject(),
+        &daily.gameObject(),     &rewardBadge.gameObject(), &pass->gameObject(),
+        &tasks->gameObject(),    &garage.gameObject(),      &canvasObject};
     (void)chose;
 }
 

@@ -91,7 +91,7 @@ TEST_F(MenuSceneTest, ChangingTheLanguageRendersEveryTextInIt) {
                             "task_panel", "exit_panel", "rate_panel", "data_panel", "addReward_panel",
                             "setting_panel", "main_panel", "reward_button", "exit_button", "pass_button",
                             // displays inside the panels that show only in some states
-                            "Canvas/reward_panel/timer",
+                            "Canvas/reward_panel/timer", "map2Reward",
                             // the garage's views and markers that its car view hides
                             "color_panel", "play", "upgrade", "color", "maxUpgrade_0", "maxUpgrade_1",
                             "maxUpgrade_2", "maxUpgrade_3", "maxUpgrade_4", "Canvas/garage_panel/buy_button"};

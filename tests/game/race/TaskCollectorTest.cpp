@@ -1,8 +1,8 @@
 // The task collector's run-end bookkeeping: the distance to the total and the map's task, overtakes, near
 // misses, the pass levels reached, cars added, and a run counted once whatever raises `crash` again.
 
+#include "game/core/PassRewardList_Excel.h"
 #include "game/race/TaskCollector.h"
-#include "game/race/standin/PassRewardList_Excel.h"
 #include "tests/game/race/RaceFixture.h"
 
 namespace game::testing {
@@ -14,7 +14,11 @@ protected:
         RaceTest::SetUp();
         collector = &engine::GameObject::Create("TaskCollector").AddComponent<TaskCollector>();
         // Deliberately out of order: every row is looked at.
-        for (int d : {5000, 100, 900, 3000, 600, 100000}) pass.passReward_list.push_back({d});
+        for (int d : {5000, 100, 900, 3000, 600, 100000}) {
+            PassReward_Excel row;
+            row.distance = d;
+            pass.passReward_list.push_back(row);
+        }
         collector->passReward_list = &pass;
         GlobalEvent::newTaskProgress.Bind<&TaskCollectorTest::Progress>(this);
     }
@@ -30,7 +34,7 @@ protected:
     }
 
     TaskCollector* collector = nullptr;
-    standin::PassRewardList_Excel pass;
+    PassRewardList_Excel pass;
     int progressRaised = 0;
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+/// Fills the reward pop-up with what was just collected: coins with their amount, the map won or the car won,
+/// each with its picture and name. It grants nothing; the pop-up is shown and hidden by the panel navigation.
+/// It sits on an object that stays active while the menu runs, so it hears the rewards while the pop-up is
+/// hidden.
+
+#include "engine/core/Component.h"
+#include "game/core/TypeReward.h"
+
+namespace engine {
+class GameObject;
+class Graphic;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class AddReward : public engine::Component {
+public:
+    // ---- editor references
+    engine::GameObject* reward_panel = nullptr;  ///< the reward view inside the pop-up
+    engine::GameObject* cointReward = nullptr;   ///< the coin view
+    engine::Text* cointCount_t = nullptr;        ///< its amount
+    engine::GameObject* map2Reward = nullptr;    ///< the picture of map 2
+    engine::GameObject* map3Reward = nullptr;    ///< the picture of any other map, drawn as the map won
+    engine::GameObject* car5Reward = nullptr;    ///< the picture of a car, drawn as the car won
+    // What the pictures show (optional): the map's picture and name, the car's name and paint.
+    int* mapPicture = nullptr;            ///< the picture index drawn by map3Reward
+    engine::Text* mapName_t = nullptr;    ///< the name under map3Reward
+    engine::Text* carName_t = nullptr;    ///< the name under car5Reward
+    engine::Graphic* carPaint = nullptr;  ///< tinted with the car's own paint
+
+    AddReward();  ///< hears the three reward events while enabled
+
+    void DailyReward(int day, int coins);
+    void TaskReward(int coins) { CointReward(coins); }
+    void AddPassReward(bool pass, int id, TypeReward type, int amount);
+
+private:
+    void OpenReward();
+    void CointReward(int n);
+};
+
+}  // namespace game
