@@ -40,10 +40,8 @@ class ProgressionTest : public MenuSceneTest {
 protected:
     void SetUp() override {
         MenuSceneTest::SetUp();
-        ASSERT_TRUE(GlobalCarHandler::LoadCatalogue(std::string(RUSHLANE_ASSET_DIR) + "/cars.json"));
         Save::save.rules = true;
         Save::save.task.resize(8);
-        Save::save.cars.push_back(GlobalCarHandler::NewCar(0));
         GlobalEvent::countRawardTask.Bind<&Counts::Task>(&counts);
         GlobalEvent::countRawardPass.Bind<&Counts::Pass>(&counts);
         GlobalEvent::addPassReward.Bind<&Counts::PassReward>(&counts);
