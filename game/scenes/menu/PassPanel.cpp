@@ -103,7 +103,7 @@ void Cell(GameObject& track, int level, bool isPass) {
     reward.icon_img->raycastTarget = false;
     GameObject& amount = Box(cell, "reward_t", kBottom, {0.0f, 10.0f}, {150.0f, 40.0f});
     reward.reward_t = &AddLiteral(amount, "0", {kBodySize - 2.0f, true, kWhite, Align::MiddleCenter});
-    reward.reward_t->wrap = false;
+    reward.reward_t->SetWrap(false);
 
     // The cover, last so that it lies over the cell and takes its touches.
     GameObject& block = Fill(cell, "block");

@@ -113,7 +113,7 @@ Task& BuildTaskPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost)
         AddButton(status, [&panel] { panel.AddReward(); });
         GameObject& statusText = Fill(status, "status_t");
         panel.status_t = &AddLiteral(statusText, "", {kBodySize - 2.0f, true, kBlack, Align::MiddleCenter});
-        panel.status_t->wrap = false;
+        panel.status_t->SetWrap(false);
         tasks.task.push_back(&panel);
     }
 
