@@ -168,6 +168,10 @@ void VehicleController::SetHandbrake(bool handbrake) {
     handbrake_ = handbrake;
 }
 
+float VehicleController::TopSpeedKmh() const {
+    return std::max(topSpeedBase + topSpeedShare * maxSpeed, 1.0f);
+}
+
 float VehicleController::SpeedKmh() const {
     PhysicsBody* b = rigidbody_ ? rigidbody_->body() : nullptr;
     return b ? glm::length(b->Velocity()) * kMsToKmh : 0.0f;
@@ -246,7 +250,7 @@ void VehicleController::Drive(float dt, PhysicsBody& body) {
     const glm::vec3 velocity = body.Velocity();
     const float speed = glm::length(velocity);
     const float forwardSpeed = glm::dot(velocity, forward);
-    const float topSpeed = std::max(maxSpeed, 1.0f) / kMsToKmh;
+    const float topSpeed = TopSpeedKmh() / kMsToKmh;
     const float mass = body.mass();
 
     const float throttle = controllable ? throttle_ : 0.0f;
@@ -346,7 +350,7 @@ void VehicleController::Drive(float dt, PhysicsBody& body) {
 }
 
 void VehicleController::UpdateGearbox(float speed) {
-    const float topSpeed = std::max(maxSpeed, 1.0f) / kMsToKmh;
+    const float topSpeed = TopSpeedKmh() / kMsToKmh;
     if (gear_ < 1)
         gear_ = 1;
     while (gear_ < 6 && speed > kGearTop[gear_ - 1] * topSpeed * 0.97f) ++gear_;

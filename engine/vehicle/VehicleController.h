@@ -27,7 +27,11 @@ public:
     ~VehicleController() override;
 
     // ---- tuning
-    float maxSpeed = 200.0f;               ///< top speed, km/h
+    float maxSpeed = 200.0f;  ///< top-speed rating, km/h (see TopSpeedKmh)
+    /// The car tops out at topSpeedBase + topSpeedShare × maxSpeed, km/h. The defaults make the rating the
+    /// top speed itself; a car model may flatten the curve so that its ratings spread less on the road.
+    float topSpeedBase = 0.0f;
+    float topSpeedShare = 1.0f;
     float tractionAssist = 0.5f;           ///< 0..1: how strongly sideways slip and stray yaw are damped
     bool controllable = true;              ///< false: inputs are ignored and the car coasts
     bool engineRunning = true;             ///< false: no drive force, rpm 0
@@ -53,6 +57,7 @@ public:
     void SetHandbrake(bool handbrake);
 
     // ---- readings
+    float TopSpeedKmh() const;      ///< the top speed the tuning gives, km/h
     float SpeedKmh() const;         ///< speed over ground, km/h, never negative
     float ForwardSpeedKmh() const;  ///< signed along the car's heading
     float EngineRpm() const { return engineRunning ? rpm_ : 0.0f; }

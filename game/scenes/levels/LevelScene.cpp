@@ -206,8 +206,10 @@ AICar& BuildTrafficCar(GameObject& root, int index) {
     return ai;
 }
 
+}  // namespace
+
 // The player's car for the vehicle package: the catalogue model in the owned car's paint, its body box, the
-// wheels where the model has them, the contact timer, and the two sensor triggers.
+// wheels where the model has them, the handling curve, the contact timer, and the two sensor triggers.
 GameObject& BuildPlayerCar(const Car& owned) {
     const CarInfo& info = GlobalCarHandler::ShowCarInfo(owned.id);
     GameObject& car = GameObject::Create("PlayerCar");
@@ -226,6 +228,11 @@ GameObject& BuildPlayerCar(const Car& owned) {
     const glm::vec3 size = 2.0f * built.bodyHalfExtents - glm::vec3(0.0f, lift, 0.0f);
     car.AddComponent<BoxCollider>(center, size);
     engine::VehicleController& vehicle = car.AddComponent<engine::VehicleController>();
+    // Every player car shares one handling curve; its stats set the multipliers and the top-speed rating.
+    vehicle.acceleration = kPlayerAcceleration;
+    vehicle.brakeDeceleration = kPlayerBrakeDeceleration;
+    vehicle.topSpeedBase = kTopSpeedBaseKmh;
+    vehicle.topSpeedShare = kTopSpeedShare;
     for (size_t w = 0; w < 4 && w < vehicle.Wheels().size(); ++w) {
         if (!built.wheels[w])
             continue;
@@ -251,8 +258,6 @@ GameObject& BuildPlayerCar(const Car& owned) {
     Trigger(danger, {center.x, 0.8f, center.z}, {size.x + 1.9f, 1.6f, size.z + 3.0f});
     return car;
 }
-
-}  // namespace
 
 void BuildLevel(engine::Scene&, int map) {
     if (map < 0 || map >= MapTheme::kMapCount)

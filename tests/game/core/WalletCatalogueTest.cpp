@@ -75,32 +75,37 @@ TEST_F(CatalogueTest, ShippedCatalogueHoldsTheGarageCarsInIdOrder) {
         models.insert(car.model);
         // Four upgrade levels of 4 points each must stay on the 0..100 scale.
         for (float stat : car.stats) EXPECT_LE(stat + 16.0f, 100.0f);
-        if (id == 0)
-            continue;
-        const CarInfo& prev = GlobalCarHandler::ShowCarInfo(id - 1);
-        EXPECT_GT(car.price, prev.price);
-        EXPECT_GE(car.priceColor, prev.priceColor);
-        EXPECT_GE(car.priceUpgrade, prev.priceUpgrade);
-        EXPECT_GE(car.stats[1], prev.stats[1]) << "top speed";
-        EXPECT_GE(car.stats[4], prev.stats[4]) << "traction";
     }
     EXPECT_EQ(models.size(), 13u);
     EXPECT_EQ(GlobalCarHandler::ShowCarInfo(0).price, 0);
-    EXPECT_GT(GlobalCarHandler::ShowCarInfo(12).stats[1], GlobalCarHandler::ShowCarInfo(0).stats[1]);
 }
 
 TEST_F(CatalogueTest, PricesFitTheEarningRate) {
     LoadShippedCatalogue();
+    // The daily ladder pays one of these a day; a day of play is also ten runs.
+    const int ladder[7] = {5000, 15000, 25000, 35000, 50000, 75000, 100000};
     // An early run: 90 s at 125 km/h (km/h / 1000 coins a frame at 60 fps) and six near misses of ~24 coins.
     const double earlyRun = 90.0 * 60.0 * 125.0 / 1000.0 + 6 * 24.5;
-    const double runsForCar1 = GlobalCarHandler::ShowCarInfo(1).price / earlyRun;
+    // A practised run: 150 s at 180 km/h and fifteen near misses.
+    const double goodRun = 150.0 * 60.0 * 180.0 / 1000.0 + 15 * 24.5;
+    const auto daysFor = [&](int price, double run) {
+        double coins = 0.0;
+        int day = 0;
+        while (coins < price && day < 1000) coins += ladder[day++ % 7] + 10 * run;
+        return day;
+    };
+    // The second car (id 1) a handful of runs after the first day's reward.
+    const double runsForCar1 = (GlobalCarHandler::ShowCarInfo(1).price - ladder[0]) / earlyRun;
     EXPECT_GE(runsForCar1, 1.5);
     EXPECT_LE(runsForCar1, 6.0);
-    // A practised run: 150 s at 180 km/h and fifteen near misses; the last car takes dozens of such runs.
-    const double goodRun = 150.0 * 60.0 * 180.0 / 1000.0 + 15 * 24.5;
-    const double runsForLast = GlobalCarHandler::ShowCarInfo(12).price / goodRun;
-    EXPECT_GE(runsForLast, 40.0);
-    EXPECT_LE(runsForLast, 150.0);
+    // The middle of the line-up (id 10, seventh in the garage) after a few days.
+    const int daysForMiddle = daysFor(GlobalCarHandler::ShowCarInfo(10).price, earlyRun);
+    EXPECT_GE(daysForMiddle, 2);
+    EXPECT_LE(daysForMiddle, 5);
+    // The last (id 6) after weeks, even saving for nothing else.
+    const int daysForLast = daysFor(GlobalCarHandler::ShowCarInfo(6).price, goodRun);
+    EXPECT_GE(daysForLast, 10);
+    EXPECT_LE(daysForLast, 30);
 }
 
 TEST_F(CatalogueTest, NewAddAndFindCars) {

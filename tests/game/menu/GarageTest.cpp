@@ -7,6 +7,7 @@
 #include "MenuSceneFixture.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Text.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Slider.h"
 #include "engine/vehicle/VehicleController.h"
@@ -238,13 +239,14 @@ TEST_F(GarageTest, TheCartTakesUpToFourConsecutiveLevelsOfOneStat) {
     EXPECT_FALSE(Visible("priceUpgrade_t_2"));
     EXPECT_TRUE(Visible("upgrade_active_2"));
     EXPECT_FALSE(Visible("upgrade_noActive_2"));
-    EXPECT_EQ(TextOf("stat_t_2"), "25<color=green>+16</color>");
-    EXPECT_FLOAT_EQ(Fill("sliderStat_2"), 0.25f);
-    EXPECT_FLOAT_EQ(Fill("sliderUpgrade_2"), 0.41f);
-    EXPECT_FLOAT_EQ(Fill("sliderMaxUpgrade_2"), 0.41f);
+    const float brakes = car.stats[2];
+    EXPECT_EQ(TextOf("stat_t_2"), engine::text::Default(brakes) + "<color=green>+16</color>");
+    EXPECT_FLOAT_EQ(Fill("sliderStat_2"), brakes / 100.0f);
+    EXPECT_FLOAT_EQ(Fill("sliderUpgrade_2"), (brakes + 16.0f) / 100.0f);
+    EXPECT_FLOAT_EQ(Fill("sliderMaxUpgrade_2"), (brakes + 16.0f) / 100.0f);
     // The other rows keep their base state with their next level's price.
     EXPECT_TRUE(Visible("upgrade_noActive_0"));
-    EXPECT_EQ(TextOf("stat_t_0"), "20");
+    EXPECT_EQ(TextOf("stat_t_0"), engine::text::Default(car.stats[0]));
     EXPECT_FLOAT_EQ(Fill("sliderUpgrade_0"), 0.0f);
 
     // Another stat's control empties the cart and starts again from that stat.
@@ -254,7 +256,7 @@ TEST_F(GarageTest, TheCartTakesUpToFourConsecutiveLevelsOfOneStat) {
     EXPECT_EQ(G().shownPrice(), base);
     EXPECT_TRUE(Visible("upgrade_noActive_2"));
     EXPECT_TRUE(Visible("priceUpgrade_t_2"));
-    EXPECT_EQ(TextOf("stat_t_2"), "25");
+    EXPECT_EQ(TextOf("stat_t_2"), engine::text::Default(brakes));
 }
 
 TEST_F(GarageTest, BoughtLevelsRaiseTheStatAndPutTheNextLevelInTheCart) {
@@ -263,6 +265,7 @@ TEST_F(GarageTest, BoughtLevelsRaiseTheStatAndPutTheNextLevelInTheCart) {
     Click("open_garage");
     Click("upgrade");
     const int base = G().showCar().priceUpgrade;
+    const float top = G().showCar().stats[1];
     Click("stat_button_1");
     Click("stat_button_1");
     events.order.clear();
@@ -271,20 +274,20 @@ TEST_F(GarageTest, BoughtLevelsRaiseTheStatAndPutTheNextLevelInTheCart) {
     EXPECT_EQ(Save::save.coint, 100000 - (2 * base + 800));
     const Car stored = Stored().cars[0];
     EXPECT_EQ(stored.addUpgrade[1], 2);
-    EXPECT_FLOAT_EQ(stored.stats[1], 24.0f + 8.0f);
-    EXPECT_FLOAT_EQ(Fill("sliderStat_1"), 0.32f);
+    EXPECT_FLOAT_EQ(stored.stats[1], top + 8.0f);
+    EXPECT_FLOAT_EQ(Fill("sliderStat_1"), (top + 8.0f) / 100.0f);
     // The third level is already in the cart with its price.
     EXPECT_EQ(G().chosenUpgrade(), 1);
     EXPECT_EQ(G().cartLevels(), 1);
     EXPECT_EQ(TextOf(kPrice), std::to_string(base + 1600));
-    EXPECT_EQ(TextOf("stat_t_1"), "32<color=green>+4</color>");
+    EXPECT_EQ(TextOf("stat_t_1"), engine::text::Default(top + 8.0f) + "<color=green>+4</color>");
 
     // Two more purchases fill the stat: its control goes off and its max marker shows.
     Click(kBuy);
     EXPECT_EQ(G().cartLevels(), 1);
     Click(kBuy);
     EXPECT_EQ(Save::save.cars[0].addUpgrade[1], 4);
-    EXPECT_FLOAT_EQ(Save::save.cars[0].stats[1], 40.0f);
+    EXPECT_FLOAT_EQ(Save::save.cars[0].stats[1], top + 16.0f);
     EXPECT_EQ(G().cartLevels(), 0);
     EXPECT_EQ(TextOf(kPrice), "0");
     EXPECT_FALSE(Interactable(kBuy));
