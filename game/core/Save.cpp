@@ -46,6 +46,12 @@ std::optional<Save_json> ReadFile() {
     return record;
 }
 
+// The record's text as last written, or as loaded: what storage holds, as far as this launch knows.
+std::string& LastWritten() {
+    static std::string text;
+    return text;
+}
+
 }  // namespace
 
 std::string Save::FilePath() {
@@ -59,10 +65,16 @@ void Save::Load() {
         save = std::move(*pref);
     else if (file)
         save = std::move(*file);
+    LastWritten() = SaveText::Write(save);
+}
+
+bool Save::ChangedSinceWrite() {
+    return SaveText::Write(save) != LastWritten();
 }
 
 void Save::Write() {
     const std::string text = SaveText::Write(save);
+    LastWritten() = text;
     engine::Prefs::SetString(kPrefKey, text);
     if (engine::Prefs::LastWriteFailed())
         engine::Log::Info("Save: the preference store could not be written");
@@ -85,6 +97,11 @@ void Save::SaveGame(int, int) {
 }
 void Save::SaveGame(bool, int, TypeReward, int) {
     Write();
+}
+
+void Save::OnApplicationQuit() {
+    if (ChangedSinceWrite())
+        Write();
 }
 
 template <auto*... Slots>

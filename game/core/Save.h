@@ -1,7 +1,9 @@
 #pragma once
 /// Keeps the record `Save::save` in its two stores: the preference "Save" and the file <data
 /// folder>/Save.json. Loads once at launch (the copy with more distance driven wins, ties to the preference)
-/// and writes both on each of twelve bus events while enabled. Sits on the persistent object.
+/// and writes both on each of twelve bus events while enabled, and once more when the application quits if
+/// the record changed since the last write (the settings screen changes it without a trigger). Sits on the
+/// persistent object.
 
 #include <string>
 
@@ -26,11 +28,15 @@ public:
     void SaveGame(int);
     void SaveGame(int, int);
     void SaveGame(bool, int, TypeReward, int);
+    /// Writes the record when it differs from what was last written or loaded.
+    void OnApplicationQuit() override;
 
     /// Loads as Init does, without a component (tools, tests).
     static void Load();
     /// Writes as SaveGame does.
     static void Write();
+    /// Whether the record differs from the text last written or loaded.
+    static bool ChangedSinceWrite();
     /// <persistent data folder>/Save.json
     static std::string FilePath();
     /// Preference key of the record.

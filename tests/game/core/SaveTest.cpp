@@ -167,6 +167,37 @@ TEST_F(SaveTest, ExactlyTheTwelveTriggersWrite) {
     EXPECT_EQ(GlobalEvent::newCoint.BindingCount(), 1u);
 }
 
+// Changes that no trigger writes (the speed unit, the volumes, the graphics level) reach both stores when the
+// application quits; an unchanged record is not written again.
+TEST_F(SaveTest, QuittingWritesTheRecordOnlyWhenItChanged) {
+    engine::Prefs::SetString("Save", Copy(7, 70));
+    auto& save = engine::GameObject::Create("persistent").AddComponent<Save>();
+    save.Init();
+    save.OnApplicationQuit();
+    EXPECT_FALSE(engine::Storage::Exists(Save::FilePath())) << "nothing changed since the load";
+
+    Save::save.speedMpH = true;
+    Save::save.music = -30.0f;
+    Save::save.graphics = 2;
+    save.OnApplicationQuit();
+    Save::save = Save_json{};
+    engine::Prefs::Reload();
+    save.Init();
+    EXPECT_TRUE(Save::save.speedMpH);
+    EXPECT_EQ(Save::save.music, -30.0f);
+    EXPECT_EQ(Save::save.graphics, 2);
+    std::string fileText;
+    ASSERT_TRUE(engine::Storage::ReadText(Save::FilePath(), fileText));
+    EXPECT_EQ(fileText, SaveText::Write(Save::save));
+
+    // Written by a trigger and unchanged since: quitting leaves the stores alone.
+    Save::save.coint = 9;
+    GlobalEvent::newCoint.Raise();
+    std::filesystem::remove(Save::FilePath());
+    save.OnApplicationQuit();
+    EXPECT_FALSE(engine::Storage::Exists(Save::FilePath()));
+}
+
 TEST_F(SaveTest, InitLoadsTheRecord) {
     engine::Prefs::SetString("Save", Copy(7, 70));
     auto& holder = engine::GameObject::Create("persistent");

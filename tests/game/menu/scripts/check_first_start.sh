@@ -11,5 +11,11 @@ grep -q '"language": 1' save_after_first_start.json
 grep -q '"graphics": 1' save_after_first_start.json
 grep -q '"speedMpH": true' save_after_first_start.json
 grep -q '"music": -80' save_after_first_start.json
-# The stored file itself holds the language choice (the last write).
+# The stored file holds the language choice (a write trigger) and, written at quit, the unit, level and volume
+# changed after it.
 grep -q '"language": 1' data/Save.json
+grep -q '"speedMpH": true' data/Save.json
+grep -q '"graphics": 1' data/Save.json
+grep -q '"music": -80' data/Save.json
+# And the next launch starts with them.
+"$game" --headless --data-dir "$dir/data" --system-language English --script "$(dirname "$script")/second_start.txt"
