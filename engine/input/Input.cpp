@@ -37,6 +37,7 @@ struct State {
     int pointerCount = 0;
     float wheel = 0.0f;
     std::int64_t backFrame = -1;
+    std::int64_t startFrame = -1;
     std::int64_t backDispatched = -1;
     std::vector<BackListener> backListeners;
     int nextListenerId = 1;
@@ -196,6 +197,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
                 MarkBack();
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                s.startFrame = NextFrame();
             break;
         case SDL_SENSORUPDATE:
             if (s.accelerometer && e.sensor.which == SDL_SensorGetInstanceID(s.accelerometer))
@@ -255,7 +258,7 @@ void Input::Reset() {
     s.touchCount = 0;
     s.pointerCount = 0;
     s.wheel = 0.0f;
-    s.backFrame = s.backDispatched = -1;
+    s.backFrame = s.backDispatched = s.startFrame = -1;
     s.stickX = s.triggerLeft = s.triggerRight = s.accelX = 0.0f;
     s.rightStick = s.dragDelta = glm::vec2(0.0f);
     s.holdUntil.fill(0.0);
@@ -297,6 +300,9 @@ void Input::InjectPointer(const PointerInput& event) {
 
 bool Input::BackPressed() {
     return S().backFrame == Time::frameCount();
+}
+bool Input::StartPressed() {
+    return S().startFrame == Time::frameCount();
 }
 void Input::InjectBack() {
     MarkBack();

@@ -63,6 +63,8 @@ public:
     static bool BackPressed();
     /// Triggers the back action as if from a device (automation).
     static void InjectBack();
+    /// True during the frame after a game controller's Start button went down (the pause button of games).
+    static bool StartPressed();
     /// Listeners of the back action, called by the UI system once in the frame after it happened.
     static int AddBackListener(std::function<void()> listener);
     static void RemoveBackListener(int id);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Text.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleManager.h"
@@ -15,6 +16,9 @@ void Show(engine::GameObject* object, bool shown) {
     if (object)
         object->SetActive(shown);
 }
+bool Shown(const engine::GameObject* object) {
+    return object && object->activeInHierarchy();
+}
 }  // namespace
 
 GameStateHandler::GameStateHandler() {
@@ -27,7 +31,40 @@ void GameStateHandler::Init() {
 }
 
 void GameStateHandler::Update() {
+    // Start is no back action (the menu does not answer it); in a run it does what the back action does.
+    if (engine::Input::StartPressed())
+        Back();
     engine::Time::timeScale = time;
+}
+
+void GameStateHandler::OnEnable() {
+    backListener_ = engine::Input::AddBackListener([this] { Back(); });
+}
+
+void GameStateHandler::OnDisable() {
+    if (backListener_ >= 0)
+        engine::Input::RemoveBackListener(backListener_);
+    backListener_ = -1;
+}
+
+void GameStateHandler::OnApplicationPause(bool paused) {
+    // Sent to the background mid-run: the run waits, paused, for the player to come back and resume it.
+    if (paused && !ended_ && !Shown(pause_panel))
+        Pause();
+}
+
+void GameStateHandler::Back() {
+    if (Shown(restart_panel)) {
+        CloseRestartPanel();
+    } else if (Shown(exit_panel)) {
+        CloseExitPanel();
+    } else if (ended_) {
+        return;
+    } else if (Shown(pause_panel)) {
+        UnPause();
+    } else {
+        Pause();
+    }
 }
 
 void GameStateHandler::Timer() {

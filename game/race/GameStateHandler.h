@@ -1,6 +1,8 @@
 #pragma once
 /// The outline of a run: the start countdown, pause and resume, the end sequence after the crash, and leaving
-/// by restart or exit. Owns the time scale and imposes it every frame.
+/// by restart or exit. Owns the time scale and imposes it every frame. The back action (Escape, a
+/// controller's B) and a controller's Start pause and resume the run and answer "no" in a confirmation; the
+/// application going to the background pauses it until the player resumes.
 
 #include "engine/core/Component.h"
 #include "game/core/Initialization.h"
@@ -34,6 +36,9 @@ public:
     void Init() override;
     GameStateHandler();  ///< listens to its events while enabled
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnApplicationPause(bool paused) override;
 
     /// Ends the run: hides the driving display, lets go of the player's car, shows the end panel a second
     /// later.
@@ -47,6 +52,9 @@ public:
     void OpenExitPanel();
     void Exit();
     void CloseExitPanel();
+    /// Escape, a controller's B or Start: closes an open confirmation (its "no"), else resumes a paused run,
+    /// else pauses a running one. Nothing after the crash, whose end panel has its own controls.
+    void Back();
 
 private:
     void Timer();
@@ -54,6 +62,7 @@ private:
     void CanExit();
 
     bool ended_ = false;  // the end sequence runs once however many `crash` events follow
+    int backListener_ = -1;
 };
 
 }  // namespace game

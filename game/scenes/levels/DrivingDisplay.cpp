@@ -40,6 +40,8 @@ using glm::vec2;
 // Canvas units of the 1920x1080 reference; anchors are fractions of the parent's rectangle.
 constexpr vec2 kCentre{0.5f, 0.5f}, kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f}, kBottomRight{1.0f, 0.0f};
 constexpr glm::vec4 kPanel{0.063f, 0.094f, 0.157f, 0.85f};   // #101828 at 85 %
+constexpr glm::vec4 kCard{0.075f, 0.110f, 0.180f, 0.98f};    // overlays' cards: nothing shows through
+constexpr glm::vec4 kDim{0.020f, 0.031f, 0.063f, 0.62f};     // behind an overlay's card
 constexpr glm::vec4 kAccent{1.0f, 0.541f, 0.0f, 1.0f};       // #FF8A00
 constexpr glm::vec4 kCollect{0.184f, 0.749f, 0.443f, 1.0f};  // #2FBF71
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -63,6 +65,8 @@ void RegisterRaceSprites() {
     };
     using Kind = engine::Sprite::Kind;
     add("race_panel", Kind::Panel, kPanel, 18.0f, 2.0f, 12.0f);
+    add("race_card", Kind::Panel, kCard, 18.0f, 2.0f, 18.0f);
+    add("race_dim", Kind::Solid, kDim, 0.0f);
     add("race_button", Kind::Pill, {0.063f, 0.094f, 0.157f, 0.7f}, 0.0f, 2.0f);
     add("race_button_active", Kind::Pill, kWhite, 0.0f);
     add("race_dial", Kind::Circle, {0.04f, 0.06f, 0.10f, 0.8f}, 0.0f, 3.0f);
@@ -129,6 +133,19 @@ GameObject& Panel(const std::string& name, GameObject& parent, vec2 size) {
     panel.AddComponent<Image>().SetSprite("race_panel");
     panel.SetActive(false);
     return panel;
+}
+
+// An overlay: a dimmed screen that takes every touch meant for what lies under it (the run, or the pause
+// panel under a confirmation), with a card on it that nothing shows through. Returns the card; the overlay
+// (the card's parent) is what is shown and hidden.
+GameObject& Overlay(const std::string& name, GameObject& canvas, vec2 size) {
+    GameObject& overlay = GameObject::Create(name, &canvas.transform());
+    overlay.AddComponent<engine::RectTransform>().Stretch();
+    overlay.AddComponent<Image>().SetSprite("race_dim");
+    overlay.SetActive(false);
+    GameObject& card = Node("card", overlay, kCentre, {0.0f, 0.0f}, size);
+    card.AddComponent<Image>().SetSprite("race_card");
+    return card;
 }
 
 // The dial: the needles rest at "0" (pointing left) and turn clockwise half a degree per shown unit, so the
@@ -242,7 +259,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     start.SetActive(false);
 
     // The pause panel, with the level's volume sliders and the two confirmations.
-    GameObject& pause = Panel("pause_panel", canvas, {760.0f, 720.0f});
+    GameObject& pause = Overlay("pause_panel", canvas, {760.0f, 720.0f});
     Label("title", pause, kCentre, {0.0f, 290.0f}, {700.0f, 70.0f}, text("Race_Pause"), 44.0f).SetBold(true);
     TextButton("resume_button", pause, {0.0f, 170.0f}, "Race_Resume", kAccent, [&flow] { flow.UnPause(); });
     TextButton("restart_button", pause, {0.0f, 70.0f}, "Race_Restart", kWhite,
@@ -260,22 +277,22 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
         slider.maxValue = 0.0f;
         slider.SetValueWithoutNotify(music ? Save::save.music : Save::save.sound);
     }
-    flow.pause_panel = &pause;
+    flow.pause_panel = &pause.transform().parent()->gameObject();
 
-    GameObject& restart = Panel("restart_panel", canvas, {700.0f, 340.0f});
+    GameObject& restart = Overlay("restart_panel", canvas, {700.0f, 340.0f});
     Label("question", restart, kCentre, {0.0f, 70.0f}, {640.0f, 80.0f}, text("Race_RestartAsk"), 32.0f);
-    TextButton("restart_yes_button", restart, {-165.0f, -70.0f}, "Exit_Yes", kAccent,
+    TextButton("restart_yes_button", restart, {-165.0f, -70.0f}, "Race_RestartYes", kAccent,
                [&flow] { flow.Restart(); });
-    TextButton("restart_no_button", restart, {165.0f, -70.0f}, "Exit_No", kWhite,
+    TextButton("restart_no_button", restart, {165.0f, -70.0f}, "Race_RestartNo", kWhite,
                [&flow] { flow.CloseRestartPanel(); });
-    flow.restart_panel = &restart;
+    flow.restart_panel = &restart.transform().parent()->gameObject();
 
-    GameObject& exit = Panel("exit_panel", canvas, {700.0f, 340.0f});
+    GameObject& exit = Overlay("exit_panel", canvas, {700.0f, 340.0f});
     Label("question", exit, kCentre, {0.0f, 70.0f}, {640.0f, 80.0f}, text("Race_ExitAsk"), 32.0f);
     TextButton("exit_yes_button", exit, {-165.0f, -70.0f}, "Exit_Yes", kAccent, [&flow] { flow.Exit(); });
     TextButton("exit_no_button", exit, {165.0f, -70.0f}, "Exit_No", kWhite,
                [&flow] { flow.CloseExitPanel(); });
-    flow.exit_panel = &exit;
+    flow.exit_panel = &exit.transform().parent()->gameObject();
 
     // The end panel: the run's results, its coins, the doubling, then next and home.
     GameObject& end = Panel("endGame_panel", canvas, {900.0f, 820.0f});

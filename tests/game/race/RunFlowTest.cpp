@@ -1,7 +1,10 @@
 // The run's outline: countdown with pause, the end sequence after the crash, and leaving with the time scale
 // back at 1.
 
+#include <SDL.h>
+
 #include "engine/core/Scheduler.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/race/GameStateHandler.h"
 #include "tests/game/race/RaceFixture.h"
@@ -142,6 +145,72 @@ TEST_F(RunFlowTest, ATimeScaleSetElsewhereIsUndoneAtTheNextFrame) {
     engine::Time::timeScale = 1.0f;
     Frames(1);
     EXPECT_EQ(engine::Time::timeScale, 0.0f);
+}
+
+// The keys and buttons of a desktop game: Escape (the back action, as a controller's B) and a controller's
+// Start pause the run and resume it; in a confirmation they answer "no" and leave the pause panel up.
+TEST_F(RunFlowTest, EscapeAndStartPauseResumeAndAnswerNo) {
+    enum class Key { Back, Start };
+    auto press = [](Key key) {
+        if (key == Key::Back) {
+            engine::Input::InjectBack();
+        } else {
+            SDL_Event e{};
+            e.type = SDL_CONTROLLERBUTTONDOWN;
+            e.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+            engine::Input::HandleSdlEvent(e);
+        }
+        Frames(1);
+        engine::Input::DispatchBack();  // the UI system does this each frame in the game
+    };
+    auto shown = [this] {
+        std::string s;
+        for (auto* p : {flow->pause_panel, flow->restart_panel, flow->exit_panel})
+            if (p->activeSelf())
+                s += (s.empty() ? "" : "+") + p->name();
+        return s.empty() ? std::string("driving") : s;
+    };
+    for (Key key : {Key::Back, Key::Start}) {
+        SCOPED_TRACE(key == Key::Back ? "back" : "start");
+        EventLog events;
+        press(key);
+        EXPECT_EQ(shown(), "pause_panel");
+        EXPECT_EQ(flow->time, 0.0f);
+        EXPECT_EQ(events.pause, 1);
+        flow->OpenRestart();
+        press(key);
+        EXPECT_EQ(shown(), "pause_panel") << "no to the restart";
+        flow->OpenExitPanel();
+        press(key);
+        EXPECT_EQ(shown(), "pause_panel") << "no to the exit";
+        press(key);
+        EXPECT_EQ(shown(), "driving");
+        EXPECT_EQ(flow->time, 1.0f);
+        EXPECT_TRUE(events.loads.empty());
+    }
+    // After the crash the end panel has the say: the keys pause nothing.
+    GlobalEvent::crash.Raise();
+    press(Key::Back);
+    press(Key::Start);
+    EXPECT_EQ(shown(), "driving");
+}
+
+// Sent to the background (focus lost, minimised) a run pauses, and coming back does not resume it; an ended
+// run is left alone.
+TEST_F(RunFlowTest, LosingTheWindowPausesTheRunUntilThePlayerResumes) {
+    EventLog events;
+    flow->OnApplicationPause(true);
+    EXPECT_TRUE(flow->pause_panel->activeSelf());
+    flow->OnApplicationPause(false);
+    Frames(2);
+    EXPECT_TRUE(flow->pause_panel->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    flow->OnApplicationPause(true);  // already paused: no second pause notice
+    EXPECT_EQ(events.pause, 1);
+    flow->UnPause();
+    GlobalEvent::crash.Raise();
+    flow->OnApplicationPause(true);
+    EXPECT_FALSE(flow->pause_panel->activeSelf());
 }
 
 }  // namespace
