@@ -4,7 +4,6 @@
 // frames; menu to level; and whole processes from start to an interactive menu beside one that exits at once.
 // Ends with the table of goals, its ratios taken from this run's medians.
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -41,15 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kDriverLayer = 10;
-
-// Bullet allocates through its own hook, not operator new; both count.
-void* CountedBulletAlloc(size_t size) {
-    bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void BulletFree(void* p) {
-    std::free(p);
-}
 
 // Everything this program writes lives under one folder, removed at the end.
 fs::path BenchFolder() {
@@ -161,7 +151,8 @@ public:
         return done;
     }
 
-    // Map 0 in steady driving: past the countdown, flat out between two lanes, the road recycled a few times.
+    // Map 0 in steady driving: past the countdown, flat out between two lanes, and a minute on, so that every
+    // road segment has been out once (a segment's first time out builds its bodies).
     // The car's body passes through traffic (its layer ignores theirs) and carries no crash sensors, so the
     // run never ends; its near-miss trigger still sees every car it passes.
     engine::VehicleController* StartDriving() {
@@ -183,14 +174,13 @@ public:
         if (auto* input = engine::GameObject::Find("PlayerInput"))
             input->SetActive(false);
         car->SetInput(1.0f, 0.0f, 0.0f, false);
-        if (!Frames(1000))
+        if (!Frames(3600))
             return nullptr;
         return engine::VehicleManager::ActivePlayerVehicle();
     }
 
 private:
     App() {
-        btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         const fs::path data = ReturningPlayer("app");
         const std::vector<std::string> args = {"--headless", "--data-dir",        data.string(), "--seed",

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/PhysicsMemory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -101,6 +103,7 @@ ContactEvent PhysicsWorld::Report(const Pair& p, ContactKind kind) {
 }
 
 PhysicsWorld::PhysicsWorld() {
+    PhysicsMemory::Install();  // before Bullet's first allocation
     layerMatrix_.fill(0xffffffffu);
     bullet_ = std::make_unique<Bullet>(layerMatrix_);
     touching_.reserve(256);
