@@ -1,6 +1,6 @@
-// The whole application, headless, as the game runs it (Application::Step with the game's own hooks): once the
-// menu has settled, and once a run on map 0 is under way with the full traffic pool and the driving display,
-// a frame takes nothing from the heap.
+// The whole application, headless, as the game runs it (Application::Step with the game's own hooks): once
+// the menu has settled, and once a run on map 0 is under way with the full traffic pool and the driving
+// display, a frame takes nothing from the heap.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -70,8 +70,8 @@ protected:
         data_ = fs::temp_directory_path() / ("rushlane_steady_" + std::to_string(getpid()));
         fs::remove_all(data_);
         hooks_ = new engine::GameHooks(MakeGameHooks(nullptr));
-        const std::vector<std::string> args = {"--headless", "--data-dir", data_.string(), "--seed", "5",
-                                               "--system-language", "English"};
+        const std::vector<std::string> args = {"--headless", "--data-dir",        data_.string(), "--seed",
+                                               "5",          "--system-language", "English"};
         opened_ = !engine::Application::Open(args, *hooks_);
     }
     static void TearDownTestSuite() {
