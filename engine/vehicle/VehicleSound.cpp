@@ -159,6 +159,8 @@ void VehicleSound::Generate(float* out, int frames, int rate) {
     const float exhaustCut = LowPassCoefficient(900.0f + 0.25f * target_.rpm, rate);
     const float gain = std::clamp(volume, 0.0f, 1.0f);
     const float squealHz = 1150.0f;
+    // Brightness opens with the throttle; the load moves slowly, so once a block is enough.
+    const float brightness = LowPassCoefficient(1400.0f + 4200.0f * load_, rate);
 
     for (int i = 0; i < frames; ++i) {
         hz_ += (targetHz - hz_) * glide;
@@ -190,8 +192,7 @@ void VehicleSound::Generate(float* out, int frames, int rate) {
         exhaust_ += (Noise() - exhaust_) * exhaustCut;
         const float pulse = std::max(hard, 0.0f);
         const float raw = wave * jitter_ + exhaust_ * pulse * (0.5f + 1.5f * load_);
-        // Brightness opens with the throttle.
-        tone_ += (raw - tone_) * LowPassCoefficient(1400.0f + 4200.0f * load_, rate);
+        tone_ += (raw - tone_) * brightness;
         const float engine = tone_ * (0.45f + 0.55f * load_) * level_;
 
         float tyre = 0.0f;

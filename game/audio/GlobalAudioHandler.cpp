@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "game/core/GlobalEvent.h"
+#include "game/core/Save.h"
 
 namespace game {
 
@@ -27,6 +28,11 @@ GlobalAudioHandler::GlobalAudioHandler() {
 }
 
 void GlobalAudioHandler::Init() {
+    // The player's stored volumes hold from the first note, not only once the menu's settings have started.
+    if (engine::AudioMixer* mixer = mainMenu_snap.mixer) {
+        mixer->SetFloat("volumeMusic", Save::save.music);
+        mixer->SetFloat("volumeSound", Save::save.sound);
+    }
     PlayMusic(mainMenu);
 }
 

@@ -40,7 +40,7 @@ public:
     int switchMusic_n = 0;                              ///< 0: the next clip goes to music_1; 1: to music_0
 
     GlobalAudioHandler();  ///< declares the bus handlers below
-    void Init() override;  ///< starts `mainMenu`
+    void Init() override;  ///< puts the stored volumes on the mixer and starts `mainMenu`
 
     /// Starts `clip` from the beginning on the idle music source and cross-fades to it ("ISwitchMusic").
     void PlayMusic(const Clip& clip);

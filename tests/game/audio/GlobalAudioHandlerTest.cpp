@@ -17,6 +17,7 @@
 #include "game/audio/GlobalAudioHandler.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/LoadSceneHandler.h"
+#include "game/core/Save.h"
 #include "game/core/SliderImage.h"
 #include "tests/game/core/GameCoreFixture.h"
 
@@ -91,6 +92,18 @@ TEST_F(GlobalAudioTest, TheFirstFadeTakesFiftyOneStepsAndEndsWithTheTrackAtFullL
     RunSeconds(0.5);
     EXPECT_EQ(audio->music_1->volume(), 1.0f);
     EXPECT_GT(Level("Music"), -30.0f);
+}
+
+TEST_F(GlobalAudioTest, TheStoredVolumesHoldFromTheFirstNote) {
+    Save::save.music = -80.0f;
+    Save::save.sound = -20.0f;
+    audio->Init();
+    RunSeconds(2.0);
+    EXPECT_TRUE(audio->music_1->isPlaying());
+    EXPECT_EQ(Level("Music"), engine::AudioSystem::kSilentLevelDb);
+    float db = 0.0f;
+    ASSERT_TRUE(engine::AudioMixer::Main().GetFloat("volumeSound", db));
+    EXPECT_EQ(db, -20.0f);
 }
 
 TEST_F(GlobalAudioTest, UntilTheFirstStepTheVolumesStandAsTheyWere) {
