@@ -4,6 +4,7 @@
 // would: only when visible and interactable.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -41,9 +42,9 @@ protected:
         engine::Loop::Reset();
         engine::Input::Reset();
         engine::Log::SetQuiet(true);
-        dataDir =
-            std::filesystem::temp_directory_path() /
-            ("rushlane_menu_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("rushlane_menu_" + std::to_string(getpid()) + "_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir);
         engine::Storage::SetDataFolder(dataDir);
         engine::Prefs::Reload();
