@@ -194,15 +194,16 @@ int DateTime::Millisecond() const {
 }
 
 DateTime DateTime::AddSeconds(double s) const {
-    double delta = std::round(s * kMsPerSecond);
-    double result = static_cast<double>(ms) + delta;
+    const double delta = std::round(s * kMsPerSecond);
+    const double result = static_cast<double>(ms) + delta;
     // The operands come from outside (a clock text, a stored timer, a script): a result beyond the calendar
-    // is held at its end, not a reason to stop the game.
+    // is held at its end (a timer a day past 12/31/9999 waits at the last millisecond), not a reason to stop
+    // the game. An amount that is not a number changes nothing.
     if (!std::isfinite(delta) || result < 0 || result > static_cast<double>(kMaxMs))
         Log::InfoOnce("DateTime:range",
                       "Date-time arithmetic beyond years 1 to 9999, held at the calendar's end");
     DateTime t = *this;
-    if (std::isfinite(result))
+    if (std::isfinite(delta))
         t.ms = static_cast<std::int64_t>(std::clamp(result, 0.0, static_cast<double>(kMaxMs)));
     return t;
 }

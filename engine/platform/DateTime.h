@@ -26,7 +26,8 @@ public:
     int Second() const;
     int Millisecond() const;
 
-    /// Calendar arithmetic, rounded to the millisecond; negative amounts go back.
+    /// Calendar arithmetic, rounded to the millisecond; negative amounts go back. Results stop at the ends of
+    /// the calendar (years 1 and 9999); an amount that is not a number changes nothing.
     DateTime AddDays(double d) const;
     DateTime AddHours(double h) const;
     DateTime AddMinutes(double m) const;

@@ -11,6 +11,7 @@
 
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/NewGame.h"
+#include "game/core/SaveRange.h"
 
 namespace game {
 
@@ -182,6 +183,10 @@ Car CarFromJson(const Json& j, Reader& r, const std::string& prefix) {
     const bool inCatalogue = car.id >= 0 && car.id < GlobalCarHandler::CarCount();
     if (!missing.empty() && inCatalogue)
         car = GlobalCarHandler::NewCar(car.id);
+    // A stat the stored list does not give (or gives badly) stays NaN here, so that the range step can tell
+    // it from a stored 0 and take it from the catalogue.
+    if (j.contains("stats"))
+        car.stats.fill(std::numeric_limits<float>::quiet_NaN());
     r.Int(j, "price", car.price, prefix);
     r.Int(j, "priceColor", car.priceColor, prefix);
     r.Int(j, "priceUpgrade", car.priceUpgrade, prefix);
@@ -332,6 +337,9 @@ SaveReadResult SaveText::Read(std::string_view text, Save_json& out) {
             MendTasks(s.task, r);
         }
     }
+    const std::string mended = SaveRange::Apply(s);
+    if (!mended.empty())
+        result.repairs += (result.repairs.empty() ? "" : ", ") + mended;
     out = std::move(s);
     result.ok = true;
     return result;

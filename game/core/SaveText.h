@@ -20,7 +20,8 @@ public:
     /// Reads `text` over a fresh record. Not JSON, truncated, or not an object: `ok` false and `out`
     /// untouched. Otherwise each present key of the right kind overwrites its field; unknown keys are
     /// ignored; a wrong kind keeps the fresh value; fixed-length arrays come back to their fresh length
-    /// keeping stored elements.
+    /// keeping stored elements. Values are then brought into range (SaveRange), so the record holds no
+    /// value a part cannot use.
     static SaveReadResult Read(std::string_view text, Save_json& out);
 };
 

@@ -3,15 +3,13 @@
 #include <limits>
 
 #include "game/core/GlobalEvent.h"
+#include "game/core/Saturate.h"
 #include "game/core/Save.h"
 
 namespace game {
 
 void Wallet::Add(int value) {
-    int& coint = Save::save.coint;
-    // Saturate instead of overflowing: a wrapped balance would turn a rich player into a debtor.
-    if (__builtin_add_overflow(coint, value, &coint))
-        coint = value > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    Save::save.coint = SaturatingAdd(Save::save.coint, value);
     GlobalEvent::newCoint.RaiseIfBound();
 }
 

@@ -4,11 +4,9 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/ui/Slider.h"
+#include "game/core/SaveRange.h"
 
 namespace game {
-
-constexpr float kVolumeMinDb = -80.0f;
-constexpr float kVolumeMaxDb = 0.0f;
 
 inline void SetVolumeRange(engine::Slider& slider) {
     slider.minValue = kVolumeMinDb;

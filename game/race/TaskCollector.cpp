@@ -1,5 +1,6 @@
 #include "game/race/TaskCollector.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "game/core/GlobalEvent.h"
 #include "game/core/LoadSceneHandler.h"
 #include "game/core/PassRewardList_Excel.h"
+#include "game/core/Saturate.h"
 #include "game/core/Save.h"
 
 namespace game {
@@ -34,9 +36,10 @@ void TaskCollector::Crash() {
     if (!runOpen_)
         return;  // a second crash of the same run, or one outside a run
     runOpen_ = false;
-    const int d = playerCar ? static_cast<int>(playerCar->position().z) : 0;
+    // Whole metres down the road; a car that ends behind its start has driven no distance.
+    const int d = playerCar ? std::max(ClampToInt(playerCar->position().z), 0) : 0;
     playerCar = nullptr;  // the car goes with its scene
-    Save::save.totalDisnace += d;
+    Save::save.totalDisnace = SaturatingAdd(Save::save.totalDisnace, d);
     switch (LoadSceneHandler::GetScene()) {
         case Scene::lv_0:
             AddProgress(0, d);
@@ -63,7 +66,8 @@ void TaskCollector::AddProgress(int n, int count) {
         engine::Log::Info("Error Task " + std::to_string(n));
         return;
     }
-    Save::save.task[static_cast<size_t>(n)].progress += count;
+    int& progress = Save::save.task[static_cast<size_t>(n)].progress;
+    progress = SaturatingAdd(progress, count);
     GlobalEvent::newTaskProgress.RaiseIfBound();
 }
 

@@ -111,6 +111,30 @@ TEST(DateTime, CalendarArithmeticCrossesMonthAndYearEnds) {
     EXPECT_EQ(t.Second(), 7);
 }
 
+TEST(DateTime, ArithmeticStopsAtTheEndsOfTheCalendar) {
+    const DateTime last = DateTime::FromCivil(9999, 12, 31, 23, 59, 59).AddSeconds(0.999);
+    const DateTime first = DateTime::FromCivil(1, 1, 1);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        DateTime result, expected;
+    };
+    const DateTime t = DateTime::FromCivil(9999, 12, 31, 23, 59, 59);
+    const Case cases[] = {
+        {"a day past the last second", t.AddDays(1), last},
+        {"ten thousand years on", DateTime::FromCivil(2024, 7, 3).AddDays(3.65e6), last},
+        {"before the first day", DateTime::FromCivil(1, 1, 2).AddDays(-2), first},
+        {"huge", t.AddSeconds(1e300), last},
+        {"huge back", t.AddSeconds(-1e300), first},
+        {"not a number", t.AddHours(nan), t},
+        {"infinite", t.AddMinutes(inf), t},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.name << ": " << c.result.ToString();
+    EXPECT_EQ(t.AddDays(1).ToString(), "12/31/9999 11:59:59 PM");
+    EXPECT_EQ(DateTime::Parse(t.AddDays(1).ToString()), t);
+}
+
 TEST(TimeSpan, DifferenceAndHmsText) {
     const DateTime a = DateTime::FromCivil(2024, 7, 3, 21, 5, 0);
     EXPECT_DOUBLE_EQ((a.AddDays(1) - a).TotalSeconds(), 86400.0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -9,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Storage.h"
+#include "engine/platform/SystemInfo.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
 #include "game/core/SaveText.h"
@@ -81,6 +84,121 @@ TEST_F(SaveTest, RepairedCopyIsUsedAndLoggedOnce) {
     long repairLines = 0;
     for (const std::string& line : logLines) repairLines += line.find("repaired") != std::string::npos;
     EXPECT_EQ(repairLines, 1);
+}
+
+// One stored copy holding just these members (the rest stay fresh), loaded as a launch would.
+void LoadWith(const std::string& members) {
+    engine::Prefs::SetString("Save", "{" + members + "}");
+    Save::save = Save_json{};
+    Save::Load();
+}
+
+long RepairLines(const std::vector<std::string>& lines) {
+    long n = 0;
+    for (const std::string& line : lines) n += line.find("repaired") != std::string::npos;
+    return n;
+}
+
+TEST_F(SaveTest, SettingsOutOfRangeTakeTheirFirstLaunchValueAndTotalsStopAtZero) {
+    engine::SystemInfo::OverrideLanguage("Russian");
+    engine::SystemInfo::OverrideMemoryMb(2500);
+    struct Case {
+        const char* members;
+        int Save_json::*field;
+        int expected;
+    };
+    const std::vector<Case> table = {
+        {R"("language": 7)", &Save_json::language, 0},  // from the device: Russian
+        {R"("language": -1)", &Save_json::language, 0},
+        {R"("controlCar": 99)", &Save_json::controlCar, 3},  // touch buttons
+        {R"("camera": -2)", &Save_json::camera, 1},          // near third person
+        {R"("graphics": 99)", &Save_json::graphics, 1},      // from the device's 2500 MB
+        {R"("choseMap": 4)", &Save_json::choseMap, 0},
+        {R"("coint": -1000)", &Save_json::coint, 0},
+        {R"("totalDisnace": -2147483522)", &Save_json::totalDisnace, 0},
+        {R"("choseCar": 999, "cars": [{"id": 4}, {"id": 2}])", &Save_json::choseCar, 4},
+        {R"("choseCar": 999)", &Save_json::choseCar, 0},
+    };
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.members);
+        logLines.clear();
+        LoadWith(row.members);
+        EXPECT_EQ(Save::save.*row.field, row.expected);
+        EXPECT_EQ(RepairLines(logLines), 1);
+    }
+
+    // Values inside their ranges are kept as they are, without a word.
+    logLines.clear();
+    LoadWith(
+        R"("language": 1, "controlCar": 0, "camera": 2, "graphics": 0, "choseMap": 3, "coint": 0,)"
+        R"("sound": -80, "music": 0, "choseCar": 2, "cars": [{"id": 2, "price": 9, "priceColor": 9, "priceUpgrade": 9, )"
+        R"("stats": [0, 100, 5, 5, 5], "addUpgrade": [0, 4, 0, 0, 0], "metallic": 0, "colorH": 1}])");
+    EXPECT_EQ(Save::save.language, 1);
+    EXPECT_EQ(Save::save.controlCar, 0);
+    EXPECT_EQ(Save::save.camera, 2);
+    EXPECT_EQ(Save::save.graphics, 0);
+    EXPECT_EQ(Save::save.choseMap, 3);
+    EXPECT_EQ(Save::save.sound, -80.0f);
+    EXPECT_EQ(Save::save.choseCar, 2);
+    EXPECT_EQ(RepairLines(logLines), 0);
+}
+
+TEST_F(SaveTest, VolumesAndLongTextsAreBroughtIntoRange) {
+    LoadWith(R"("sound": 1e30, "music": -1e30)");
+    EXPECT_EQ(Save::save.sound, 0.0f);
+    EXPECT_EQ(Save::save.music, -80.0f);
+
+    // A date text of megabytes counts as unreadable: the timer is due now, and writes stay small.
+    LoadWith("\"dateTimeReward\": \"" + std::string(4 << 20, '7') + "\"");
+    EXPECT_EQ(Save::save.dateTimeReward, "");
+    Save::Write();
+    EXPECT_LT(std::filesystem::file_size(Save::FilePath()), 8192u);
+}
+
+TEST_F(SaveTest, CarStatsThatAreMissingHugeOrNegativeComeFromTheCatalogue) {
+    LoadShippedCatalogue();
+    const CarInfo& info = GlobalCarHandler::carList[1];
+    struct Case {
+        const char* stats;
+        const char* upgrades;
+        std::array<float, 5> expected;
+    };
+    const auto base = [&](std::array<int, 5> levels) {
+        std::array<float, 5> s{};
+        for (size_t i = 0; i < 5; ++i) s[i] = info.stats[i] + 4.0f * static_cast<float>(levels[i]);
+        return s;
+    };
+    const std::vector<Case> table = {
+        {"[]", "[0, 0, 0, 0, 0]", base({0, 0, 0, 0, 0})},
+        {"[3e38, 3e38, 3e38, 3e38, 3e38]", "[1, 2, 0, 0, 4]", base({1, 2, 0, 0, 4})},
+        {"[-3e38, 50, -1, 101, 1e39]",
+         "[0, 0, 0, 0, 0]",
+         {info.stats[0], 50.0f, info.stats[2], info.stats[3], info.stats[4]}},
+        {"[40, \"fast\", null, 10, 10]",
+         "[0, 9, -3, 0, 0]",
+         {40.0f, info.stats[1] + 16.0f, info.stats[2], 10, 10}},
+    };
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.stats);
+        logLines.clear();
+        LoadWith(std::string(R"("choseCar": 1, "cars": [{"id": 1, "stats": )") + row.stats +
+                 R"(, "addUpgrade": )" + row.upgrades + R"(, "colorH": 7, "metallic": -1}])");
+        ASSERT_EQ(Save::save.cars.size(), 1u);
+        const Car& car = Save::save.cars[0];
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_TRUE(std::isfinite(car.stats[i]));
+            EXPECT_FLOAT_EQ(car.stats[i], row.expected[i]) << "stat " << i;
+            EXPECT_GE(car.addUpgrade[i], 0);
+            EXPECT_LE(car.addUpgrade[i], 4);
+        }
+        EXPECT_EQ(car.colorH, 1.0f);
+        EXPECT_EQ(car.metallic, 0.0f);
+        EXPECT_EQ(RepairLines(logLines), 1);
+    }
+
+    // A car the catalogue does not have keeps what it can, held inside 0..100.
+    LoadWith(R"("choseCar": 77, "cars": [{"id": 77, "stats": [3e38, -5, 30]}])");
+    EXPECT_EQ(Save::save.cars[0].stats, (std::array<float, 5>{100.0f, 0.0f, 30.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(SaveTest, WriteReachesBothStoresAndReadsBack) {

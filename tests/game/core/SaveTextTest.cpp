@@ -79,10 +79,10 @@ TEST(SaveTextTest, RoundTripKeepsEveryField) {
     s.overtaking = 7;
     s.lvPass = 9;
     s.sound = -80.0f;
-    s.music = 0.1f;
+    s.music = -0.1f;
     s.dateTimeReward = "7/3/2024 9:05:00 PM";
     s.scene = Scene::lv_3;
-    s.cars = {Car{0, 0, 300, 500, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}, 0.25f, 0.1f}, Car{}};
+    s.cars = {Car{0, 0, 300, 500, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}, 0.25f, 0.1f}, Car{4}};
     s.task = {TaskSave{1, 2}, TaskSave{4, 50000}, {}, {}, {}, {}, {}, TaskSave{3, 7}};
 
     Save_json back;
@@ -90,7 +90,7 @@ TEST(SaveTextTest, RoundTripKeepsEveryField) {
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.repairs, "");
     EXPECT_EQ(SaveText::Write(back), SaveText::Write(s));
-    EXPECT_EQ(back.music, 0.1f);
+    EXPECT_EQ(back.music, -0.1f);
     EXPECT_EQ(back.scene, Scene::lv_3);
     ASSERT_EQ(back.cars.size(), 2u);
     EXPECT_EQ(back.cars[0].addUpgrade[4], 1);

@@ -3,6 +3,10 @@
 
 #include "game/core/PassRewardList_Excel.h"
 #include "game/race/TaskCollector.h"
+
+#include <limits>
+#include <vector>
+
 #include "tests/game/race/RaceFixture.h"
 
 namespace game::testing {
@@ -88,6 +92,39 @@ TEST_F(TaskCollectorTest, PassLevelsAreSetNotAddedAndCountEveryRowReached) {
     Save::save.totalDisnace = 99;
     collector->LvPass();
     EXPECT_EQ(Save::save.task[7].progress, 0);
+}
+
+TEST_F(TaskCollectorTest, TotalsStopAtTheTopOfIntAndARunBehindItsStartAddsNoDistance) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int total, progress, overtakes;
+        float endZ;
+        int expectedTotal, expectedProgress, expectedOvertakes;
+    };
+    const std::vector<Case> table = {
+        {"a record near the top", kTop - 100, kTop - 50, kTop, 1500.0f, kTop, kTop, kTop},
+        {"already at the top", kTop, kTop, kTop, 20.0f, kTop, kTop, kTop},
+        {"ended behind the start", 700, 10, 0, -350.0f, 700, 10, 1},
+        {"a position beyond int", 5, 5, 0, 1e20f, kTop, kTop, 1},
+    };
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.name);
+        Save::save.totalDisnace = row.total;
+        Save::save.task[0].progress = row.progress;
+        Save::save.task[4].progress = row.overtakes;
+        LoadSceneHandler::loadScene = Scene::lv_0;
+        engine::VehicleController& player = HeldPlayer({0.0f, 0.3275f, 20.0f});
+        GlobalEvent::openGameScene.Raise();
+        GlobalEvent::overtaking.Raise();
+        player.transform().SetPosition({0.0f, 0.3275f, row.endZ});
+        GlobalEvent::crash.Raise();
+        EXPECT_EQ(Save::save.totalDisnace, row.expectedTotal);
+        EXPECT_EQ(Save::save.task[0].progress, row.expectedProgress);
+        EXPECT_EQ(Save::save.task[4].progress, row.expectedOvertakes);
+        engine::GameObject::Destroy(player.gameObject());
+        Frames(1);
+    }
 }
 
 TEST_F(TaskCollectorTest, ARunLeftWithoutACrashAddsNothing) {
