@@ -108,6 +108,8 @@ std::optional<int> Application::Open(const std::vector<std::string>& args, const
     else
         Storage::SetDataFolder(Storage::DataFolder());
     Log::OpenFile(Storage::DataFolder() / "log.txt");
+    if (const int removed = Storage::RemoveStaleTemporaries(Storage::DataFolder()); removed > 0)
+        Log::Info("Removed " + std::to_string(removed) + " temporary file(s) left by an interrupted write");
     Prefs::Reload();
     Config::Load(cl.configFile ? std::optional<std::filesystem::path>(*cl.configFile) : std::nullopt,
                  hooks.assetDir);

@@ -1,7 +1,7 @@
 #include "engine/app/Automation.h"
 
 #include <charconv>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Storage.h"
 
 namespace engine {
 
@@ -157,14 +158,27 @@ bool Automation::IsRegistered(std::string_view name) {
 }
 
 bool Automation::Load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read script " + file + ": no such file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "cannot read script " + file + ": not a regular file";
+        return false;
+    }
+    if (std::filesystem::file_size(file, ec) > kMaxScriptBytes) {
+        error =
+            "cannot read script " + file + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+        return false;
+    }
+    std::string text;
+    if (!Storage::ReadText(file, text, kMaxScriptBytes)) {
         error = "cannot read script " + file;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), error);
+    return LoadText(text, error);
 }
 
 bool Automation::LoadText(std::string_view text, std::string& error) {

@@ -6,6 +6,7 @@
 /// | log TEXT | expect-log TEXT (some line logged since the script began contains TEXT) | quit. Other modules
 /// add theirs through ScriptCommands (engine/platform), which this driver reads.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ namespace engine {
 
 class Automation {
 public:
+    /// Scripts are short lists of steps; a file larger than this is refused.
+    static constexpr std::size_t kMaxScriptBytes = 1u << 20;
     using Poll = ScriptCommands::Poll;
     using Command = ScriptCommands::Command;
 
@@ -22,7 +25,8 @@ public:
     static void Register(std::string name, Command command);
     static bool IsRegistered(std::string_view name);
 
-    /// Reads a script; false with `error` when the file is missing or names an unknown command.
+    /// Reads a script; false with `error` when the file is missing, is not a regular file, is larger than
+    /// kMaxScriptBytes, or names an unknown command.
     static bool Load(const std::string& file, std::string& error);
     static bool LoadText(std::string_view text, std::string& error);
     static bool active();

@@ -77,6 +77,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             const std::string* v = value("a value");
             if (!v)
                 return std::nullopt;
+            // An empty folder or file name would quietly mean the working folder, or the file system's root.
+            if (v->empty() && (a == "--data-dir" || a == "--config" || a == "--script")) {
+                error = a + " needs a " + (a == "--data-dir" ? "folder" : "file") + ", not an empty name";
+                return std::nullopt;
+            }
             if (a == "--data-dir")
                 cl.dataDir = *v;
             if (a == "--config")

@@ -37,7 +37,8 @@ std::string EnvName(std::string_view key) {
 // Reads a flat JSON object; numbers and booleans are kept as their JSON text ("587", "true").
 bool ReadFile(const std::filesystem::path& file, std::map<std::string, std::string, std::less<>>& out) {
     std::string text;
-    if (!Storage::ReadText(file, text)) {
+    constexpr std::size_t kMaxConfigBytes = 1u << 20;
+    if (!Storage::ReadText(file, text, kMaxConfigBytes)) {
         Log::Warning("Configuration unreadable, none loaded: " + file.string());
         return false;
     }

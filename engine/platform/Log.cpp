@@ -1,6 +1,7 @@
 #include "engine/platform/Log.h"
 
 #include <execinfo.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "engine/platform/Storage.h"
 
 namespace engine {
 namespace {
@@ -139,8 +142,15 @@ void Log::RemoveHook(int id) {
 void Log::OpenFile(const std::filesystem::path& file) {
     LogState& state = State();
     std::FILE* opened = nullptr;
-    if (!file.empty())
-        opened = std::fopen(file.c_str(), "ae");
+    if (!file.empty()) {
+        // A FIFO or a device in the log's place is no log: it is never waited on or written to.
+        const int fd = Storage::OpenRegularForAppend(file);
+        if (fd >= 0) {
+            opened = ::fdopen(fd, "ae");
+            if (opened == nullptr)
+                ::close(fd);
+        }
+    }
     {
         std::lock_guard lock(state.mutex);
         if (state.file != nullptr)

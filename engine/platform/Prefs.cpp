@@ -34,7 +34,9 @@ void LoadFrom(PrefsState& state, const std::filesystem::path& folder) {
     if (!Storage::Exists(file))
         return;
     std::string text;
-    if (!Storage::ReadText(file, text)) {
+    // Far more than the record and a few settings need; a store beyond it is not ours.
+    constexpr std::size_t kMaxPrefsBytes = 8u << 20;
+    if (!Storage::ReadText(file, text, kMaxPrefsBytes)) {
         Log::Warning("Preferences unreadable, starting empty: " + file.string());
         return;
     }

@@ -1,11 +1,14 @@
 #include "engine/platform/Storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -101,12 +104,13 @@ std::string Storage::PersistentDataPath() {
     return text;
 }
 
-bool Storage::ReadText(const std::filesystem::path& file, std::string& out) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+bool Storage::ReadText(const std::filesystem::path& file, std::string& out, std::size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. Regular files ignore it.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return false;
     }
@@ -123,11 +127,63 @@ bool Storage::ReadText(const std::filesystem::path& file, std::string& out) {
         }
         if (n == 0)
             break;
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes) {  // grew while being read
+            ::close(fd);
+            return false;
+        }
         text.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
     out = std::move(text);
     return true;
+}
+
+int Storage::OpenRegularForAppend(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+int Storage::RemoveStaleTemporaries(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec)
+        return 0;
+    int removed = 0;
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        // "<name>.tmp-<pid>-<n>", as WriteTextAtomic names them.
+        const size_t mark = name.rfind(".tmp-");
+        if (mark == std::string::npos || mark == 0)
+            continue;
+        const std::string_view tail = std::string_view(name).substr(mark + 5);
+        const size_t dash = tail.find('-');
+        if (dash == std::string_view::npos || dash == 0 || dash + 1 >= tail.size() ||
+            tail.find_first_not_of("0123456789-") != std::string_view::npos ||
+            tail.find('-', dash + 1) != std::string_view::npos)
+            continue;
+        long pid = 0;
+        std::from_chars(tail.data(), tail.data() + dash, pid);
+        // A writer that still runs (another copy of the game on the same folder) keeps its file.
+        if (pid > 0 && pid != ::getpid() && pid <= std::numeric_limits<pid_t>::max() &&
+            (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+            continue;
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError) && !entry.is_symlink(typeError))
+            continue;
+        if (std::filesystem::remove(entry.path(), typeError))
+            ++removed;
+    }
+    return removed;
 }
 
 bool Storage::WriteTextAtomic(const std::filesystem::path& file, std::string_view text) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -15,8 +17,16 @@ public:
     static void SetDataFolder(const std::filesystem::path& dir);
     /// DataFolder() as text without a trailing slash.
     static std::string PersistentDataPath();
-    /// Reads the whole file; false if it is missing or unreadable.
-    static bool ReadText(const std::filesystem::path& file, std::string& out);
+    /// Reads the whole file; false if it is missing, unreadable, not a regular file (a FIFO, a device, a
+    /// folder: never waited on) or longer than `maxBytes`. `out` is untouched on failure.
+    static bool ReadText(const std::filesystem::path& file, std::string& out,
+                         std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+    /// Opens `file` for appending (created if missing) only when it is a regular file, without ever
+    /// blocking on a FIFO; -1 otherwise. The caller owns the descriptor.
+    static int OpenRegularForAppend(const std::filesystem::path& file);
+    /// Removes temporary files that a write killed half-way left in `dir` ("NAME.tmp-PID-N" of a process
+    /// that is no longer running); returns how many went.
+    static int RemoveStaleTemporaries(const std::filesystem::path& dir);
     /// Replaces the file whole: a temporary file in the same folder is written, synced and renamed over the
     /// target. False on any failure, and then the old file is untouched and the temporary file removed.
     static bool WriteTextAtomic(const std::filesystem::path& file, std::string_view text);

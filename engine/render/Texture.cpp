@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <glm/geometric.hpp>
 #include <iterator>
 
+#include "engine/platform/Storage.h"
 #include "engine/render/GlContext.h"
 
 namespace engine {
@@ -37,12 +37,12 @@ std::shared_ptr<Texture> Texture::FromMemory(const void* bytes, size_t size, std
 }
 
 std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    constexpr std::size_t kMaxImageBytes = 64u << 20;
+    std::string bytes;
+    if (!Storage::ReadText(file, bytes, kMaxImageBytes)) {
         error = "cannot open image " + file.string();
         return nullptr;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto t = FromMemory(bytes.data(), bytes.size(), error);
     if (!t)
         error += " (" + file.string() + ")";

@@ -1,19 +1,23 @@
 #include "engine/services/LocalizationTable.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Storage.h"
 
 #ifndef RUSHLANE_ASSET_DIR
 #define RUSHLANE_ASSET_DIR "assets"
 #endif
 
 namespace engine {
+
+namespace {
+// Far more than every key in both languages; anything larger is not a table of ours.
+constexpr std::size_t kMaxTableBytes = 16u << 20;
+}  // namespace
 
 namespace {
 
@@ -41,14 +45,12 @@ const std::string& LocalizationTable::assetFolder() {
 
 bool LocalizationTable::LoadResource(std::string_view name) {
     const std::string path = table().folder + "/" + std::string(name) + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!Storage::ReadText(path, text, kMaxTableBytes)) {
         Log::Error("Localization: cannot read " + path);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), path);
+    return LoadText(text, path);
 }
 
 bool LocalizationTable::LoadText(std::string_view json, std::string_view source) {

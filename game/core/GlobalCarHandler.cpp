@@ -1,12 +1,12 @@
 #include "game/core/GlobalCarHandler.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Storage.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
 
@@ -96,14 +96,13 @@ void GlobalCarHandler::Awake() {
 
 bool GlobalCarHandler::ReadCatalogue(const std::string& path, std::vector<CarInfo>& out) {
     out.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    constexpr std::size_t kMaxCatalogueBytes = 4u << 20;
+    std::string text;
+    if (!engine::Storage::ReadText(path, text, kMaxCatalogueBytes)) {
         engine::Log::Error("Car catalogue " + path + ": cannot be read");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const Json j = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    const Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     const auto cars = j.is_object() ? j.find("cars") : j.end();
     if (j.is_discarded() || !j.is_object() || cars == j.end() || !cars->is_array()) {
         engine::Log::Error("Car catalogue " + path + ": not a JSON object with a \"cars\" list");

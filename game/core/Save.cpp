@@ -23,10 +23,14 @@ std::optional<Save_json> ReadCopy(const std::string& text, const char* store) {
     return record;
 }
 
+// Far more than any record holds (the record is a few kilobytes); a longer copy is not one of ours.
+constexpr std::size_t kMaxSaveText = 1u << 20;
+
 std::optional<Save_json> ReadPreference() {
     if (!engine::Prefs::HasKey(Save::kPrefKey))
         return std::nullopt;
-    auto record = ReadCopy(engine::Prefs::GetString(Save::kPrefKey), "preference");
+    const std::string text = engine::Prefs::GetString(Save::kPrefKey);
+    auto record = text.size() <= kMaxSaveText ? ReadCopy(text, "preference") : std::nullopt;
     // The file copy is guarded by "Error Load File"; an unreadable preference simply counts as absent.
     if (!record)
         engine::Log::Info("Save: preference copy unreadable, ignored");
@@ -39,7 +43,8 @@ std::optional<Save_json> ReadFile() {
         return std::nullopt;
     std::string text;
     std::optional<Save_json> record;
-    if (engine::Storage::ReadText(path, text))
+    // Anything but a regular file (a FIFO, a device, a folder) is unreadable, and is never waited on.
+    if (engine::Storage::ReadText(path, text, kMaxSaveText))
         record = ReadCopy(text, "file");
     if (!record)
         engine::Log::Info("Error Load File");

@@ -3,12 +3,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Storage.h"
 
 namespace game {
 
@@ -230,12 +231,13 @@ MapTheme DefaultMapTheme(int map) {
 
 bool ReadMapThemes(const std::filesystem::path& file, std::array<MapTheme, MapTheme::kMapCount>& out) {
     for (int m = 0; m < MapTheme::kMapCount; ++m) out[static_cast<size_t>(m)] = DefaultMapTheme(m);
-    std::ifstream in(file);
-    if (!in) {
+    constexpr std::size_t kMaxThemeBytes = 4u << 20;
+    std::string text;
+    if (!engine::Storage::ReadText(file, text, kMaxThemeBytes)) {
         engine::Log::Info("Map themes: cannot read " + file.string() + ", using the built-in looks");
         return false;
     }
-    const Json doc = Json::parse(in, nullptr, false);
+    const Json doc = Json::parse(text, nullptr, false);
     const auto maps = doc.is_object() ? doc.find("maps") : doc.end();
     if (doc.is_discarded() || maps == doc.end() || !maps->is_array()) {
         engine::Log::Info("Map themes: " + file.string() + " holds no map list, using the built-in looks");
