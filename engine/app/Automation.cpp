@@ -1,6 +1,8 @@
 #include "engine/app/Automation.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -36,10 +38,10 @@ State& S() {
     return s;
 }
 
-bool ToDouble(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end;
+std::string Number(double v) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
 }
 
 Automation::Poll Immediate(StepResult r) {
@@ -58,20 +60,27 @@ void RegisterBuiltins() {
     s.builtinsRegistered = true;
 
     Automation::Register("frames", [](const ScriptLine& line) -> Automation::Poll {
-        double n = 0;
-        if (line.args.size() != 1 || !ToDouble(line.args[0], n) || n < 0)
+        long long n = 0;
+        std::string why;
+        if (line.args.size() != 1)
             return Immediate(StepResult::Fail("frames needs a count"));
-        auto left = std::make_shared<long>(static_cast<long>(n));
+        if (!ScriptCommands::ReadCount(line.args[0], ScriptCommands::kMaxFrames, n, why))
+            return Immediate(StepResult::Fail("frames: " + why));
+        auto left = std::make_shared<long long>(n);
         return [left] { return (*left)-- > 0 ? StepResult::Running() : StepResult::Done(); };
     });
 
     Automation::Register("wait", [](const ScriptLine& line) -> Automation::Poll {
         double seconds = 0;
-        if (line.args.size() != 1 || !ToDouble(line.args[0], seconds) || seconds < 0)
+        std::string why;
+        if (line.args.size() != 1)
             return Immediate(StepResult::Fail("wait needs seconds"));
+        if (!ScriptCommands::ReadSeconds(line.args[0], seconds, why))
+            return Immediate(StepResult::Fail("wait: " + why));
         auto until = std::make_shared<double>(-1.0);
         // A paused game never gets there: give up after a generous number of frames.
-        auto budget = std::make_shared<long>(static_cast<long>(seconds / S().frameTime * 4.0) + 600);
+        auto budget =
+            std::make_shared<long long>(static_cast<long long>(seconds / S().frameTime * 4.0) + 600);
         return [until, seconds, budget] {
             if (*until < 0)
                 *until = Time::timeAsDouble() + seconds;
@@ -85,9 +94,11 @@ void RegisterBuiltins() {
 
     Automation::Register("wait-scene", [](const ScriptLine& line) -> Automation::Poll {
         double timeout = 10.0;
-        if (line.args.empty() || line.args.size() > 2 ||
-            (line.args.size() == 2 && !ToDouble(line.args[1], timeout)))
+        std::string why;
+        if (line.args.empty() || line.args.size() > 2)
             return Immediate(StepResult::Fail("wait-scene needs a scene name and an optional timeout"));
+        if (line.args.size() == 2 && !ScriptCommands::ReadSeconds(line.args[1], timeout, why))
+            return Immediate(StepResult::Fail("wait-scene: timeout: " + why));
         const std::string name = line.args[0];
         auto start = std::make_shared<double>(-1.0);
         return [name, timeout, start] {
@@ -96,8 +107,7 @@ void RegisterBuiltins() {
             if (ActiveSceneName() == name && !SceneManager::loading())
                 return StepResult::Done();
             if (Time::unscaledTime() - *start > timeout)
-                return StepResult::Fail("scene is " + ActiveSceneName() + " after " +
-                                        std::to_string(timeout) + " s");
+                return StepResult::Fail("scene is " + ActiveSceneName() + " after " + Number(timeout) + " s");
             return StepResult::Running();
         };
     });
@@ -115,8 +125,13 @@ void RegisterBuiltins() {
 
     Automation::Register("advance-clock", [](const ScriptLine& line) -> Automation::Poll {
         double seconds = 0;
-        if (line.args.size() != 1 || !ToDouble(line.args[0], seconds))
+        std::string why;
+        if (line.args.size() != 1)
             return Immediate(StepResult::Fail("advance-clock needs seconds"));
+        // Either way across the whole calendar at most; the clock stops at its ends.
+        constexpr double kCalendarSeconds = 10000.0 * 366.0 * 86400.0;
+        if (!ScriptCommands::ReadNumber(line.args[0], -kCalendarSeconds, kCalendarSeconds, seconds, why))
+            return Immediate(StepResult::Fail("advance-clock: " + why));
         return [seconds] {
             Clock::Advance(seconds);
             return StepResult::Done();
@@ -141,7 +156,9 @@ void RegisterBuiltins() {
         };
     });
 
-    Automation::Register("quit", [](const ScriptLine&) -> Automation::Poll {
+    Automation::Register("quit", [](const ScriptLine& line) -> Automation::Poll {
+        if (!line.args.empty())
+            return Immediate(StepResult::Fail("quit takes nothing after it"));
         return [] { return StepResult{StepResult::State::Quit, {}}; };
     });
 }
@@ -193,11 +210,19 @@ bool Automation::LoadText(std::string_view text, std::string& error) {
         ScriptLine sl;
         if (!ScriptLine::Parse(number, raw, sl))
             continue;
+        if (std::count(sl.text.begin(), sl.text.end(), '"') % 2 != 0) {
+            error = "line " + std::to_string(number) + ": a quote is not closed";
+            return false;
+        }
         if (!IsRegistered(sl.command)) {
             error = "line " + std::to_string(number) + ": unknown command: " + sl.command;
             return false;
         }
         s.lines.push_back(std::move(sl));
+    }
+    if (s.lines.empty()) {
+        error = "the script holds no command";
+        return false;
     }
     if (s.logHook == 0)
         s.logHook = Log::AddHook(

@@ -26,7 +26,7 @@ public:
     static bool IsRegistered(std::string_view name);
 
     /// Reads a script; false with `error` when the file is missing, is not a regular file, is larger than
-    /// kMaxScriptBytes, or names an unknown command.
+    /// kMaxScriptBytes, holds no command, leaves a quote open, or names an unknown command.
     static bool Load(const std::string& file, std::string& error);
     static bool LoadText(std::string_view text, std::string& error);
     static bool active();

@@ -1,6 +1,8 @@
 #include "engine/platform/ScriptCommands.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <map>
 
 namespace engine {
@@ -40,7 +42,46 @@ std::vector<std::string> Split(std::string_view s) {
     return out;
 }
 
+std::string Number(double v) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
+}
+
 }  // namespace
+
+bool ScriptCommands::ReadNumber(std::string_view text, double lo, double hi, double& out, std::string& why) {
+    double v = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || p != end || !std::isfinite(v) || v < lo || v > hi) {
+        why =
+            "needs a number from " + Number(lo) + " to " + Number(hi) + ", not \"" + std::string(text) + "\"";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ScriptCommands::ReadSeconds(std::string_view text, double& out, std::string& why) {
+    if (!ReadNumber(text, 0.0, kMaxSeconds, out, why)) {
+        why = "needs seconds from 0 to " + Number(kMaxSeconds) + ", not \"" + std::string(text) + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool ScriptCommands::ReadCount(std::string_view text, long long max, long long& out, std::string& why) {
+    long long v = 0;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || p != end || v < 0 || v > max) {
+        why = "needs a whole number from 0 to " + std::to_string(max) + ", not \"" + std::string(text) + "\"";
+        return false;
+    }
+    out = v;
+    return true;
+}
 
 void ScriptCommands::Register(std::string name, Command command) {
     Commands()[std::move(name)] = std::move(command);

@@ -49,6 +49,19 @@ public:
     static void Background(Poll poll);
     /// The background polls still running, for the script driver.
     static std::vector<Poll>& background();
+
+    /// Argument readers shared by every command. Each accepts only a whole decimal text inside its range
+    /// ("nan", "inf", "1e400", "12abc" and anything past the range are refused) and otherwise says why.
+    /// The longest wait, time-out or hold a script may ask for: a year.
+    static constexpr double kMaxSeconds = 366.0 * 86400.0;
+    /// The most frames one `frames` line may run.
+    static constexpr long long kMaxFrames = 100'000'000;
+    /// SECONDS: a finite number from 0 to kMaxSeconds.
+    static bool ReadSeconds(std::string_view text, double& out, std::string& why);
+    /// A whole number from 0 to `max`.
+    static bool ReadCount(std::string_view text, long long max, long long& out, std::string& why);
+    /// A finite number from `lo` to `hi`.
+    static bool ReadNumber(std::string_view text, double lo, double hi, double& out, std::string& why);
 };
 
 }  // namespace engine

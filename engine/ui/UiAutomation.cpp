@@ -32,9 +32,15 @@ Poll Fail(std::string why) {
     return [why = std::move(why)] { return StepResult::Fail(why); };
 }
 
-bool ToFloat(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+// Slider values and drag distances: finite and far inside what a float holds.
+constexpr double kMaxUiNumber = 1e6;
+
+bool ToFloat(const std::string& s, float& out, std::string& why) {
+    double v = 0.0;
+    if (!ScriptCommands::ReadNumber(s, -kMaxUiNumber, kMaxUiNumber, v, why))
+        return false;
+    out = static_cast<float>(v);
+    return true;
 }
 
 // Finds a visible object or says why not.
@@ -236,17 +242,25 @@ void RegisterUiAutomation() {
     });
     ScriptCommands::Register("slide", [](const ScriptLine& line) -> Poll {
         float value = 0.0f;
-        if (line.args.size() != 2 || !ToFloat(line.args[1], value))
+        std::string why;
+        if (line.args.size() != 2)
             return Fail("slide needs a path and a value");
+        if (!ToFloat(line.args[1], value, why))
+            return Fail("slide: value " + why);
         return [path = line.args[0], value] { return Slide(path, value); };
     });
     ScriptCommands::Register("drag", [](const ScriptLine& line) -> Poll {
         float dx = 0.0f, dy = 0.0f;
-        if (line.args.size() != 3 || !ToFloat(line.args[1], dx) || !ToFloat(line.args[2], dy))
+        std::string why;
+        if (line.args.size() != 3)
             return Fail("drag needs a path, DX and DY");
+        if (!ToFloat(line.args[1], dx, why) || !ToFloat(line.args[2], dy, why))
+            return Fail("drag: " + why);
         return [path = line.args[0], dx, dy] { return Drag(path, {dx, dy}); };
     });
-    ScriptCommands::Register("back", [](const ScriptLine&) -> Poll {
+    ScriptCommands::Register("back", [](const ScriptLine& line) -> Poll {
+        if (!line.args.empty())
+            return Fail("back takes nothing after it");
         return [] {
             Input::InjectBack();
             return StepResult::Done();
@@ -269,10 +283,12 @@ void RegisterUiAutomation() {
     ScriptCommands::Register("expect-visible", visibility(true));
     ScriptCommands::Register("expect-hidden", visibility(false));
     ScriptCommands::Register("wait-visible", [](const ScriptLine& line) -> Poll {
-        float timeout = 10.0f;
-        if (line.args.empty() || line.args.size() > 2 ||
-            (line.args.size() == 2 && !ToFloat(line.args[1], timeout)))
+        double timeout = 10.0;
+        std::string why;
+        if (line.args.empty() || line.args.size() > 2)
             return Fail("wait-visible needs a path and an optional timeout");
+        if (line.args.size() == 2 && !ScriptCommands::ReadSeconds(line.args[1], timeout, why))
+            return Fail("wait-visible: timeout " + why);
         auto start = std::make_shared<double>(-1.0);
         return [path = line.args[0], timeout, start] {
             if (*start < 0.0)
@@ -288,10 +304,12 @@ void RegisterUiAutomation() {
     });
     // Until the control would take a click: visible, interactable and not covered (start-up timing).
     ScriptCommands::Register("wait-interactive", [](const ScriptLine& line) -> Poll {
-        float timeout = 10.0f;
-        if (line.args.empty() || line.args.size() > 2 ||
-            (line.args.size() == 2 && !ToFloat(line.args[1], timeout)))
+        double timeout = 10.0;
+        std::string why;
+        if (line.args.empty() || line.args.size() > 2)
             return Fail("wait-interactive needs a path and an optional timeout");
+        if (line.args.size() == 2 && !ScriptCommands::ReadSeconds(line.args[1], timeout, why))
+            return Fail("wait-interactive: timeout " + why);
         auto start = std::make_shared<double>(-1.0);
         return [path = line.args[0], timeout, start] {
             if (*start < 0.0)
@@ -322,20 +340,26 @@ void RegisterUiAutomation() {
         };
     });
     ScriptCommands::Register("hold", [](const ScriptLine& line) -> Poll {
-        float seconds = 0.0f;
-        if (line.args.size() != 2 || !ToFloat(line.args[1], seconds) || seconds < 0.0f)
+        double seconds = 0.0;
+        std::string why;
+        if (line.args.size() != 2)
             return Fail("hold needs an action and seconds");
-        return [action = line.args[0], seconds] {
+        if (!ScriptCommands::ReadSeconds(line.args[1], seconds, why))
+            return Fail("hold: " + why);
+        return [action = line.args[0], seconds = static_cast<float>(seconds)] {
             return Input::Hold(action, seconds)
                        ? StepResult::Done()
                        : StepResult::Fail("unknown action " + action + " (throttle, brake, left, right)");
         };
     });
     ScriptCommands::Register("press", [](const ScriptLine& line) -> Poll {
-        float seconds = 0.0f;
-        if (line.args.size() != 2 || !ToFloat(line.args[1], seconds) || seconds < 0.0f)
+        double seconds = 0.0;
+        std::string why;
+        if (line.args.size() != 2)
             return Fail("press needs a path and seconds");
-        return [path = line.args[0], seconds] { return Press(path, seconds); };
+        if (!ScriptCommands::ReadSeconds(line.args[1], seconds, why))
+            return Fail("press: " + why);
+        return [path = line.args[0], seconds = static_cast<float>(seconds)] { return Press(path, seconds); };
     });
     ScriptCommands::Register("dump", [](const ScriptLine& line) -> Poll {
         if (line.args.size() != 1)

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/app/Automation.h"
 #include "engine/core/GameObject.h"
@@ -71,6 +77,76 @@ TEST_F(AutomationTest, UnknownCommandIsRefusedWithItsLine) {
     std::string error;
     EXPECT_FALSE(Automation::LoadText("frames 1\n\nteleport home\n", error));
     EXPECT_EQ(error, "line 3: unknown command: teleport");
+}
+
+TEST_F(AutomationTest, BadNumbersFailTheirLineInsteadOfPassingOrHanging) {
+    struct Case {
+        const char* line;
+        const char* why;
+    };
+    const std::vector<Case> table = {
+        {"frames 99999999999999999999", "frames: needs a whole number from 0 to 100000000"},
+        {"frames nan", "frames: needs a whole number"},
+        {"frames -1", "frames: needs a whole number"},
+        {"frames 2.5", "frames: needs a whole number"},
+        {"frames 100000001", "frames: needs a whole number"},
+        {"frames", "frames needs a count"},
+        {"wait nan", "wait: needs seconds from 0 to"},
+        {"wait inf", "wait: needs seconds"},
+        {"wait 1e400", "wait: needs seconds"},
+        {"wait -3", "wait: needs seconds"},
+        {"wait 5s", "wait: needs seconds"},
+        {"wait-scene alpha nan", "wait-scene: timeout: needs seconds"},
+        {"wait-scene alpha -1", "wait-scene: timeout: needs seconds"},
+        {"advance-clock nan", "advance-clock: needs a number"},
+        {"advance-clock 1e300", "advance-clock: needs a number"},
+        {"quit now", "quit takes nothing after it"},
+    };
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.line);
+        const int frames = RunScript(std::string("frames 1\n") + row.line + "\nquit\n", 100);
+        EXPECT_LE(frames, 1);  // failed at once, never ran on
+        EXPECT_EQ(Automation::exitCode(), 1);
+        EXPECT_EQ(Automation::failure().rfind(std::string("line 2: ") + row.line + ": " + row.why, 0), 0u)
+            << Automation::failure();
+    }
+}
+
+TEST_F(AutomationTest, ScriptsWithNothingToRunOrAnOpenQuoteAreRefused) {
+    std::string error;
+    EXPECT_FALSE(Automation::LoadText("# only a comment\n\n", error));
+    EXPECT_EQ(error, "the script holds no command");
+    EXPECT_FALSE(Automation::LoadText("frames 1\nexpect-text title \"unclosed\n", error));
+    EXPECT_EQ(error, "line 2: a quote is not closed");
+}
+
+TEST_F(AutomationTest, ScriptFilesMustBeSmallRegularFiles) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("rushlane-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path big = dir / "big.txt";
+    {
+        std::string text;
+        while (text.size() <= Automation::kMaxScriptBytes) text += "frames 1\n";
+        std::ofstream(big) << text;
+    }
+    struct Case {
+        std::string file;
+        const char* why;
+    };
+    const std::vector<Case> table = {
+        {dir.string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {(dir / "missing.txt").string(), "no such file"},
+        {big.string(), "larger than 1 MB"},
+    };
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.file);
+        std::string error;
+        EXPECT_FALSE(Automation::Load(row.file, error));
+        EXPECT_NE(error.find(row.why), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(AutomationTest, ExpectLogSeesLinesLoggedDuringTheScript) {

@@ -161,7 +161,7 @@ TEST_F(UiAutomationTest, PressHoldsAFingerOnAControlForItsScaledSeconds) {
     EXPECT_EQ(clicks, 1) << "lifted over the control: a click";
     const std::pair<const char*, const char*> failures[] = {
         {"press gas_pedal\n", "press needs a path and seconds"},
-        {"press gas_pedal -1\n", "press needs a path and seconds"},
+        {"press gas_pedal -1\n", "press: needs seconds from 0 to"},
         {"press brake_pedal 1\n", "no object brake_pedal"},
     };
     for (const auto& [script, why] : failures)
@@ -226,6 +226,36 @@ TEST_F(UiAutomationTest, DragMovesASliderAndDumpDescribesEveryObjectWithItsPlace
         }
     EXPECT_TRUE(sawCar);
     std::filesystem::remove(file);
+}
+
+TEST_F(UiAutomationTest, BadNumbersInUiCommandsFailTheirLine) {
+    GameObject& panel = Make("end_panel");
+    panel.SetActive(false);
+    Make("sound_slider", nullptr, {400, 40}).AddComponent<Slider>();
+    Frame();
+    struct Case {
+        const char* line;
+        const char* why;
+    };
+    const std::vector<Case> table = {
+        {"wait-visible end_panel nan", "wait-visible: timeout needs seconds"},
+        {"wait-visible end_panel inf", "wait-visible: timeout needs seconds"},
+        {"wait-visible end_panel -1", "wait-visible: timeout needs seconds"},
+        {"hold throttle nan", "hold: needs seconds"},
+        {"hold throttle -2", "hold: needs seconds"},
+        {"hold throttle 1e30", "hold: needs seconds"},
+        {"slide sound_slider nan", "slide: value needs a number"},
+        {"slide sound_slider 1e39", "slide: value needs a number"},
+        {"drag sound_slider 10 inf", "drag: needs a number"},
+        {"drag sound_slider nan 0", "drag: needs a number"},
+        {"back twice", "back takes nothing after it"},
+    };
+    for (const Case& row : table) {
+        SCOPED_TRACE(row.line);
+        const std::string failure = RunScript(std::string(row.line) + "\n");
+        EXPECT_EQ(failure.rfind(std::string("line 1: ") + row.line + ": " + row.why, 0), 0u) << failure;
+    }
+    EXPECT_EQ(Input::Throttle(), 0.0f);
 }
 
 TEST_F(UiAutomationTest, ScreenshotHeadlessFailsWithAClearReason) {
