@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -17,9 +18,11 @@
 #include "game/core/AssetDir.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalEvent.h"
+#include "game/core/Saturate.h"
 #include "game/core/Save.h"
 #include "game/core/SaveText.h"
 #include "game/core/Scene.h"
+#include "game/core/Wallet.h"
 #include "game/scenes/content/Content.h"
 
 namespace game {
@@ -99,6 +102,26 @@ void RegisterAutomation() {
                 if (record[key] != expected)
                     return engine::StepResult::Fail(key + " is " + record[key].dump());
                 return engine::StepResult::Done();
+            };
+        });
+    // save-storm FRAMES: every frame one coin through the wallet and one metre of distance, so that every
+    // frame writes both stores (the durability test kills the game in the middle of this).
+    engine::Automation::Register(
+        "save-storm", [](const engine::ScriptLine& line) -> engine::Automation::Poll {
+            long long frames = 0;
+            std::string why;
+            if (line.args.size() != 1)
+                return [] { return engine::StepResult::Fail("save-storm needs a count of frames"); };
+            if (!engine::ScriptCommands::ReadCount(line.args[0], engine::ScriptCommands::kMaxFrames, frames,
+                                                   why))
+                return [why] { return engine::StepResult::Fail("save-storm: " + why); };
+            auto left = std::make_shared<long long>(frames);
+            return [left] {
+                if ((*left)-- <= 0)
+                    return engine::StepResult::Done();
+                Save::save.totalDisnace = SaturatingAdd(Save::save.totalDisnace, 1);
+                Wallet::Add(1);  // newCoint: the write
+                return engine::StepResult::Running();
             };
         });
     engine::Automation::Register("load", [](const engine::ScriptLine& line) -> engine::Automation::Poll {
