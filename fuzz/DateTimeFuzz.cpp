@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto back = engine::DateTime::Parse(t.ToString());
     if (!back || back->Ticks() / 1000 != t.Ticks() / 1000)
         fuzz::Broken("a parsed date-time does not read back from its text");
-    for (const engine::DateTime moved : {t.AddDays(amount), t.AddHours(amount), t.AddMinutes(-amount),
-                                         t.AddSeconds(amount * 1e6)}) {
+    for (const engine::DateTime moved :
+         {t.AddDays(amount), t.AddHours(amount), t.AddMinutes(-amount), t.AddSeconds(amount * 1e6)}) {
         if (moved.Year() < 1 || moved.Year() > 9999)
             fuzz::Broken("arithmetic left the calendar");
         if (!engine::DateTime::Parse(moved.ToString()))

@@ -15,8 +15,9 @@ namespace fuzz {
 
 inline const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
-        const std::filesystem::path base =
-            std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = std::filesystem::exists("/dev/shm")
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
         std::filesystem::path dir = base / ("rushlane-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::atexit([] {
@@ -31,8 +32,8 @@ inline const std::filesystem::path& Folder() {
 /// Writes the input to Folder()/name and returns that path.
 inline std::filesystem::path WriteInput(const char* name, const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path file = Folder() / name;
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return file;
 }
 

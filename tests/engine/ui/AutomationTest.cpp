@@ -244,6 +244,7 @@ TEST_F(UiAutomationTest, BadNumbersInUiCommandsFailTheirLine) {
         {"hold throttle nan", "hold: needs seconds"},
         {"hold throttle -2", "hold: needs seconds"},
         {"hold throttle 1e30", "hold: needs seconds"},
+        {"press sound_slider nan", "press: needs seconds"},
         {"slide sound_slider nan", "slide: value needs a number"},
         {"slide sound_slider 1e39", "slide: value needs a number"},
         {"drag sound_slider 10 inf", "drag: needs a number"},
