@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core timgm6mb-soundfont sound-theme-freedesktop
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(python3-aiosmtpd python3 clang-format)
+  packages+=(python3-aiosmtpd python3 clang-format clang-14 libclang-rt-14-dev)
 fi
 
 missing=()
