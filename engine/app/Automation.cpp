@@ -1,10 +1,14 @@
 #include "engine/app/Automation.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -14,9 +18,30 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Storage.h"
 
+// Present in sanitizer builds: the bytes the program holds, without the sanitizer's own quarantine.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace engine {
 
 namespace {
+
+// Heap bytes in use (the sanitizer's count where it runs, else the C library's) and the resident set in kB.
+std::pair<size_t, long> MemoryInUse() {
+    size_t live = 0;
+    if (__sanitizer_get_current_allocated_bytes != nullptr) {
+        live = __sanitizer_get_current_allocated_bytes();
+    } else {
+        const struct mallinfo2 info = ::mallinfo2();
+        live = info.uordblks + info.hblkhd;
+    }
+    long rssKb = 0;
+    std::string status;
+    if (Storage::ReadText("/proc/self/status", status)) {
+        if (const size_t at = status.find("VmRSS:"); at != std::string::npos)
+            rssKb = std::strtol(status.c_str() + at + 6, nullptr, 10);
+    }
+    return {live, rssKb};
+}
 
 struct State {
     std::vector<ScriptLine> lines;
@@ -153,6 +178,17 @@ void RegisterBuiltins() {
                 if (l.find(text) != std::string::npos)
                     return StepResult::Done();
             return StepResult::Fail("no log line contains \"" + text + "\"");
+        };
+    });
+
+    // memory [MARK]: one log line "memory MARK: live N bytes, rss N kB", which the soak test reads.
+    Automation::Register("memory", [](const ScriptLine& line) -> Automation::Poll {
+        const std::string mark = line.Rest(0);
+        return [mark] {
+            const auto [live, rssKb] = MemoryInUse();
+            Log::Info("memory " + mark + ": live " + std::to_string(live) + " bytes, rss " +
+                      std::to_string(rssKb) + " kB");
+            return StepResult::Done();
         };
     });
 
