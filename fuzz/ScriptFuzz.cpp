@@ -18,12 +18,12 @@ namespace {
 void CheckReaders(std::string_view word) {
     std::string why;
     double seconds = -1.0;
-    if (engine::Automation::ReadSeconds(word, seconds, why) &&
-        !(std::isfinite(seconds) && seconds >= 0.0 && seconds <= engine::Automation::kMaxSeconds))
+    if (engine::ScriptCommands::ReadSeconds(word, seconds, why) &&
+        !(std::isfinite(seconds) && seconds >= 0.0 && seconds <= engine::ScriptCommands::kMaxSeconds))
         fuzz::Broken("ReadSeconds accepted a value out of range");
     long long count = -1;
-    if (engine::Automation::ReadCount(word, engine::Automation::kMaxFrames, count, why) &&
-        (count < 0 || count > engine::Automation::kMaxFrames))
+    if (engine::ScriptCommands::ReadCount(word, engine::ScriptCommands::kMaxFrames, count, why) &&
+        (count < 0 || count > engine::ScriptCommands::kMaxFrames))
         fuzz::Broken("ReadCount accepted a value out of range");
 }
 
