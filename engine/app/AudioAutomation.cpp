@@ -30,15 +30,17 @@ std::string Db(float db) {
 
 void RegisterAudioAutomation() {
     Automation::Register("expect-audio", [](const ScriptLine& line) -> Poll {
-        float bound = 0.0f;
         if (line.args.size() != 3)
             return Fail("expect-audio needs GROUP OP DB");
         const std::string& op = line.args[1];
-        const std::string& number = line.args[2];
-        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), bound);
-        if (ec != std::errc() || end != number.data() + number.size() ||
-            (op != ">" && op != ">=" && op != "<"))
+        if (op != ">" && op != ">=" && op != "<")
             return Fail("expect-audio needs GROUP OP DB with OP one of > >= <");
+        // Levels run from silence (-120) to the loudest a mix can be; anything else compares with nothing.
+        double db = 0.0;
+        std::string why;
+        if (!ScriptCommands::ReadNumber(line.args[2], -200.0, 200.0, db, why))
+            return Fail("expect-audio: DB " + why);
+        const float bound = static_cast<float>(db);
         return [group = line.args[0], op, bound] {
             if (AudioMixer::Main().GroupIndex(group) < 0)
                 return StepResult::Fail("the mixer has no group " + group);
