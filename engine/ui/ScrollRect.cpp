@@ -209,6 +209,7 @@ void ScrollRect::LateUpdate() {
 void ScrollRect::OnBeginDrag(PointerEventData&) {
     dragging_ = true;
     velocity_ = {0.0f, 0.0f};
+    onBeginDrag.Invoke();
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
@@ -235,6 +236,7 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
     dragging_ = false;
     if (!inertia)
         velocity_ = {0.0f, 0.0f};
+    onEndDrag.Invoke();
 }
 
 void ScrollRect::OnScroll(PointerEventData& e) {
@@ -243,6 +245,7 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     MoveContent(d * scrollSensitivity);
     Clamp();
     SyncScrollbars();
+    onWheel.Invoke();
 }
 
 }  // namespace engine

@@ -27,6 +27,9 @@ public:
     Scrollbar* horizontalScrollbar = nullptr;
     Scrollbar* verticalScrollbar = nullptr;
     UiEvent<glm::vec2> onValueChanged;
+    UiEvent<> onBeginDrag;  ///< a finger or the mouse took the content
+    UiEvent<> onEndDrag;    ///< and let it go
+    UiEvent<> onWheel;      ///< a wheel turn moved the content
 
     glm::vec2 normalizedPosition();
     void SetNormalizedPosition(glm::vec2 position);

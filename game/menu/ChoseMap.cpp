@@ -68,6 +68,18 @@ void ChoseMap::PrevMap() {
     MoveMap();
 }
 
+void ChoseMap::BeginDrag() {
+    CancelInvoke("StopMap");
+    move = false;
+}
+
+void ChoseMap::EndDrag() {
+    if (!scrollbar)
+        return;
+    n = std::clamp(static_cast<int>(std::lround(scrollbar->value() / kCardStep)), 0, kMapCount - 1);
+    MoveMap();
+}
+
 void ChoseMap::MoveMap() {
     if (engine::Graphic* front = map[static_cast<size_t>(n)])
         front->transform().SetAsLastSibling();

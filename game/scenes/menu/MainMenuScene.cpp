@@ -248,6 +248,10 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
     engine::ScrollRect& scroll = strip.AddComponent<engine::ScrollRect>();
     scroll.vertical = false;
     scroll.inertia = false;
+    scroll.scrollSensitivity = 680.0f;  // a wheel notch moves one card
+    scroll.onBeginDrag.AddListener([&map] { map.BeginDrag(); });
+    scroll.onEndDrag.AddListener([&map] { map.EndDrag(); });
+    scroll.onWheel.AddListener([&map] { map.EndDrag(); });
     GameObject& content = engine::GameObject::Create("content", &strip.transform());
     auto& crt = content.AddComponent<engine::RectTransform>();
     crt.SetAnchorMin({0.0f, 0.5f});

@@ -160,6 +160,43 @@ TEST_F(ChoseMapTest, TwoQuickStepsKeepTheStripMovingUntilASecondAfterTheLast) {
     EXPECT_EQ(CardOrder().back(), "map_2");
 }
 
+// Dragging the strip by hand: once let go it settles on the nearest card, and that card's controls show; the
+// drive control then starts the map in front.
+TEST_F(ChoseMapTest, ADraggedStripSettlesOnTheNearestCardAndTheControlsFollowIt) {
+    Save::save.coint = 100;
+    Save::save.buyMap = {true, false, false, true};
+    OpenMenu();
+    Click("open_map");
+    Seconds(2.1f);
+    auto* bar = Object("Canvas/choseMap_panel/scrollbar").GetComponent<engine::Scrollbar>();
+    const struct {
+        float dx;  // canvas units; a card is 680 wide
+        int map;
+        bool owned;
+    } drags[] = {{-700.0f, 1, false}, {-250.0f, 1, false}, {-450.0f, 2, false}, {-900.0f, 3, true},
+                 {-300.0f, 3, true},  {1500.0f, 1, false}, {900.0f, 0, true}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.dx);
+        Script("drag Canvas/choseMap_panel/strip " + std::to_string(d.dx) + " 0\n");
+        Frames(1);
+        EXPECT_EQ(Chose().shownMap(), d.map);
+        EXPECT_EQ(CardOrder().back(), "map_" + std::to_string(d.map));
+        EXPECT_EQ(Visible("chose_button"), d.owned);
+        EXPECT_EQ(Visible("Canvas/choseMap_panel/buy_button"), !d.owned);
+        if (!d.owned) {
+            EXPECT_EQ(TextOf("Canvas/choseMap_panel/buy_button/price_t"),
+                      std::to_string(ChoseMap::priceMap[static_cast<size_t>(d.map)]));
+        }
+        EXPECT_EQ(Visible("prevMap_button"), d.map != 0);
+        EXPECT_EQ(Visible("nextMap_button"), d.map != 3);
+        Seconds(1.1f);
+        EXPECT_NEAR(bar->value(), d.map * 0.25f, 2e-3f) << "settled on the card";
+    }
+    Script("drag Canvas/choseMap_panel/strip -2100 0\n");
+    Click("chose_button");
+    EXPECT_EQ(events.loads, std::vector<Scene>{Scene::lv_3});
+}
+
 TEST_F(ChoseMapTest, StartingAMapLoadsItsLevelAndRemembersIt) {
     Save::save.buyMap = {true, true, true, true};
     OpenMenu();
