@@ -195,13 +195,13 @@ Garage& BuildGaragePanel(GameObject& canvas, MenuPanel& menu, const MenuBackdrop
 
     // The name plate over the car: its name, whether it is for sale, owned or driven, and where it is in the
     // line-up.
-    GameObject& name = Box(panel, "car_name", kTopLeft, {420.0f, -140.0f}, {800.0f, 70.0f});
+    GameObject& name = Box(panel, "car_name", kTopLeft, {420.0f, -116.0f}, {800.0f, 70.0f});
     engine::Text& nameText = AddLiteral(name, "", {kTitleSize + 8.0f, true, kWhite, Align::MiddleCenter});
-    GameObject& status = Box(panel, "car_status", kTopLeft, {420.0f, -208.0f}, {800.0f, 40.0f});
+    GameObject& status = Box(panel, "car_status", kTopLeft, {420.0f, -182.0f}, {800.0f, 40.0f});
     AddLocalized(status, "Garage_ForSale", {kSmallSize + 4.0f, true, kOrange, Align::MiddleCenter});
     LocalizedText& statusKey = *status.GetComponent<LocalizedText>();
-    GameObject& count = Box(panel, "car_count", kTopLeft, {420.0f, -248.0f}, {800.0f, 36.0f});
-    engine::Text& countText = AddLiteral(count, "", {kSmallSize, false, kMuted, Align::MiddleCenter});
+    GameObject& count = Box(panel, "car_count", kTopLeft, {420.0f, -218.0f}, {800.0f, 36.0f});
+    engine::Text& countText = AddLiteral(count, "", {kSmallSize + 4.0f, false, kMuted, Align::MiddleCenter});
     garage.onShowCar = [&nameText, &statusKey, &countText, &garage](const CarInfo& info, bool owned,
                                                                     bool chosen) {
         nameText.SetText(info.name);
