@@ -1,12 +1,10 @@
 #include "game/menu/AddReward.h"
 
-#include <glm/common.hpp>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Text.h"
 #include "engine/services/LocalizationTable.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalEvent.h"
@@ -18,14 +16,6 @@ namespace {
 void Show(engine::GameObject* object, bool visible) {
     if (object)
         object->SetActive(visible);
-}
-
-// The car's paint as the garage shows it, brightened for a picture on a dark card.
-glm::vec4 Paint(float hue) {
-    const glm::vec3 k = glm::fract(glm::vec3(hue) + glm::vec3(1.0f, 2.0f / 3.0f, 1.0f / 3.0f)) * 6.0f - 3.0f;
-    const glm::vec3 rgb =
-        glm::mix(glm::vec3(1.0f), glm::clamp(glm::abs(k) - 1.0f, 0.0f, 1.0f), 0.75f) * 0.95f;
-    return {rgb, 1.0f};
 }
 
 }  // namespace
@@ -66,8 +56,8 @@ void AddReward::AddPassReward(bool, int, TypeReward type, int amount) {
                 Show(map2Reward, true);
             } else {
                 // One picture serves every other map: it is drawn as the map that was won.
-                if (mapPicture)
-                    *mapPicture = amount;
+                if (showMap)
+                    showMap(amount);
                 if (mapName_t)
                     mapName_t->SetText(engine::LocalizationTable::Get("Map_" + std::to_string(amount)));
                 Show(map3Reward, true);
@@ -78,8 +68,8 @@ void AddReward::AddPassReward(bool, int, TypeReward type, int amount) {
             const CarInfo& car = GlobalCarHandler::ShowCarInfo(amount);
             if (carName_t)
                 carName_t->SetText(car.name);
-            if (carPaint)
-                carPaint->color = Paint(car.colorH);
+            if (showCar)
+                showCar(car);
             Show(car5Reward, true);
             break;
         }

@@ -4,12 +4,14 @@
 /// It sits on an object that stays active while the menu runs, so it hears the rewards while the pop-up is
 /// hidden.
 
+#include <functional>
+
 #include "engine/core/Component.h"
+#include "game/core/CarInfo.h"
 #include "game/core/TypeReward.h"
 
 namespace engine {
 class GameObject;
-class Graphic;
 class Text;
 }  // namespace engine
 
@@ -24,11 +26,11 @@ public:
     engine::GameObject* map2Reward = nullptr;    ///< the picture of map 2
     engine::GameObject* map3Reward = nullptr;    ///< the picture of any other map, drawn as the map won
     engine::GameObject* car5Reward = nullptr;    ///< the picture of a car, drawn as the car won
-    // What the pictures show (optional): the map's picture and name, the car's name and paint.
-    int* mapPicture = nullptr;            ///< the picture index drawn by map3Reward
-    engine::Text* mapName_t = nullptr;    ///< the name under map3Reward
-    engine::Text* carName_t = nullptr;    ///< the name under car5Reward
-    engine::Graphic* carPaint = nullptr;  ///< tinted with the car's own paint
+    engine::Text* mapName_t = nullptr;           ///< the name under map3Reward
+    engine::Text* carName_t = nullptr;           ///< the name under car5Reward
+    // Editor hooks that draw the pictures as what was won (optional).
+    std::function<void(int map)> showMap;             ///< map3Reward's picture becomes that map
+    std::function<void(const CarInfo& car)> showCar;  ///< car5Reward's picture becomes that car
 
     AddReward();  ///< hears the three reward events while enabled
 

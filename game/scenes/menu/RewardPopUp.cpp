@@ -1,6 +1,7 @@
 // The reward pop-up: what was just collected on a burst of light — coins with their amount, or the map or
 // car won with its picture and name — and the control that closes it.
 
+#include <glm/common.hpp>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "game/menu/AddReward.h"
 #include "game/menu/MenuPanel.h"
 #include "game/menu/ShowAddReward.h"
+#include "game/scenes/menu/CarSilhouette.h"
 #include "game/scenes/menu/MapArt.h"
 #include "game/scenes/menu/MenuWidgets.h"
 #include "game/scenes/menu/ProgressionPanels.h"
@@ -37,6 +39,13 @@ MapArt& MapPicture(GameObject& parent, std::string name, int map, engine::Text**
     else
         AddLocalized(label, "Map_" + std::to_string(map), {34.0f, true, kWhite, Align::MiddleCenter});
     return art;
+}
+
+// The car's own hue, bright enough to read on the dark stage.
+glm::vec4 CarPaint(float hue) {
+    const glm::vec3 k = glm::fract(glm::vec3(hue) + glm::vec3(1.0f, 2.0f / 3.0f, 1.0f / 3.0f)) * 6.0f - 3.0f;
+    const glm::vec3 rgb = glm::mix(glm::vec3(1.0f), glm::clamp(glm::abs(k) - 1.0f, 0.0f, 1.0f), 0.8f) * 0.92f;
+    return {rgb, 1.0f};
 }
 
 }  // namespace
@@ -69,7 +78,8 @@ AddReward& BuildRewardPopUp(GameObject& canvas, MenuPanel& menu) {
     MapPicture(map2, "picture", 2, nullptr);
     add.map2Reward = &map2;
     GameObject& map3 = Fill(view, "map3Reward");
-    add.mapPicture = &MapPicture(map3, "picture", 3, &add.mapName_t).picture;
+    MapArt& wonMap = MapPicture(map3, "picture", 3, &add.mapName_t);
+    add.showMap = [&wonMap](int map) { wonMap.picture = map; };
     add.map3Reward = &map3;
 
     // A car: its silhouette in its own paint on a light stage, with its name.
@@ -84,8 +94,12 @@ AddReward& BuildRewardPopUp(GameObject& canvas, MenuPanel& menu) {
     stageSprite.radius = 18.0f;
     engine::SpriteLibrary::Add(stageSprite);
     AddImage(stage, "reward_stage").raycastTarget = false;
-    engine::Image& body = Icon(stage, "car_img", kCenter, {0.0f, 16.0f}, 220.0f, "car", kWhite);
-    add.carPaint = &body;
+    GameObject& body = Box(stage, "car_img", kCenter, {0.0f, 22.0f}, {420.0f, 170.0f});
+    CarSilhouette& silhouette = body.AddComponent<CarSilhouette>();
+    add.showCar = [&silhouette](const CarInfo& info) {
+        silhouette.model = info.model;
+        silhouette.color = CarPaint(info.colorH);
+    };
     add.carName_t = &AddLiteral(Box(stage, "carName_t", kBottom, {0.0f, 10.0f}, {440.0f, 56.0f}), "",
                                 {38.0f, true, kWhite, Align::MiddleCenter});
     coins.SetActive(false);

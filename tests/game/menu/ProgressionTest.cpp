@@ -18,6 +18,7 @@
 #include "game/menu/Pass.h"
 #include "game/menu/PassReward.h"
 #include "game/race/TaskCollector.h"
+#include "game/scenes/menu/CarSilhouette.h"
 
 namespace game::testing {
 namespace {
@@ -322,6 +323,10 @@ TEST_F(ProgressionTest, ThePopUpShowsWhatWasWon) {
             EXPECT_EQ(TextOf(c.label), c.text);
         }
     }
+    // The car's picture is drawn as that car's body style, in its paint.
+    const CarSilhouette* car = Object("car_img").GetComponent<CarSilhouette>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->model, GlobalCarHandler::ShowCarInfo(8).model);
 }
 
 TEST_F(ProgressionTest, TheSummedBadgeAddsThePassAndTheTasks) {
