@@ -381,10 +381,15 @@ void Renderer::Impl::Gather(const CameraPass& cp, std::span<std::uint8_t> visibl
         const glm::vec3 center = glm::vec3(item.model * glm::vec4(item.mesh->bounds().center(), 1.0f));
         const float distance = glm::length(glm::vec3(glm::dvec3(center) - cp.origin));
         const Ref ref{static_cast<int>(i), program, item.material, distance, DistanceBand(distance)};
-        if (program->transparent)
+        if (program->transparent) {
+            // A blended item faded out completely has nothing to show.
+            if (item.material->HasProperty("_Transparency") &&
+                item.material->GetFloat("_Transparency") <= 0.0f)
+                continue;
             blended.push_back(ref);
-        else
+        } else {
             opaque.push_back(ref);
+        }
         if (item.castShadow)
             casters.push_back(static_cast<int>(i));
     }

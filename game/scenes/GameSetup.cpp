@@ -23,6 +23,7 @@
 #include "game/core/SaveText.h"
 #include "game/core/Scene.h"
 #include "game/core/Wallet.h"
+#include "game/race/ShowFPS.h"
 #include "game/scenes/content/Content.h"
 
 namespace game {
@@ -138,7 +139,11 @@ void RegisterAutomation() {
 
 }  // namespace
 
-bool SetupGame(const engine::CommandLine&, const std::filesystem::path& assetDir, std::string& error) {
+bool SetupGame(const engine::CommandLine& commandLine, const std::filesystem::path& assetDir,
+               std::string& error) {
+    ShowFPS::Load();
+    if (commandLine.showFps)
+        ShowFPS::SetShown(true, false);
     if (!GlobalCarHandler::LoadCatalogue((assetDir / "cars.json").string())) {
         error = "the car catalogue " + (assetDir / "cars.json").string() + " is missing or unusable";
         return false;

@@ -15,6 +15,7 @@
 #include "game/core/Save.h"
 #include "game/core/Scene.h"
 #include "game/core/StartScene.h"
+#include "game/race/ShowFPS.h"
 #include "game/scenes/GameSetup.h"
 
 #include "game/race/TaskCollector.h"
@@ -44,6 +45,7 @@ void BuildStart(engine::Scene&) {
     GameObject::Create("TaskCollector", &global.transform()).AddComponent<TaskCollector>().passReward_list =
         &PassRewardList_Excel::Table();
     GlobalAudioHandler& audio = BuildGlobalAudio(global);
+    GameObject::Create("ShowFPS", &global.transform()).AddComponent<ShowFPS>();
 
     GameObject& setting = GameObject::Create("GlobalSetting");
     setting.AddComponent<GlobalSetting>();

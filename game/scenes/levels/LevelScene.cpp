@@ -52,6 +52,7 @@
 #include "game/scenes/content/TrafficKind.h"
 #include "game/scenes/levels/DrivingDisplay.h"
 #include "game/scenes/levels/LevelLook.h"
+#include "game/scenes/levels/WheelBlur.h"
 
 namespace game {
 
@@ -222,6 +223,7 @@ GameObject& BuildPlayerCar(const Car& owned) {
             GlobalCarHandler::carList[static_cast<size_t>(owned.id)].material = body;
     }
     const CarModel built = BuildCarModel(car, info.model, body);
+    AddWheelBlur(built);
 
     const float lift = built.wheelRadius;
     const glm::vec3 center = built.bodyCenter + glm::vec3(0.0f, lift * 0.5f, 0.0f);

@@ -29,6 +29,7 @@
 #include "game/menu/Task.h"
 #include "game/menu/VolumeRange.h"
 #include "game/race/GraphicsHandler.h"
+#include "game/race/ShowFPS.h"
 #include "game/scenes/menu/CardTint.h"
 #include "game/scenes/menu/GaragePanel.h"
 #include "game/scenes/menu/MapArt.h"
@@ -357,9 +358,9 @@ void BuildOverlays(GameObject& canvas, MenuPanel& menu, Rate*& rateOut) {
                      });
     }
     {
-        OverlayParts data = Overlay(canvas, "data_panel", "Data_Title", {1040.0f, 560.0f});
+        OverlayParts data = Overlay(canvas, "data_panel", "Data_Title", {1040.0f, 660.0f});
         menu.data_panel = &data.root;
-        GameObject& text = Box(data.card, "data_text", kCenter, {0.0f, 10.0f}, {900.0f, 220.0f});
+        GameObject& text = Box(data.card, "data_text", kCenter, {0.0f, 60.0f}, {900.0f, 220.0f});
         AddLocalized(text, "Data_Text", {kBodySize, false, kWhite, Align::MiddleCenter});
         Rules& rules = data.card.AddComponent<Rules>();
         GameObject& link =
@@ -370,6 +371,16 @@ void BuildOverlays(GameObject& canvas, MenuPanel& menu, Rate*& rateOut) {
                      {kSmallSize + 4.0f, false, Hex(0x8FC2FF), Align::MiddleCenter});
         ActionButton(data.card, "data_close", kBottomRight, {-60.0f, 56.0f}, {320.0f, 100.0f},
                      "gradient_orange", kWhite, "check", "Menu_Close", 32.0f, [&menu] { menu.Back(); });
+        // The frame-rate read-out, kept in the preferences.
+        OptionCell fps = Option(data.card, "fps_button", kBottom, {0.0f, 190.0f}, {620.0f, 80.0f}, "fps_on",
+                                "Data_ShowFps");
+        fps.marker.SetActive(ShowFPS::shown());
+        fps.text.color = ShowFPS::shown() ? glm::vec4(0, 0, 0, 1) : kWhite;
+        AddButton(fps.object, [&marker = fps.marker, &label = fps.text] {
+            ShowFPS::SetShown(!ShowFPS::shown());
+            marker.SetActive(ShowFPS::shown());
+            label.color = ShowFPS::shown() ? glm::vec4(0, 0, 0, 1) : kWhite;
+        });
     }
 }
 
