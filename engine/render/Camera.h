@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Texture;
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  ///< vertical, degrees
@@ -24,6 +26,9 @@ public:
     glm::vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  ///< viewport as fractions of the screen
     std::uint32_t cullingMask = ~0u;         ///< bit n draws objects of layer n
+    /// When set (Texture::RenderCube), the camera draws the world around its position into this cube map
+    /// instead of onto the screen.
+    std::shared_ptr<Texture> targetCube;
 
     /// Runs after every render of this camera; returns an id for RemovePostRender.
     int AddPostRender(std::function<void(Camera&)> callback);

@@ -18,6 +18,8 @@ Frustum::Frustum(const CameraView& camera, float aspect)
     // Left-handed perspective: view-space +z goes into the screen and +x stays on the right.
     projection_ = glm::perspectiveLH_NO(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)),
                                         std::max(aspect, 1e-3f), nearClip, farClip);
+    if (camera.flipY)
+        for (int c = 0; c < 4; ++c) projection_[c][1] = -projection_[c][1];
     viewProjection_ = projection_ * view_;
     const glm::mat4& m = viewProjection_;
     const auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };

@@ -14,6 +14,7 @@
 #include "engine/render/PostProcessing.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RunCallbacks.h"
+#include "engine/render/Texture.h"
 #include "engine/render/UiDrawContext.h"
 #include "engine/render/Window.h"
 
@@ -113,7 +114,7 @@ void RenderSystem::Render() {
     quality_.postProcessing = false;
     for (const Camera* camera : cameras_)
         if (const auto* layer = camera->gameObject().GetComponent<PostProcessLayer>();
-            layer && layer->isActiveAndEnabled())
+            !camera->targetCube && layer && layer->isActiveAndEnabled())
             quality_.postProcessing = true;
     post_ = quality_.postProcessing ? PostProcessVolume::Current() : PostSettings{};
     quality_.samples = RenderSettings::antiAliasing;
@@ -149,7 +150,11 @@ void RenderSystem::Render() {
         if (!camera->isActiveAndEnabled())
             continue;  // an earlier camera's callback turned it off
         const CameraView view = camera->View();
-        if (renderer_) {
+        if (camera->targetCube) {
+            // Reflections: the world around the camera into its cube, seen by no one directly.
+            if (renderer_)
+                renderer_->RenderCube(view, items_, *camera->targetCube);
+        } else if (renderer_) {
             renderer_->RenderCamera(view, items_, visible_);
         } else {
             const float aspect = (view.viewport.z * static_cast<float>(size.x)) /

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -89,7 +90,13 @@ struct Renderer::Impl {
         glm::dvec3 origin;
         glm::vec3 fogParams;
         std::span<const DrawItem> items;
+        bool flipY = false;
     };
+    void DrawView(const CameraPass& cp, const Environment& env, bool sky, std::span<std::uint8_t> visible,
+                  RenderStats& stats);
+    static glm::vec3 FogFor(const Environment& env, float farClip);
+    GLuint cubeFbo = 0, cubeDepth = 0;
+    int cubeDepthSize = 0;
 
     ~Impl() {
         if (!GlContext::alive())
@@ -97,6 +104,10 @@ struct Renderer::Impl {
         for (Target* t : {&scene, &resolved, &glow}) Release(*t);
         if (emptyVao)
             glDeleteVertexArrays(1, &emptyVao);
+        if (cubeFbo)
+            glDeleteFramebuffers(1, &cubeFbo);
+        if (cubeDepth)
+            glDeleteRenderbuffers(1, &cubeDepth);
     }
     static void Release(Target& t) {
         if (t.fbo)
@@ -501,8 +512,8 @@ void Renderer::Impl::OpaquePass(const CameraPass& cp, const Environment& env, Re
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // The left-handed world shows outward-facing triangles clockwise on screen.
-    glFrontFace(GL_CW);
+    // The left-handed world shows outward-facing triangles clockwise on screen (anticlockwise upside down).
+    glFrontFace(cp.flipY ? GL_CCW : GL_CW);
     DrawItems(cp, env, opaque, stats);
 }
 
@@ -578,6 +589,7 @@ void Renderer::Impl::TransparentPass(const CameraPass& cp, const Environment& en
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
+    glFrontFace(cp.flipY ? GL_CCW : GL_CW);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
@@ -597,15 +609,8 @@ void Renderer::RenderCamera(const CameraView& camera, std::span<const DrawItem> 
     const int w = std::max(1, static_cast<int>(std::lround(vpf.z * target.x)));
     const int h = std::max(1, static_cast<int>(std::lround(vpf.w * target.y)));
     const Environment& env = environment;
-    // A camera that sees less far pulls the fog in with its far clip, keeping its proportions, so nothing
-    // pops out of nothing at the end of the view.
-    glm::vec3 fog(env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
-    if (env.fog && camera.farClip < env.fogEnd && env.fogEnd > 0.0f) {
-        fog.x = env.fogStart * camera.farClip / env.fogEnd;
-        fog.y = camera.farClip;
-    }
     const Impl::CameraPass cp{Frustum(camera, static_cast<float>(w) / static_cast<float>(h)), camera.position,
-                              fog, items};
+                              Impl::FogFor(env, camera.farClip), items, camera.flipY};
 
     glBindFramebuffer(GL_FRAMEBUFFER, m.offscreen ? m.scene.fbo : 0);
     glViewport(x, y, w, h);
@@ -629,15 +634,82 @@ void Renderer::RenderCamera(const CameraView& camera, std::span<const DrawItem> 
             break;
     }
     m.fresh = false;
-
-    m.Gather(cp, visible, stats_);
-    m.OpaquePass(cp, env, stats_);
-    m.ShadowPass(cp, env, stats_);
-    if (camera.clear == ClearFlags::Sky)
-        m.SkyPass(cp, env);
-    m.TransparentPass(cp, env, stats_);
+    m.DrawView(cp, env, camera.clear == ClearFlags::Sky, visible, stats_);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+}
+
+// A camera that sees less far pulls the fog in with its far clip, keeping its proportions, so nothing pops
+// out of nothing at the end of the view.
+glm::vec3 Renderer::Impl::FogFor(const Environment& env, float farClip) {
+    glm::vec3 fog(env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
+    if (env.fog && farClip < env.fogEnd && env.fogEnd > 0.0f) {
+        fog.x = env.fogStart * farClip / env.fogEnd;
+        fog.y = farClip;
+    }
+    return fog;
+}
+
+void Renderer::Impl::DrawView(const CameraPass& cp, const Environment& env, bool withSky,
+                              std::span<std::uint8_t> visible, RenderStats& stats) {
+    Gather(cp, visible, stats);
+    OpaquePass(cp, env, stats);
+    ShadowPass(cp, env, stats);
+    if (withSky)
+        SkyPass(cp, env);
+    TransparentPass(cp, env, stats);
+}
+
+void Renderer::RenderCube(const CameraView& camera, std::span<const DrawItem> items, const Texture& cube) {
+    Impl& m = *impl_;
+    const GLuint id = cube.Id();
+    const int size = cube.width();
+    if (!id || cube.kind() != Texture::Kind::Cube)
+        return;
+    if (!m.cubeFbo)
+        glGenFramebuffers(1, &m.cubeFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.cubeFbo);
+    if (m.cubeDepthSize != size) {
+        if (!m.cubeDepth)
+            glGenRenderbuffers(1, &m.cubeDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, m.cubeDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m.cubeDepth);
+        m.cubeDepthSize = size;
+    }
+    // Each face looks along its axis; with the picture upside down, its right and up are those of GL's
+    // cube-face layout.
+    struct Face {
+        glm::vec3 right, up, forward;
+    };
+    static constexpr Face kFaces[6] = {
+        {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+    };
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, size, size);
+    const Environment& env = environment;
+    const glm::vec4 clear(env.fogColor, m.bloom ? 0.0f : 1.0f);
+    for (int face = 0; face < 6; ++face) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face,
+                               id, 0);
+        glDepthMask(GL_TRUE);
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        CameraView view = camera;
+        view.rotation = glm::quat_cast(glm::mat3(kFaces[face].right, kFaces[face].up, kFaces[face].forward));
+        view.fieldOfView = 90.0f;
+        view.viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+        view.flipY = true;
+        ++m.pass;
+        const Impl::CameraPass cp{Frustum(view, 1.0f), view.position, Impl::FogFor(env, view.farClip), items,
+                                  true};
+        m.DrawView(cp, env, camera.clear == ClearFlags::Sky, {}, stats_);
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.offscreen ? m.scene.fbo : 0);
+    glViewport(0, 0, m.sceneSize.x, m.sceneSize.y);
 }
 
 // What glows, into a quarter-size image whose mipmaps the post pass reads as halos of growing size.

@@ -31,6 +31,7 @@ namespace engine {
 class Window;
 class Mesh;
 class Material;
+class Texture;
 
 /// One thing to draw this frame.
 struct DrawItem {
@@ -54,6 +55,7 @@ struct CameraView {
     ClearFlags clear = ClearFlags::Sky;
     glm::vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     std::uint32_t cullingMask = ~0u;
+    bool flipY = false;  ///< the picture upside down (cube faces follow GL's layout)
 };
 
 /// Light, fog, sky and shadows of the scene.
@@ -118,6 +120,10 @@ public:
     /// empty). Call between BeginFrame and EndScene.
     void RenderCamera(const CameraView& camera, std::span<const DrawItem> items,
                       std::span<std::uint8_t> visible);
+    /// Draws the six faces of a cube map (Texture::RenderCube) from the camera's position: the world around
+    /// it, for reflections. The camera's rotation, viewport and field of view are not used. Call between
+    /// BeginFrame and EndScene.
+    void RenderCube(const CameraView& camera, std::span<const DrawItem> items, const Texture& cube);
     /// Brings the 3-D view onto the window (post pass, resolve or scale); the window stays bound for the UI.
     void EndScene();
     /// Shows the window's back buffer.

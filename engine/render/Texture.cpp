@@ -106,6 +106,14 @@ std::shared_ptr<Texture> Texture::GradientCube(const glm::vec3& top, const glm::
     return Cube(size, std::move(faces));
 }
 
+std::shared_ptr<Texture> Texture::RenderCube(int size) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->kind_ = Kind::Cube;
+    t->renderTarget_ = true;
+    t->width_ = t->height_ = std::max(1, size);
+    return t;
+}
+
 Texture::~Texture() {
     if (id_ && GlContext::alive() && uploadedGeneration_ == GlContext::generation())
         glDeleteTextures(1, &id_);
@@ -131,13 +139,20 @@ void Texture::Upload() const {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (int face = 0; face < 6; ++face)
             glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, width_, height_, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, pixels_[face].data());
+                         GL_UNSIGNED_BYTE, pixels_[face].empty() ? nullptr : pixels_[face].data());
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     }
+}
+
+unsigned Texture::Id() const {
+    if (!GlContext::alive())
+        return 0;
+    Upload();
+    return id_;
 }
 
 void Texture::Bind(int unit) const {

@@ -28,6 +28,9 @@ public:
     static std::shared_ptr<Texture> GradientCube(const glm::vec3& top, const glm::vec3& horizon,
                                                  const glm::vec3& bottom, int size = 32);
 
+    /// An empty cube map of six size x size faces that a camera renders into (Camera::targetCube).
+    static std::shared_ptr<Texture> RenderCube(int size);
+
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -37,12 +40,16 @@ public:
     int height() const { return height_; }
     /// Uploads if needed and binds to a texture unit.
     void Bind(int unit) const;
+    /// The GL name, uploading first if needed (0 without a context).
+    unsigned Id() const;
+    bool renderTarget() const { return renderTarget_; }
 
 private:
     Texture() = default;
     void Upload() const;
 
     Kind kind_ = Kind::Texture2D;
+    bool renderTarget_ = false;
     int width_ = 0, height_ = 0;
     std::array<std::vector<std::uint8_t>, 6> pixels_;  // one entry for 2-D textures
     mutable unsigned id_ = 0;

@@ -1,5 +1,6 @@
 #include "game/race/GraphicsSetting.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/PostProcessing.h"
@@ -31,9 +32,13 @@ void GraphicsSetting::Init() {
     const int graphics = Save::save.graphics;
     if (!cam)
         cam = engine::Camera::main();
+    const bool live = graphics == 2 && reflectionCamera && reflectionCamera->targetCube;
+    if (reflectionCamera)
+        reflectionCamera->gameObject().SetActive(live);
+    const std::shared_ptr<engine::Texture>& cube = live ? reflectionCamera->targetCube : texture;
     const CarInfo& car = GlobalCarHandler::ShowCarInfo(Save::save.choseCar);
-    if (car.material && texture)
-        car.material->SetTexture("_Cube", texture);
+    if (car.material && cube)
+        car.material->SetTexture("_Cube", cube);
 
     const bool on = graphics != 0;
     if (cam)

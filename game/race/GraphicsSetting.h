@@ -34,7 +34,10 @@ public:
     std::shared_ptr<engine::Texture> texture;  ///< the level's reflection cube map, for the car's paint
     engine::ChromaticAberration* chromatic = nullptr;
     engine::Camera* cam = nullptr;  ///< the main camera; found when the level starts if not set
-    bool stop = false;              ///< after a crash and while paused
+    /// The capped-rate camera that renders the live reflection cube; on only at the high level, whose cars
+    /// reflect the road around them instead of `texture`.
+    engine::Camera* reflectionCamera = nullptr;
+    bool stop = false;  ///< after a crash and while paused
 
     GraphicsSetting();  ///< listens to its events while enabled
     void Awake() override;

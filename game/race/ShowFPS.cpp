@@ -88,13 +88,15 @@ void ShowFPS::Start() {
             textAnchor == FPSTextPosition::UpperRight || textAnchor == FPSTextPosition::BottomRight;
         const bool bottom =
             textAnchor == FPSTextPosition::BottomLeft || textAnchor == FPSTextPosition::BottomRight;
-        const ImVec2 at(right ? area.x - extent.x - margin : margin, bottom ? area.y - extent.y - margin : margin);
+        const ImVec2 at(right ? area.x - extent.x - margin : margin,
+                        bottom ? area.y - extent.y - margin : margin);
         const glm::vec4 c = Color(fpsTextColor);
         ImDrawList* list = ctx.ForegroundList();
         // A faint shadow keeps the figures legible over the sky and the road alike.
         const ImU32 shadow = c.r + c.g + c.b > 1.5f ? IM_COL32(0, 0, 0, 140) : IM_COL32(255, 255, 255, 140);
         list->AddText(font, size, ImVec2(at.x + 1.5f, at.y + 1.5f), shadow, text.c_str());
-        list->AddText(font, size, at, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)), text.c_str());
+        list->AddText(font, size, at, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)),
+                      text.c_str());
     });
 }
 

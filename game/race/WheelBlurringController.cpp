@@ -19,12 +19,14 @@ float WheelBlurringController::BlurLevel(float speed) {
 
 void WheelBlurringController::Start() {
     blurredRenderer_ = blurredWheel ? blurredWheel->GetComponent<engine::MeshRenderer>() : nullptr;
-    if (blurredRenderer_ && !blurredRenderer_->sharedMaterials.empty() && blurredRenderer_->sharedMaterials[0])
+    if (blurredRenderer_ && !blurredRenderer_->sharedMaterials.empty() &&
+        blurredRenderer_->sharedMaterials[0])
         blurredRenderer_->sharedMaterials[0]->SetFloat("_Transparency", 0.0f);
 }
 
 void WheelBlurringController::Update() {
-    if (blurredRenderer_ && blurredRenderer_->sharedMaterials.size() >= 2 && blurredRenderer_->sharedMaterials[1]) {
+    if (blurredRenderer_ && blurredRenderer_->sharedMaterials.size() >= 2 &&
+        blurredRenderer_->sharedMaterials[1]) {
         engine::Material& blur = *blurredRenderer_->sharedMaterials[1];
         blur.SetFloat("_Transparency", Transparency(currentSpeed));
         blur.SetFloat("_BlurLevel", BlurLevel(currentSpeed));

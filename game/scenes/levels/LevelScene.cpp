@@ -15,6 +15,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessing.h"
+#include "engine/render/Texture.h"
 #include "engine/services/VirtualCamera.h"
 #include "engine/vehicle/PlayerCamera.h"
 #include "engine/vehicle/VehicleController.h"
@@ -39,6 +40,7 @@
 #include "game/race/GraphicsHandler.h"
 #include "game/race/GraphicsSetting.h"
 #include "game/race/RecordHandler.h"
+#include "game/race/ReflectionCamLimiter.h"
 #include "game/race/RoadHandler.h"
 #include "game/race/ShowHand.h"
 #include "game/race/ShowSpeed.h"
@@ -303,6 +305,14 @@ void BuildLevel(engine::Scene&, int map) {
     graphics.ultra = UltraProfile(map);
     graphics.texture = MapReflection(map);
     graphics.cam = &eye;
+    // The high level's live reflection: the road around the camera, five times a second.
+    GameObject& reflection = Child("reflection_camera", mainCamera);
+    engine::Camera& probe = reflection.AddComponent<engine::Camera>();
+    probe.targetCube = engine::Texture::RenderCube(64);
+    probe.farClipPlane = 150.0f;
+    probe.depth = -1.0f;
+    reflection.AddComponent<ReflectionCamLimiter>();
+    graphics.reflectionCamera = &probe;
     GameObject& hand = Child("hand", mainCamera);
     hand.transform().SetLocalPosition({0.25f, -0.35f, 0.6f});
     ShowHand& showHand = GameObject::Create("ShowHand").AddComponent<ShowHand>();

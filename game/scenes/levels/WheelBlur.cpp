@@ -48,7 +48,8 @@ void AddWheelBlur(const CarModel& built) {
         sharp.AddComponent<engine::MeshRenderer>(renderer->mesh, renderer->sharedMaterial());
         renderer->SetEnabled(false);
         engine::GameObject& blurred = engine::GameObject::Create("wheel_blur", &wheel->transform());
-        auto& look = blurred.AddComponent<engine::MeshRenderer>(disc, engine::Material::Create("Transparent"));
+        auto& look =
+            blurred.AddComponent<engine::MeshRenderer>(disc, engine::Material::Create("Transparent"));
         look.sharedMaterials.push_back(blur);
         WheelBlurringController& controller = wheel->AddComponent<WheelBlurringController>();
         controller.regularWheel = &sharp;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include <cmath>
@@ -289,6 +290,40 @@ TEST_F(RenderFixture, EveryQualityDrawsSkyRoadAndCar) {
             EXPECT_LT(corner.b, sky.b - 0.05f) << "the vignette darkens the corners";
         }
     }
+}
+
+// A reflection cube sees the world around its point in GL's face layout: what lies along +x is in the middle
+// of the +x face, and what lies above it is in that face's first rows (its t runs downwards).
+TEST_F(RenderFixture, ReflectionCubeFacesFollowGlsLayout) {
+    BoxScene red;
+    BoxScene blue;
+    blue.material->SetColor("_Color", {0, 0, 1, 1});
+    BoxScene green;
+    green.material->SetColor("_Color", {0, 1, 0, 1});
+    BoxScene white;
+    white.material->SetColor("_Color", {1, 1, 1, 1});
+    const std::vector<DrawItem> items = {red.At({10, 0, 0}), blue.At({0, 0, 10}), green.At({10, 6, 0}),
+                                         white.At({8, 0, 10})};
+    const auto cube = Texture::RenderCube(32);
+    CameraView cam;
+    cam.clear = ClearFlags::SolidColor;
+    renderer_->BeginFrame();
+    renderer_->RenderCube(cam, items, *cube);
+    renderer_->EndScene();
+    std::vector<std::uint8_t> face(32 * 32 * 4);
+    const auto texel = [&](int x, int y) {
+        const std::uint8_t* p = &face[(static_cast<size_t>(y) * 32 + x) * 4];
+        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+    };
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube->Id());
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+    EXPECT_LT(Distance(texel(16, 16), {1, 0, 0}), 0.05f) << "+x face";
+    EXPECT_LT(Distance(texel(16, 4), {0, 1, 0}), 0.05f) << "above +x sits in the face's first rows";
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_Z, 0, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+    EXPECT_LT(Distance(texel(16, 16), {0, 0, 1}), 0.05f) << "+z face";
+    EXPECT_LT(Distance(texel(29, 16), {1, 1, 1}), 0.05f) << "+x is on the +z face's right";
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_X, 0, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+    EXPECT_LT(Distance(texel(16, 16), Hex(0xCFE7F7)), 0.05f) << "nothing behind: the background";
 }
 
 }  // namespace

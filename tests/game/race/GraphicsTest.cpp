@@ -74,7 +74,8 @@ TEST_F(GraphicsTest, EachLevelSetsItsViewDistanceAndPostProcessing) {
         if (c.profile) {
             ASSERT_NE(s.postProcessVolume->profile, nullptr);
             EXPECT_EQ(s.postProcessVolume->profile->name, c.profile);
-            EXPECT_EQ(s.chromatic, s.postProcessVolume->profile->TryGetSettings<engine::ChromaticAberration>());
+            EXPECT_EQ(s.chromatic,
+                      s.postProcessVolume->profile->TryGetSettings<engine::ChromaticAberration>());
         }
         GameObject::Destroy(s.gameObject());
         GameObject::Destroy(cam->gameObject());
@@ -153,8 +154,8 @@ TEST_F(GraphicsTest, CarShadersAndMultisamplingFollowTheLevelAtStartAndOnEveryCh
         int samples;
         const char* profile;
     };
-    for (const Case& c : {Case{2, "Standard", 4, "ultra"}, Case{1, "Standard", 2, "medium"},
-                          Case{0, "Mobile", 0, nullptr}}) {
+    for (const Case& c :
+         {Case{2, "Standard", 4, "ultra"}, Case{1, "Standard", 2, "medium"}, Case{0, "Mobile", 0, nullptr}}) {
         SCOPED_TRACE(c.graphics);
         Save::save.graphics = c.graphics;
         GlobalEvent::newGraphics.Raise();
@@ -174,14 +175,15 @@ TEST_F(GraphicsTest, WheelBlurFadesInAndSmearsWithSpeed) {
     GameObject& blurred = GameObject::Create("wheel_blur", &car.transform());
     auto own = engine::Material::Create("Transparent");
     auto blur = engine::Material::Create("Transparent");
-    auto& renderer =
-        blurred.AddComponent<engine::MeshRenderer>(engine::MeshBuilder().Plane({1, 1}, glm::vec4(1)).Build(), own);
+    auto& renderer = blurred.AddComponent<engine::MeshRenderer>(
+        engine::MeshBuilder().Plane({1, 1}, glm::vec4(1)).Build(), own);
     renderer.sharedMaterials.push_back(blur);
     WheelBlurringController& w = car.AddComponent<WheelBlurringController>();
     w.regularWheel = &sharp;
     w.blurredWheel = &blurred;
     Frames(1);
-    EXPECT_FLOAT_EQ(own->GetFloat("_Transparency"), 0.0f) << "the blurred wheel's own material is see-through";
+    EXPECT_FLOAT_EQ(own->GetFloat("_Transparency"), 0.0f)
+        << "the blurred wheel's own material is see-through";
 
     struct Case {
         float speed, transparency, blurLevel;
