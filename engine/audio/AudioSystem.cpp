@@ -250,6 +250,19 @@ void AudioSystem::MixBlock(float* out, int frames) {
         m.blockFrames[static_cast<size_t>(m.next)] = frames;
         m.next = (m.next + 1) % static_cast<int>(m.blockSum.size());
     }
+    // A limiter on the whole mix: many loud sounds at once are held under full scale instead of clipping.
+    // Below the ceiling it changes nothing; above, the gain drops at once and recovers over a fifth of a
+    // second.
+    const float release = std::exp(-1.0f / (0.2f * static_cast<float>(rate_)));
+    for (int i = 0; i < frames; ++i) {
+        const float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
+        limiter_ = std::max(peak, limiter_ * release);
+        if (limiter_ > kCeiling) {
+            const float gain = kCeiling / limiter_;
+            out[2 * i] *= gain;
+            out[2 * i + 1] *= gain;
+        }
+    }
     // Master's meter reads the whole mix (its own bus carries only sources sent to Master).
     double sum = 0.0;
     for (size_t i = 0; i < samples; ++i) sum += static_cast<double>(out[i]) * out[i];
@@ -438,6 +451,7 @@ void AudioSystem::Reset() {
     for (Voice& v : voices_) v = Voice{};
     busGain_.fill(0.0f);
     meters_ = {};
+    limiter_ = 0.0f;
     owed_ = 0.0;
     recording_ = false;
     recorded_.clear();

@@ -35,6 +35,7 @@ public:
     static constexpr int kBlockFrames = 256;  // gains ramp across a block, so level changes never click
     static constexpr int kMaxGroups = 16;
     static constexpr float kSilentLevelDb = -120.0f;  // what the meters read for digital silence
+    static constexpr float kCeiling = 0.98f;          // the mix's peaks are held under this
 
     /// The game's sound output, mixing through AudioMixer::Main(); added to the frame loop on first use.
     static AudioSystem& Get();
@@ -122,6 +123,7 @@ private:
     std::array<Meter, kMaxGroups> meters_{};
     std::vector<float> frame_;  // one frame's mix, sized once
     double owed_ = 0.0;         // frames of time not yet mixed
+    float limiter_ = 0.0f;      // the limiter's peak envelope
 
     bool opened_ = false, audible_ = false;
     int rate_ = kDefaultRate;

@@ -155,6 +155,21 @@ TEST_F(AudioTest, LevelChangesAndLoopJoinsDoNotClick) {
     EXPECT_LE(LargestStep(out), smooth * 1.05f);
 }
 
+TEST_F(AudioTest, ManyLoudSoundsAtOnceAreHeldUnderFullScale) {
+    AudioSource& source = MakeSource();
+    const auto loud = Sine(200.0f, 0.5f, 0.9f);
+    for (int i = 0; i < 6; ++i) source.PlayOneShot(loud);
+    const std::vector<float> out = Mix(0.6f);
+    float peak = 0.0f;
+    for (float v : out) peak = std::max(peak, std::abs(v));
+    EXPECT_LE(peak, AudioSystem::kCeiling + 1e-6f);
+    EXPECT_GT(peak, 0.9f);
+    // Quiet again, the gain recovers: a lone soft sine passes untouched.
+    source.PlayOneShot(Sine(200.0f, 0.5f, 0.5f));
+    Mix(0.3f);
+    EXPECT_NEAR(Rms(Mix(0.1f)), 0.5f / std::sqrt(2.0f), 0.01f);
+}
+
 TEST_F(AudioTest, PlacedSourcesFallOffWithDistanceAndPanToTheirSide) {
     GameObject& ears = GameObject::Create("listener");
     ears.AddComponent<AudioListener>();
