@@ -84,7 +84,7 @@ void Run(benchmark::State& state, int traffic) {
     for (auto _ : state) {
         const long long before = bench::Allocations();
         KeepEffectsSounding(mix);  // an effect that ended starts again, so three always sound
-        AudioSystem::Get().Render(out.data(), frames);
+        AudioSystem::Get().Mix(out.data(), frames);
         benchmark::DoNotOptimize(out.data());
         allocations += bench::Allocations() - before;
         ++iterations;

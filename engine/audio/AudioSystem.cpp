@@ -198,7 +198,7 @@ int AudioSystem::playingVoices() const {
     return n;
 }
 
-void AudioSystem::Render(float* out, int frames) {
+void AudioSystem::Mix(float* out, int frames) {
     while (frames > 0) {
         const int n = std::min(frames, kBlockFrames);
         MixBlock(out, n);
@@ -368,7 +368,7 @@ void AudioSystem::EndFrame() {
         return;
     if (frame_.size() < static_cast<size_t>(kRingFrames) * kChannels)
         frame_.resize(static_cast<size_t>(kRingFrames) * kChannels);  // once, the first frame
-    Render(frame_.data(), frames);
+    Mix(frame_.data(), frames);
     if (audible_)
         Push(frame_.data(), frames);
 }

@@ -51,7 +51,7 @@ public:
     int rate() const { return rate_; }
 
     /// Mixes `frames` frames of every playing voice into `out` (interleaved stereo) and moves them on.
-    void Render(float* out, int frames);
+    void Mix(float* out, int frames);
     /// The frame's share of the mix: as much as the frame's real time asks (or the device has used).
     void EndFrame() override;
 
@@ -128,7 +128,6 @@ private:
     bool opened_ = false, audible_ = false;
     int rate_ = kDefaultRate;
     int deviceChannels_ = kChannels;
-    int deviceFrames_ = 1024;
 
     // The ring between the main thread (writes) and the device thread (reads), in frames.
     static constexpr int kRingFrames = 16384;

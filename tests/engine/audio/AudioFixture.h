@@ -46,7 +46,7 @@ protected:
     /// Mixes `seconds` straight from the output (interleaved stereo).
     std::vector<float> Mix(float seconds) const {
         std::vector<float> out(static_cast<size_t>(seconds * static_cast<float>(rate)) * 2);
-        AudioSystem::Get().Render(out.data(), static_cast<int>(out.size() / 2));
+        AudioSystem::Get().Mix(out.data(), static_cast<int>(out.size() / 2));
         return out;
     }
 

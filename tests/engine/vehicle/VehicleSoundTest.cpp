@@ -35,7 +35,7 @@ protected:
 
     std::vector<float> Mix(float seconds) const {
         std::vector<float> out(static_cast<size_t>(seconds * static_cast<float>(rate)) * 2);
-        AudioSystem::Get().Render(out.data(), static_cast<int>(out.size() / 2));
+        AudioSystem::Get().Mix(out.data(), static_cast<int>(out.size() / 2));
         return out;
     }
     /// The strongest frequency of the left channel between `low` and `high` Hz, in 1 Hz steps (Goertzel).
