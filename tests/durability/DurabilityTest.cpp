@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -84,7 +85,9 @@ TEST(Durability, KillsAtRandomInstantsLeaveValidStoresThatNeverGoBack) {
     const auto seed = static_cast<unsigned>(EnvNumber("RUSHLANE_DURABILITY_SEED", std::random_device{}()));
     std::printf("durability: %ld kills, RUSHLANE_DURABILITY_SEED=%u\n", kills, seed);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> instantMs(5, 400);
+    // Kills land anywhere from the start to well into the storm; while no write has landed yet (a slow or
+    // busy machine takes longer to reach the menu), the instants stretch so that later kills hit writes.
+    int latestMs = 400;
 
     TempFolder tmp;
     const fs::path data = tmp.path / "data";
@@ -97,7 +100,8 @@ TEST(Durability, KillsAtRandomInstantsLeaveValidStoresThatNeverGoBack) {
         SCOPED_TRACE("kill " + std::to_string(k + 1));
         const pid_t game = StartGame(data, storm);
         ASSERT_GT(game, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(instantMs(random)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(5, latestMs)(random)));
         ::kill(game, SIGKILL);
         ASSERT_EQ(WaitExit(game), 128 + SIGKILL) << "the game ended before it was killed";
 
@@ -128,6 +132,8 @@ TEST(Durability, KillsAtRandomInstantsLeaveValidStoresThatNeverGoBack) {
         EXPECT_GE(Save::save.totalDisnace, lastDistance);
         lastCoint = Save::save.coint;
         lastDistance = Save::save.totalDisnace;
+        if (lastDistance == 0)
+            latestMs = std::min(latestMs * 2, 8000);
     }
     EXPECT_GT(lastDistance, 0) << "no write ever reached the stores";
 
