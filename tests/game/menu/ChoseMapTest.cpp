@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MenuSceneFixture.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Scrollbar.h"
 #include "game/core/GlobalEvent.h"
@@ -195,6 +196,16 @@ TEST_F(ChoseMapTest, ADraggedStripSettlesOnTheNearestCardAndTheControlsFollowIt)
     Script("drag Canvas/choseMap_panel/strip -2100 0\n");
     Click("chose_button");
     EXPECT_EQ(events.loads, std::vector<Scene>{Scene::lv_3});
+
+    // A wheel notch over the strip steps one card, with the same settling.
+    ui.Layout();
+    const engine::UiNode& node =
+        ui.layout().nodes()[static_cast<size_t>(ui.layout().Find(&Object("Canvas/choseMap_panel/strip")))];
+    const glm::vec2 middle = node.canvas->CanvasToScreen(node.toCanvas.Apply(node.rect.center()));
+    ui.events().Scroll(middle, 1.0f);  // away from the player: back towards the first card
+    Frames(1);
+    EXPECT_EQ(Chose().shownMap(), 2);
+    EXPECT_TRUE(Visible("Canvas/choseMap_panel/buy_button"));
 }
 
 TEST_F(ChoseMapTest, StartingAMapLoadsItsLevelAndRemembersIt) {
