@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/SceneManager.h"
@@ -27,17 +28,14 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
+// One engine for the whole program: the offscreen drawing system below outlives single benchmarks.
 engine::UiSystem& Ui() {
-    static engine::UiSystem ui;
-    static const bool added = [] {
-        engine::Loop::AddSubsystem(&ui);
-        return true;
-    }();
-    (void)added;
-    return ui;
+    static engine::Engine services;
+    return *engine::UiSystem::Get();
 }
 
 void Prepare() {
+    Ui();
     static const bool once = [] {
         engine::Log::SetQuiet(true);
         engine::Input::SetWindowSize(1280, 720);
@@ -49,7 +47,6 @@ void Prepare() {
         return true;
     }();
     (void)once;
-    Ui();
     game::Save::save = game::Save_json{};
     game::Save::save.rules = true;
     game::Save::save.buyMap[0] = true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/physics/BoxCollider.h"
@@ -69,14 +70,13 @@ constexpr float kLanes[2] = {3.8f, -3.8f};
 constexpr float kLaneSpeed[2] = {18.0f, 15.0f};
 
 struct Run {
+    Engine services;
     VehicleController* car = nullptr;
     std::vector<GameObject*> segments;
     std::vector<Rigidbody*> traffic;
     std::vector<int> lane;
 
     Run() {
-        Loop::Reset();
-        PhysicsSystem::Get().Reset();
         for (int i = 0; i < 5; ++i) {
             GameObject& seg = GameObject::Create("segment" + std::to_string(i));
             seg.transform().SetPosition({0, 0, (i - 1) * kSegment});
@@ -103,11 +103,7 @@ struct Run {
             lane.push_back(i % 2);
         }
     }
-    ~Run() {
-        VehicleManager::DeregisterPlayer();
-        Loop::Reset();
-        PhysicsSystem::Get().Reset();
-    }
+    ~Run() { VehicleManager::DeregisterPlayer(); }
 
     // What a fixed step of a run does: the car's controller, the traffic's held velocities, the physics step,
     // then the game moving what fell behind to the front.

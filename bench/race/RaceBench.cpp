@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/common/AllocationCounter.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/SceneManager.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/Random.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
+#include "game/core/GameStatics.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/LoadSceneHandler.h"
 #include "game/core/Save.h"
@@ -32,12 +34,10 @@ constexpr float kStep = engine::Time::fixedDeltaTime;  // one physics step per f
 constexpr int kDriverLayer = 10;
 
 void SetUpGame() {
-    engine::Loop::Reset();
-    engine::PhysicsSystem::Get().Reset();
+    game::ResetGameStatics();
     engine::Log::SetQuiet(true);
     engine::Random::Seed(7);
     game::GlobalCarHandler::LoadCatalogue(std::string(RUSHLANE_ASSET_DIR) + "/cars.json");
-    game::Save::save = game::Save_json{};
     game::Save::save.cars.push_back(game::GlobalCarHandler::NewCar(0));
     game::Save::save.task.resize(8);
     engine::SceneManager::Register("menu_stub", [](engine::Scene&) {});
@@ -69,6 +69,7 @@ engine::VehicleController& StartDriving() {
 }
 
 void BM_RaceFrame(benchmark::State& state) {
+    engine::Engine services;
     SetUpGame();
     engine::VehicleController& car = StartDriving();
     long frames = 0;
@@ -83,22 +84,20 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["metres_driven"] = car.transform().position().z - startZ;
     state.counters["still_driving"] = engine::VehicleManager::ActivePlayerVehicle() ? 1 : 0;
     state.counters["kmh"] = car.SpeedKmh();
-    engine::Loop::Reset();
-    engine::PhysicsSystem::Get().Reset();
 }
 BENCHMARK(BM_RaceFrame);
 
 void BM_BarePhysicsStep(benchmark::State& state) {
+    engine::Engine services;
     SetUpGame();
     StartDriving();
     engine::PhysicsSystem& physics = engine::PhysicsSystem::Get();
     for (auto _ : state) physics.FixedStep(kStep);
-    engine::Loop::Reset();
-    engine::PhysicsSystem::Get().Reset();
 }
 BENCHMARK(BM_BarePhysicsStep);
 
 void BM_MenuToLevelLoad(benchmark::State& state) {
+    engine::Engine services;
     SetUpGame();
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,8 +110,6 @@ void BM_MenuToLevelLoad(benchmark::State& state) {
         engine::Loop::Frame(kStep);
         benchmark::DoNotOptimize(engine::VehicleManager::ActivePlayerVehicle());
     }
-    engine::Loop::Reset();
-    engine::PhysicsSystem::Get().Reset();
 }
 BENCHMARK(BM_MenuToLevelLoad)->Unit(benchmark::kMillisecond);
 

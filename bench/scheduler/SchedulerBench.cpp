@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/common/AllocationCounter.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
@@ -24,7 +25,7 @@ engine::Routine Ticker(int& n) {
 }
 
 void BM_SchedulerFrame(benchmark::State& state) {
-    engine::Loop::Reset();
+    engine::Engine services;
     Host& host = engine::GameObject::Create("host").AddComponent<Host>();
     int routineSteps = 0;
     for (int i = 0; i < 100; ++i) {
@@ -47,7 +48,6 @@ void BM_SchedulerFrame(benchmark::State& state) {
     state.counters["invokes"] = static_cast<double>(engine::Scheduler::Get().pendingInvokes());
     state.counters["routines"] = static_cast<double>(engine::Scheduler::Get().runningRoutines());
     benchmark::DoNotOptimize(routineSteps);
-    engine::Loop::Reset();
 }
 BENCHMARK(BM_SchedulerFrame);
 

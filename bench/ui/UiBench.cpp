@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/input/Input.h"
@@ -132,18 +133,12 @@ int BuildMenu() {
 }
 
 struct MenuWorld {
-    UiSystem ui;
+    Engine services;
+    UiSystem& ui = *UiSystem::Get();
     int objects = 0;
     MenuWorld() {
-        Loop::Reset();
-        Input::Reset();
-        Loop::AddSubsystem(&ui);
         objects = BuildMenu();
         Loop::Run(3, 1.0f / 60.0f);  // wake, start, lay out and measure every label once
-    }
-    ~MenuWorld() {
-        Loop::RemoveSubsystem(&ui);
-        Loop::Reset();
     }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/Automation.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Scene.h"
@@ -51,6 +52,7 @@ namespace {
 
 // What a running application holds between its frames.
 struct Session {
+    std::unique_ptr<Engine> engine;  // first in, last out: everything below runs on its services
     CommandLine commandLine;
     std::unique_ptr<Presenter> presenter;
     std::chrono::steady_clock::time_point last;
@@ -88,6 +90,8 @@ std::optional<int> Application::Open(const std::vector<std::string>& args, const
     }
     headless = cl.headless;
     quitRequested = false;
+    // The services first: the command line's overrides below change the start values it sets.
+    auto engine = std::make_unique<Engine>();
 
     if (cl.systemLanguage)
         SystemInfo::OverrideLanguage(*cl.systemLanguage);
@@ -144,6 +148,7 @@ std::optional<int> Application::Open(const std::vector<std::string>& args, const
     Automation::SetFrameTime(kHeadlessFrameSeconds);
 
     session = std::make_unique<Session>();
+    session->engine = std::move(engine);
     session->commandLine = cl;
     session->presenter = std::move(presenter);
     session->last = std::chrono::steady_clock::now();

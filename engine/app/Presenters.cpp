@@ -57,11 +57,10 @@ public:
 class HeadlessPresenter : public Presenter {
 public:
     HeadlessPresenter() : render_(RenderSystem::CreateHeadless({1280, 720})) {
-        ui_.SetBackend(&backend_);
-        Loop::AddSubsystem(&ui_);
+        UiSystem::Get()->SetBackend(&backend_);
         Input::SetWindowSize(1280, 720);
     }
-    ~HeadlessPresenter() override { Loop::RemoveSubsystem(&ui_); }
+    ~HeadlessPresenter() override { UiSystem::Get()->SetBackend(nullptr); }
     bool PumpEvents() override {
         Input::BeginFrame();
         return true;
@@ -70,7 +69,6 @@ public:
 
 private:
     std::unique_ptr<RenderSystem> render_;
-    UiSystem ui_;
     HeadlessBackend backend_;
 };
 
@@ -92,7 +90,7 @@ public:
 
     ~WindowPresenter() override {
         render_->RemoveUiDrawer(drawer_);
-        Loop::RemoveSubsystem(&ui_);
+        UiSystem::Get()->SetBackend(nullptr);
     }
 
     bool PumpEvents() override {
@@ -135,16 +133,14 @@ public:
 private:
     explicit WindowPresenter(std::unique_ptr<RenderSystem> render)
         : render_(std::move(render)), backend_(*render_) {
-        ui_.SetBackend(&backend_);
-        // The UI lays out before drawing; the render system's UI pass then draws it over the 3-D frame.
-        Loop::RemoveSubsystem(render_.get());
-        Loop::AddSubsystem(&ui_);
-        Loop::AddSubsystem(render_.get());
+        // The engine's UI lays out before drawing (it joined the loop first); the render system's UI pass
+        // then draws it over the 3-D frame.
+        UiSystem::Get()->SetBackend(&backend_);
         drawer_ = render_->AddUiDrawer([this](UiDrawContext& ctx) {
             // Text is drawn with the fonts of the atlas the renderer uploads (they change when it
             // re-rasterises).
             UiFonts::Use(ctx.Font(44.0f, FontWeight::Regular), ctx.Font(44.0f, FontWeight::Bold));
-            ui_.Draw(ctx.List());
+            UiSystem::Get()->Draw(ctx.List());
         });
         Input::OpenDevices();
     }
@@ -157,7 +153,6 @@ private:
     }
 
     std::unique_ptr<RenderSystem> render_;
-    UiSystem ui_;
     RenderUiBackend backend_;
     int drawer_ = 0;
     bool paused_ = false;

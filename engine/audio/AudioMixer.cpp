@@ -4,40 +4,18 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Loop.h"
-#include "engine/core/Time.h"
+#include "engine/platform/Assert.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
-
-namespace {
-
-// Steps the game's mixer once a frame, after drawing, in real time.
-class MixerDriver : public Subsystem {
-public:
-    explicit MixerDriver(AudioMixer& mixer) : mixer_(mixer) {}
-    void EndFrame() override { mixer_.Update(Time::unscaledDeltaTime()); }
-
-private:
-    AudioMixer& mixer_;
-};
-
-}  // namespace
 
 AudioMixer::AudioMixer() {
     groups_.push_back({"Master", -1, 0.0f, 0.0f});
 }
 
 AudioMixer& AudioMixer::Main() {
-    static AudioMixer mixer;
-    static MixerDriver driver(mixer);
-    static const bool built = [] {
-        mixer.BuildGameLayout();
-        Loop::AddSubsystem(&driver);
-        return true;
-    }();
-    (void)built;
-    return mixer;
+    RL_ASSERT(main_, "no engine::Engine is alive: the application and every test fixture make one");
+    return *main_;
 }
 
 void AudioMixer::BuildGameLayout() {

@@ -25,9 +25,9 @@ public:
 
     /// An empty mixer: the group "Master" only, no parameters, no snapshots.
     AudioMixer();
-    /// The game's mixer. Built the first time with groups Music and Sound under Master and the parameters
-    /// "volumeMusic" and "volumeSound" exposed on them; its transitions advance once a frame in unscaled
-    /// time, so a paused game still blends.
+    /// The game's mixer, owned by the living engine::Engine: groups Music and Sound under Master and the
+    /// parameters "volumeMusic" and "volumeSound" exposed on them; its transitions advance once a frame in
+    /// unscaled time, so a paused game still blends.
     static AudioMixer& Main();
 
     // ---- layout
@@ -74,6 +74,9 @@ public:
     void ResetMain();
 
 private:
+    friend class Engine;  // the one owner of the main mixer
+    static inline AudioMixer* main_ = nullptr;
+
     struct Group {
         std::string name;
         int parent = -1;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Time.h"
+#include "engine/platform/Assert.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -13,8 +14,8 @@ constexpr double kTimeEpsilon = 1e-9;
 }
 
 Scheduler& Scheduler::Get() {
-    static Scheduler scheduler;
-    return scheduler;
+    RL_ASSERT(current_, "no engine::Engine is alive: the application and every test fixture make one");
+    return *current_;
 }
 
 Scheduler::Scheduler() {

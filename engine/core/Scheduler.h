@@ -17,6 +17,7 @@ class Component;
 
 class Scheduler {
 public:
+    /// The scheduler of the living engine::Engine.
     static Scheduler& Get();
 
     void AddInvoke(Component* owner, std::string_view name, float delaySeconds, float periodSeconds,
@@ -39,7 +40,9 @@ public:
     size_t runningRoutines() const;
 
 private:
+    friend class Engine;  // the one owner: makes it, publishes it, ends it
     Scheduler();
+    static inline Scheduler* current_ = nullptr;
 
     // A name kept without allocating: longer ones are stored cut, and compared cut the same way.
     struct Name {

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Assert.h"
 
 namespace engine {
 
@@ -60,13 +61,8 @@ void Deliver(Collider& collider, Fn&& fn) {
 }  // namespace
 
 PhysicsSystem& PhysicsSystem::Get() {
-    // Never destroyed: components may unregister during static destruction.
-    static PhysicsSystem* instance = [] {
-        auto* system = new PhysicsSystem();
-        Loop::AddSubsystem(system);
-        return system;
-    }();
-    return *instance;
+    RL_ASSERT(current_, "no engine::Engine is alive: the application and every test fixture make one");
+    return *current_;
 }
 
 PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {

@@ -17,7 +17,7 @@ class Rigidbody;
 
 class PhysicsSystem : public Subsystem {
 public:
-    /// The physics of the running game; created and added to the frame loop on first use.
+    /// The physics of the living engine::Engine.
     static PhysicsSystem& Get();
 
     PhysicsWorld& world() { return *world_; }
@@ -50,7 +50,9 @@ public:
     void Resolve();
 
 private:
+    friend class Engine;  // the one owner
     PhysicsSystem();
+    static inline PhysicsSystem* current_ = nullptr;
     void Rebuild(Rigidbody& rigidbody);
     void BuildOwnBody(Collider& collider);
     void Unpark(Collider& collider);

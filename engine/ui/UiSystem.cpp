@@ -12,22 +12,11 @@
 namespace engine {
 
 namespace {
-UiSystem* current = nullptr;
 constexpr float kLabelSize = 20.0f;
 }  // namespace
 
 UiSystem::UiSystem() {
-    current = this;
     clipEnds_.reserve(16);
-}
-
-UiSystem::~UiSystem() {
-    if (current == this)
-        current = nullptr;
-}
-
-UiSystem* UiSystem::Get() {
-    return current;
 }
 
 void UiSystem::Layout() {
@@ -107,7 +96,7 @@ void UiSystem::Draw(ImDrawList* list) {
 }
 
 void UiSystem::Label(const UiRect& screenRect, std::string_view text) {
-    UiSystem* ui = current;
+    UiSystem* ui = current_;
     if (!ui)
         return;
     // Entries are reused frame after frame, so their strings keep their storage.

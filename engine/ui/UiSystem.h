@@ -17,12 +17,11 @@ namespace engine {
 
 class UiSystem : public Subsystem {
 public:
-    /// The newest UiSystem becomes the one automation and labels use.
     UiSystem();
-    ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
-    static UiSystem* Get();
+    /// The UI of the living engine::Engine, which automation and labels use; nullptr when none lives.
+    static UiSystem* Get() { return current_; }
 
     void SetBackend(UiBackend* backend) { backend_ = backend; }
     UiBackend* backend() const { return backend_; }
@@ -43,6 +42,8 @@ public:
     int labelCount() const { return labelCount_; }
 
 private:
+    friend class Engine;  // the one owner
+    static inline UiSystem* current_ = nullptr;
     struct LabelEntry {
         UiRect rect;
         std::string text;

@@ -95,4 +95,13 @@ void VehicleManager::ForgetCamera(PlayerCamera& camera) {
         camera_ = nullptr;
 }
 
+void VehicleManager::Reset() {
+    player_ = nullptr;
+    camera_ = nullptr;
+    mobileControlType_ = MobileControlType::Buttons;
+    mobileControls_ = true;
+    speedUnit_ = SpeedUnit::KMH;
+    mixerGroup_ = "Vehicle";
+}
+
 }  // namespace engine

@@ -51,6 +51,9 @@ public:
     static const std::string& mixerGroup() { return mixerGroup_; }
     static void SetMixerGroup(std::string group) { mixerGroup_ = std::move(group); }
 
+    /// The package's own start values: no player or camera, buttons, controls on screen, km/h, "Vehicle".
+    static void Reset();
+
     // ---- used by the package's components
     static void Forget(VehicleController& vehicle);
     static void SetActiveCamera(PlayerCamera* camera) { camera_ = camera; }

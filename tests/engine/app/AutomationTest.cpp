@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/Automation.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Scene.h"
@@ -20,17 +21,9 @@ namespace {
 
 class AutomationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Loop::Reset();
-        Automation::Reset();
-        Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        Automation::Reset();
-        Loop::Reset();
-        Clock::UseSystem();
-        Log::SetQuiet(false);
-    }
+    void SetUp() override { Log::SetQuiet(true); }
+    void TearDown() override { Log::SetQuiet(false); }
+    Engine services;
     // Runs the script as the application does: one poll before each frame. Returns the frames run.
     int RunScript(std::string_view text, int frameLimit = 10000) {
         std::string error;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Time.h"
@@ -20,8 +21,8 @@ AudioMixer GameMixer() {
 }
 
 TEST(AudioMixer, MainHasTheGameGroupsAndVolumeParameters) {
+    Engine services;
     AudioMixer& mixer = AudioMixer::Main();
-    mixer.ResetMain();
     EXPECT_TRUE(mixer.HasGroup("Music"));
     EXPECT_TRUE(mixer.HasGroup("Sound"));
     ASSERT_TRUE(mixer.SetFloat("volumeMusic", -10.0f));
@@ -33,6 +34,8 @@ TEST(AudioMixer, MainHasTheGameGroupsAndVolumeParameters) {
     EXPECT_FLOAT_EQ(mixer.GroupGain("Sound"), 0.0f);  // -80 dB is silence
     EXPECT_NEAR(mixer.GroupGain("Music"), 0.316228f, 1e-5f);
     mixer.ResetMain();
+    EXPECT_FLOAT_EQ(mixer.GroupVolumeDb("Music"), 0.0f) << "back to the game's layout at 0 dB";
+    EXPECT_TRUE(mixer.HasGroup("Sound"));
 }
 
 TEST(AudioMixer, UnknownNamesAreRefusedAndChangeNothing) {
@@ -119,9 +122,8 @@ TEST(AudioMixer, MuteParentSilencesChildrenWhateverTheyAdd) {
 }
 
 TEST(AudioMixer, MainBlendsInUnscaledTimeWhileTheGameIsPaused) {
-    Loop::Reset();
+    Engine services;
     AudioMixer& mixer = AudioMixer::Main();
-    mixer.ResetMain();
     ASSERT_TRUE(mixer.AddSnapshot("pauseGame", {{"Music", -20.0f}}));
     ASSERT_TRUE(mixer.AddSnapshot("normalGame", {}));
     mixer.TransitionToSnapshot("pauseGame", 0.0f);
@@ -131,8 +133,6 @@ TEST(AudioMixer, MainBlendsInUnscaledTimeWhileTheGameIsPaused) {
     Loop::Run(30, 1.0f / 60.0f);  // half a second of frames, game time stopped
     Time::timeScale = scale;
     EXPECT_NEAR(mixer.GroupVolumeDb("Music"), 0.0f, 1e-4f);
-    mixer.ResetMain();
-    Loop::Reset();
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
-// A clean world per test: no scenes, an empty scheduler, time at zero.
+// A clean world per test: a fresh engine (no scenes, an empty scheduler, time at zero).
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
@@ -14,9 +16,10 @@ namespace engine::testing {
 
 class CoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { Loop::Reset(); }
-    void TearDown() override { Loop::Reset(); }
+    void SetUp() override { services.emplace(); }
+    void TearDown() override { services.reset(); }
     std::vector<std::string> j;  // journal of the probes below; outlives the objects torn down above
+    std::optional<Engine> services;
 };
 
 /// Records every lifecycle call into a shared journal as "name:Call".

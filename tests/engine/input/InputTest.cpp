@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/Engine.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -9,14 +10,7 @@ namespace {
 
 class InputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Loop::Reset();
-        Input::Reset();
-    }
-    void TearDown() override {
-        Input::Reset();
-        Loop::Reset();
-    }
+    Engine services;
     static void Frame() { Loop::Frame(1.0f / 60.0f); }
     static SDL_Event Key(Uint32 type, SDL_Scancode code) {
         SDL_Event e{};

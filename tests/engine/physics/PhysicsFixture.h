@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Time.h"
@@ -37,14 +39,8 @@ private:
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Loop::Reset();
-        PhysicsSystem::Get().Reset();
-    }
-    void TearDown() override {
-        Loop::Reset();
-        PhysicsSystem::Get().Reset();
-    }
+    void SetUp() override { services.emplace(); }
+    void TearDown() override { services.reset(); }
 
     static void Step(int steps = 1) { Loop::Run(steps, Time::fixedDeltaTime); }
 
@@ -86,6 +82,7 @@ protected:
     }
 
     std::vector<std::string> j;
+    std::optional<Engine> services;
 };
 
 }  // namespace engine::testing

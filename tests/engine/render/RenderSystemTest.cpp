@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/render/Camera.h"
@@ -28,15 +31,16 @@ public:
 class RenderSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Loop::Reset();
+        services.emplace();
         RenderSettings::Reset();
         box_ = MeshBuilder().Box({2, 2, 2}, glm::vec4(1.0f)).Build();
         material_ = Material::Create("Unlit");
     }
     void TearDown() override {
-        Loop::Reset();
+        services.reset();  // scenes go before the renderer they drew with
         system_.reset();
     }
+    std::optional<Engine> services;
     Camera& MakeCamera(const char* name, glm::vec3 position = {0, 0, 0}) {
         GameObject& o = GameObject::Create(name);
         o.transform().SetPosition(position);

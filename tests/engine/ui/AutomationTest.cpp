@@ -18,11 +18,6 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         RegisterUiAutomation();
-        Automation::Reset();
-    }
-    void TearDown() override {
-        Automation::Reset();
-        UiTest::TearDown();
     }
     /// Runs a script as the application does; returns the failure text (empty when every line passed).
     std::string RunScript(std::string_view script) {

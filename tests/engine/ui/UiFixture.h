@@ -1,5 +1,5 @@
 #pragma once
-// A clean world with one canvas and a UI system in the frame; window 1920x1080 unless a test changes it.
+// A fresh engine with one canvas on its UI system; window 1920x1080 unless a test changes it.
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/input/Input.h"
@@ -20,17 +21,9 @@ namespace engine::testing {
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Loop::Reset();
-        Input::Reset();
         Input::SetWindowSize(1920, 1080);
-        Loop::AddSubsystem(&ui);
         root = &GameObject::Create("Canvas");
         canvas = &root->AddComponent<Canvas>();
-    }
-    void TearDown() override {
-        Loop::RemoveSubsystem(&ui);
-        Loop::Reset();
-        Input::Reset();
     }
 
     static void Frame() { Loop::Frame(1.0f / 60.0f); }
@@ -70,7 +63,8 @@ protected:
         return ui.layout().Raycast(Screen(canvasPoint)).object;
     }
 
-    UiSystem ui;
+    Engine services;
+    UiSystem& ui = *UiSystem::Get();
     GameObject* root = nullptr;
     Canvas* canvas = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/platform/Log.h"
@@ -320,14 +321,9 @@ TEST(Paint, BodyMaterialCarriesThePaintAndAClearCoat) {
 
 class ContentObjects : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Loop::Reset();
-        engine::Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        engine::Loop::Reset();
-        engine::Log::SetQuiet(false);
-    }
+    void SetUp() override { engine::Log::SetQuiet(true); }
+    void TearDown() override { engine::Log::SetQuiet(false); }
+    engine::Engine services;
     static const engine::MeshRenderer* Renderer(engine::GameObject* go) {
         return go ? go->GetComponent<engine::MeshRenderer>() : nullptr;
     }

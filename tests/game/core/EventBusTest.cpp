@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
@@ -177,16 +179,17 @@ struct Member : engine::Component {
 class EventBusSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Loop::Reset();
+        services.emplace();
         Member::journal = &journal;
         engine::SceneManager::Register("bus_a", [](engine::Scene&) {});
         engine::SceneManager::Register("bus_b", [](engine::Scene&) {});
         ASSERT_TRUE(engine::SceneManager::LoadScene("bus_a"));
     }
     void TearDown() override {
-        engine::Loop::Reset();
+        services.reset();
         EXPECT_FALSE(Member::bus.HasBindings());
     }
+    std::optional<engine::Engine> services;
     std::vector<std::string> journal;
 };
 
@@ -277,9 +280,8 @@ private:
 
 class ListenTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Loop::Reset(); }
-    void TearDown() override { engine::Loop::Reset(); }
-    std::vector<std::string> journal;
+    std::vector<std::string> journal;  // outlives the components the engine tears down
+    engine::Engine services;
 };
 
 TEST_F(ListenTest, BoundOnceWhileEnabledWhicheverWayItIsSwitched) {

@@ -1,17 +1,19 @@
 #pragma once
-// A clean world per test: no scenes, a fresh record and catalogue, an empty data folder of its own, the clock
-// and system answers back to normal, and every log line kept for checks.
+// A clean world per test: a fresh engine and the game's statics at their launch values, an empty data folder
+// of its own, and every log line kept for checks.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <unistd.h>
 
+#include "engine/app/Engine.h"
 #include "engine/core/Loop.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
@@ -20,6 +22,7 @@
 #include "engine/platform/SystemInfo.h"
 #include "engine/services/LocalizationTable.h"
 #include "engine/vehicle/VehicleManager.h"
+#include "game/core/GameStatics.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/Instance.h"
 #include "game/core/LoadSceneHandler.h"
@@ -30,7 +33,7 @@ namespace game::testing {
 class GameCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Loop::Reset();
+        services.emplace();
         static int counter = 0;
         dataDir = std::filesystem::temp_directory_path() /
                   ("rushlane-gamecore-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
@@ -44,7 +47,7 @@ protected:
         ResetStatics();
     }
     void TearDown() override {
-        engine::Loop::Reset();
+        services.reset();
         engine::Log::RemoveHook(hook);
         ResetStatics();
         std::error_code ignored;
@@ -52,18 +55,9 @@ protected:
     }
 
     static void ResetStatics() {
-        Save::save = Save_json{};
-        GlobalCarHandler::carList.clear();
-        Instance::instance = nullptr;
-        LoadSceneHandler::loadScene = Scene::not_;
-        // The vehicle package's own start values, which launch settings must replace.
-        engine::VehicleManager::SetMobileControlType(engine::MobileControlType::Buttons);
+        ResetGameStatics();
+        // Controls off screen, so that a test sees launch settings switch them on.
         engine::VehicleManager::SetMobileControls(false);
-        engine::VehicleManager::SetMixerGroup("Vehicle");
-        engine::Clock::UseSystem();
-        engine::SystemInfo::OverrideLanguage(std::nullopt);
-        engine::SystemInfo::OverrideMemoryMb(std::nullopt);
-        engine::LocalizationTable::Clear();
     }
 
     /// The shipped catalogue, published.
@@ -77,6 +71,7 @@ protected:
                            [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
 
+    std::optional<engine::Engine> services;
     std::filesystem::path dataDir;
     std::vector<std::string> logLines;
     int hook = 0;

@@ -5,11 +5,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
+#include "game/core/GameStatics.h"
 #include "game/core/GlobalData.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
@@ -35,10 +38,8 @@ struct EventCounter {
 class MenuPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Loop::Reset();
-        Save::save = Save_json{};
-        GlobalData::startGame = false;
-        GlobalData::dailyReward = false;
+        services.emplace();
+        ResetGameStatics();
         GlobalEvent::openSetting.Bind<&EventCounter::OpenSetting>(&events);
         GlobalEvent::openGarage.Bind<&EventCounter::OpenGarage>(&events);
         GlobalEvent::openGarageUpgrade.Bind<&EventCounter::OpenGarageUpgrade>(&events);
@@ -73,11 +74,10 @@ protected:
         GlobalEvent::openGarageColor.Unbind<&EventCounter::OpenGarageColor>(&events);
         GlobalEvent::openChoseMap.Unbind<&EventCounter::OpenChoseMap>(&events);
         GlobalEvent::openPass.Unbind<&EventCounter::OpenPass>(&events);
-        engine::Loop::Reset();  // destroys the menu, which unbinds
-        Save::save = Save_json{};
-        GlobalData::startGame = false;
-        GlobalData::dailyReward = false;
+        services.reset();  // destroys the menu, which unbinds
+        ResetGameStatics();
     }
+    std::optional<engine::Engine> services;
 
     // Names of the active objects, sorted.
     std::vector<std::string> Visible() const {

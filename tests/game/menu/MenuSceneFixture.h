@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/Automation.h"
+#include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
@@ -25,6 +27,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAutomation.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/GameStatics.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalData.h"
 #include "game/core/Save.h"
@@ -39,8 +42,8 @@ protected:
     static constexpr float kDt = 1.0f / 60.0f;
 
     void SetUp() override {
-        engine::Loop::Reset();
-        engine::Input::Reset();
+        services.emplace();
+        ResetGameStatics();
         engine::Log::SetQuiet(true);
         dataDir = std::filesystem::temp_directory_path() /
                   ("rushlane_menu_" + std::to_string(getpid()) + "_" +
@@ -48,14 +51,10 @@ protected:
         std::filesystem::remove_all(dataDir);
         engine::Storage::SetDataFolder(dataDir);
         engine::Prefs::Reload();
-        engine::AudioMixer::Main().ResetMain();
         engine::LocalizationTable::SetAssetFolder(RUSHLANE_ASSET_DIR);
         ASSERT_TRUE(engine::LocalizationTable::LoadResource("Localization"));
-        GlobalData::startGame = false;
-        GlobalData::dailyReward = false;
         // A first-run record as start-up leaves it: car 0 and map 0 owned, music -10 dB, English.
         ASSERT_TRUE(GlobalCarHandler::LoadCatalogue(std::string(RUSHLANE_ASSET_DIR) + "/cars.json"));
-        Save::save = Save_json{};
         Save::save.newGame = true;
         Save::save.cars.push_back(GlobalCarHandler::NewCar(0));
         Save::save.buyMap[0] = true;
@@ -63,19 +62,13 @@ protected:
         Save::save.language = 1;
         engine::LocalizationTable::SetLanguage("English");
         engine::Input::SetWindowSize(1280, 720);
-        engine::Loop::AddSubsystem(&ui);
         engine::RegisterUiAutomation();
-        engine::Automation::Reset();
         engine::SceneManager::Register("mainMenu", BuildMainMenu);
     }
     void TearDown() override {
-        engine::Loop::Reset();
-        engine::Loop::RemoveSubsystem(&ui);
-        engine::Input::Reset();
+        services.reset();
         engine::Log::SetQuiet(false);
-        Save::save = Save_json{};
-        GlobalData::startGame = false;
-        GlobalData::dailyReward = false;
+        ResetGameStatics();
         std::filesystem::remove_all(dataDir);
     }
 
@@ -126,7 +119,7 @@ protected:
         return stored;
     }
 
-    engine::UiSystem ui;
+    std::optional<engine::Engine> services;
     std::filesystem::path dataDir;
 };
 

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/ExternalLinks.h"
+#include "game/core/GameStatics.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
 #include "game/menu/Rate.h"
@@ -55,26 +58,26 @@ private:
 class RulesRateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Loop::Reset();
+        services.emplace();
+        ResetGameStatics();
         engine::Log::SetQuiet(true);
         hook = engine::Log::AddHook([this](std::string_view message, std::string_view, engine::LogType) {
             lines.emplace_back(message);
         });
         engine::Config::Clear();
-        Save::save = Save_json{};
         engine::ExternalLinks::SetOpener([this](const std::string& url) {
             opened.push_back(url);
             return true;
         });
     }
     void TearDown() override {
-        engine::Loop::Reset();
+        services.reset();
         engine::Log::RemoveHook(hook);
         engine::Log::SetQuiet(false);
         engine::Config::Clear();
         engine::ExternalLinks::SetOpener(nullptr);
         ReviewManager::SetFactory({});
-        Save::save = Save_json{};
+        ResetGameStatics();
     }
     int Count(const std::string& prefix) const {
         int n = 0;
@@ -82,6 +85,7 @@ protected:
         return n;
     }
 
+    std::optional<engine::Engine> services;
     int hook = -1;
     std::vector<std::string> lines;
     std::vector<std::string> opened;

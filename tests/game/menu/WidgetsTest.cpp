@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
+#include "game/core/GameStatics.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
 #include "game/menu/AudioSettingGame.h"
@@ -25,15 +29,14 @@ struct Clicks {
 class WidgetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Loop::Reset();
-        Save::save = Save_json{};
-        engine::AudioMixer::Main().ResetMain();
+        services.emplace();
+        ResetGameStatics();
     }
     void TearDown() override {
-        engine::Loop::Reset();
-        Save::save = Save_json{};
-        engine::AudioMixer::Main().ResetMain();
+        services.reset();
+        ResetGameStatics();
     }
+    std::optional<engine::Engine> services;
 };
 
 TEST_F(WidgetsTest, OnlyButtonsWithClickButtonRaiseButtonClick) {

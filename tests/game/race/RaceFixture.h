@@ -1,15 +1,17 @@
 #pragma once
-// A clean world per test: no scenes, an empty physics world, a fresh record owning car 0 with eight task
-// entries, the shipped catalogue, a seeded random source, the log kept for checks, and a scene of our own to
-// build small levels in. Frames step a fixed 1/60 s.
+// A clean world per test: a fresh engine and game statics, a record owning car 0 with eight task entries, the
+// shipped catalogue, a seeded random source, the log kept for checks, and a scene of our own to build small
+// levels in. Frames step a fixed 1/60 s.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Scene.h"
@@ -26,6 +28,7 @@
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
+#include "game/core/GameStatics.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Instance.h"
@@ -105,7 +108,9 @@ inline float Signed(float degrees) {
 class RaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetWorld();
+        services.emplace();
+        ResetGameStatics();
+        engine::VehicleManager::SetMobileControlType(engine::MobileControlType{3});
         engine::Log::SetQuiet(true);
         hook_ = engine::Log::AddHook([this](std::string_view message, std::string_view, engine::LogType) {
             logLines.emplace_back(message);
@@ -119,22 +124,9 @@ protected:
         BuildGround();
     }
     void TearDown() override {
-        ResetWorld();
+        services.reset();
+        ResetGameStatics();
         engine::Log::RemoveHook(hook_);
-    }
-
-    static void ResetWorld() {
-        engine::Loop::Reset();
-        engine::PhysicsSystem::Get().Reset();
-        engine::Input::Reset();
-        engine::Time::timeScale = 1.0f;
-        Save::save = Save_json{};
-        GlobalCarHandler::carList.clear();
-        Instance::instance = nullptr;
-        LoadSceneHandler::loadScene = Scene::not_;
-        engine::VehicleManager::SetMobileControlType(engine::MobileControlType{3});
-        engine::VehicleManager::SetMobileControls(true);
-        engine::VehicleManager::SetSpeedUnit(engine::SpeedUnit::KMH);
     }
 
     /// Flat road slabs (as the level's segments have) from z = -300 to 3300, so wheels find the ground.
@@ -174,6 +166,7 @@ protected:
                              [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
 
+    std::optional<engine::Engine> services;
     std::vector<std::string> logLines;
 
 private:

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/render/Camera.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argc > 1 ? argv[1] : "/tmp/content";
     const std::string only = argc > 2 ? argv[2] : "";
     std::filesystem::create_directories(out);
+    engine::Engine services;
     engine::WindowOptions options;
     options.mode = engine::WindowOptions::Mode::Offscreen;
     options.width = 960;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/SceneManager.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     const std::string language = argc > 4 ? argv[4] : "English";
     std::filesystem::create_directories(out);
 
+    engine::Engine services;
     engine::WindowOptions options;
     options.mode = engine::WindowOptions::Mode::Offscreen;
     options.width = width;
@@ -77,8 +79,7 @@ int main(int argc, char** argv) {
     engine::Input::SetWindowSize(width, height);
     engine::UiFonts::Use(rs->ui()->Font(28.0f, engine::FontWeight::Regular),
                          rs->ui()->Font(44.0f, engine::FontWeight::Bold));
-    engine::UiSystem ui;
-    engine::Loop::AddSubsystem(&ui);
+    engine::UiSystem& ui = *engine::UiSystem::Get();
     rs->AddUiDrawer([&ui](engine::UiDrawContext& context) { ui.Draw(context.List()); });
 
     engine::LocalizationTable::SetAssetFolder(RUSHLANE_ASSET_DIR);
@@ -161,6 +162,5 @@ int main(int argc, char** argv) {
     game::GlobalEvent::addTaskReward.Raise(500);
     shot("reward");
     engine::Loop::Reset();
-    engine::Loop::RemoveSubsystem(&ui);
     return 0;
 }
