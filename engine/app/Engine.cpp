@@ -4,6 +4,7 @@
 
 #include "engine/app/Automation.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
@@ -51,6 +52,7 @@ struct Engine::Services {
     UiSystem ui;
     AudioMixer mixer;
     MixerDriver mixerDriver{mixer};
+    std::unique_ptr<AudioSystem> audio;  // made once the mixer it reads is published
 };
 
 Engine::Engine() {
@@ -81,11 +83,14 @@ void Engine::Start() {
     UiSystem::current_ = &s.ui;
     s.mixer.BuildGameLayout();
     AudioMixer::main_ = &s.mixer;
+    s.audio.reset(new AudioSystem());
+    AudioSystem::current_ = s.audio.get();
     Loop::Reset();
     ResetPlatformStatics();
     Loop::AddSubsystem(&s.ui);
     Loop::AddSubsystem(s.physics.get());
     Loop::AddSubsystem(&s.mixerDriver);
+    Loop::AddSubsystem(s.audio.get());
 }
 
 void Engine::Stop() {
@@ -93,9 +98,12 @@ void Engine::Stop() {
     // Scenes go first, while every service their components call on is still there.
     Loop::Reset();
     ResetPlatformStatics();
+    Loop::RemoveSubsystem(s.audio.get());
     Loop::RemoveSubsystem(&s.mixerDriver);
     Loop::RemoveSubsystem(s.physics.get());
     Loop::RemoveSubsystem(&s.ui);
+    AudioSystem::current_ = nullptr;
+    s.audio.reset();
     AudioMixer::main_ = nullptr;
     UiSystem::current_ = nullptr;
     PhysicsSystem::current_ = nullptr;

@@ -163,13 +163,10 @@ private:
 std::unique_ptr<Presenter> OpenPresenter(const CommandLine& commandLine, std::string& error) {
     RegisterUiAutomation();
     RegisterAudioAutomation();
-    // Sound plays in a window only; headless and offscreen runs mix without a device. The device closes
-    // before the mixer it reads from goes away at exit.
-    AudioSystem& audio = AudioSystem::Get();
-    audio.Open(commandLine.headless || commandLine.offscreen ? AudioSystem::Device::Dummy
-                                                             : AudioSystem::Device::Default);
-    static const bool closesAtExit = (std::atexit([] { AudioSystem::Get().Close(); }), true);
-    (void)closesAtExit;
+    // Sound plays in a window only; headless and offscreen runs mix without a device. The engine closes the
+    // device before the mixer it reads from goes away.
+    AudioSystem::Get().Open(commandLine.headless || commandLine.offscreen ? AudioSystem::Device::Dummy
+                                                                          : AudioSystem::Device::Default);
     if (commandLine.headless)
         return std::make_unique<HeadlessPresenter>();
     return WindowPresenter::Open(commandLine, error);

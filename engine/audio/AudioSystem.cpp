@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Assert.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Storage.h"
 
@@ -82,14 +83,13 @@ void AudioGenerator::Skip(int frames, int rate) {
 
 AudioSystem::AudioSystem() : mixer_(AudioMixer::Main()), ring_(new float[kRingFrames * kChannels]()) {}
 
+AudioSystem::~AudioSystem() {
+    Close();  // the device's thread reads the ring
+}
+
 AudioSystem& AudioSystem::Get() {
-    static AudioSystem system;
-    static const bool added = [] {
-        Loop::AddSubsystem(&system);
-        return true;
-    }();
-    (void)added;
-    return system;
+    RL_ASSERT(current_, "no engine::Engine is alive: the application and every test fixture make one");
+    return *current_;
 }
 
 bool AudioSystem::Open(Device device) {

@@ -37,8 +37,10 @@ public:
     static constexpr float kSilentLevelDb = -120.0f;  // what the meters read for digital silence
     static constexpr float kCeiling = 0.98f;          // the mix's peaks are held under this
 
-    /// The game's sound output, mixing through AudioMixer::Main(); added to the frame loop on first use.
+    /// The sound output of the living engine::Engine, mixing through AudioMixer::Main(); the engine closes
+    /// the device when it ends.
     static AudioSystem& Get();
+    ~AudioSystem() override;
 
     enum class Device { Default, Dummy };
     /// Opens the device through SDL_mixer, once; with no usable device it falls back to the dummy driver
@@ -90,7 +92,9 @@ public:
     int OneShotsOf(const AudioSource& owner, const AudioClip* clip) const;
 
 private:
+    friend class Engine;  // the one owner
     AudioSystem();
+    static inline AudioSystem* current_ = nullptr;
     struct Voice {
         AudioSource* owner = nullptr;
         std::shared_ptr<const AudioClip> clip;

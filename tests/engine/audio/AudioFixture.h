@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -22,17 +24,12 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetQuiet(true);
-        Loop::Reset();
+        services.emplace();
         ASSERT_TRUE(AudioSystem::Get().Open(AudioSystem::Device::Dummy));
-        AudioSystem::Get().Reset();
-        AudioMixer::Main().ResetMain();
         rate = AudioSystem::Get().rate();
     }
-    void TearDown() override {
-        Loop::Reset();
-        AudioSystem::Get().Reset();
-        AudioMixer::Main().ResetMain();
-    }
+    void TearDown() override { services.reset(); }
+    std::optional<Engine> services;
 
     /// A sine of `hz` for `seconds`, the same on both channels.
     std::shared_ptr<const AudioClip> Sine(float hz, float seconds, float amplitude = 0.5f) const {

@@ -33,19 +33,12 @@ protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         ASSERT_TRUE(engine::AudioSystem::Get().Open(engine::AudioSystem::Device::Dummy));
-        engine::AudioSystem::Get().Reset();
-        engine::AudioMixer::Main().ResetMain();
         SetSoundAssetDir(std::filesystem::path(RUSHLANE_ASSET_DIR) / "audio");
         global = &engine::GameObject::Create("Global");
         engine::GameObject::DontDestroyOnLoad(*global);
         audio = &BuildGlobalAudio(*global);
         ASSERT_NE(audio->mainMenu, nullptr);
         ASSERT_NE(audio->buyCar, nullptr);
-    }
-    void TearDown() override {
-        GameCoreTest::TearDown();
-        engine::AudioSystem::Get().Reset();
-        engine::AudioMixer::Main().ResetMain();
     }
 
     static float Level(const char* group) { return engine::AudioSystem::Get().LevelDb(group); }
