@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/Engine.h"
 #include "engine/app/Presenters.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
@@ -35,6 +36,7 @@ constexpr int kFrames = 90;
 const char* const kScenes[] = {"empty", "mainMenu", "lv_0", "lv_1", "lv_2", "lv_3"};
 
 engine::Presenter* Window() {
+    static engine::Engine services;  // made first, so it outlives the presenter
     static std::unique_ptr<engine::Presenter> presenter = []() -> std::unique_ptr<engine::Presenter> {
         engine::Log::SetQuiet(true);
         const std::filesystem::path data = std::filesystem::temp_directory_path() / "rushlane_bench_graphics";
