@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/common/AllocationCounter.h"
+#include "engine/app/Engine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
@@ -39,10 +40,7 @@ struct Mix {
 // Music looping, three effects overlapping on the effects source, the player's engine at 4000 rpm.
 Mix SetUp(int traffic) {
     engine::Log::SetQuiet(true);
-    engine::Loop::Reset();
     AudioSystem::Get().Open(AudioSystem::Device::Dummy);
-    AudioSystem::Get().Reset();
-    engine::AudioMixer::Main().ResetMain();
     Mix mix;
     mix.music = &engine::GameObject::Create("music").AddComponent<AudioSource>();
     mix.music->outputAudioMixerGroup = "Music";
@@ -75,6 +73,7 @@ void KeepEffectsSounding(Mix& mix) {
 }
 
 void Run(benchmark::State& state, int traffic) {
+    engine::Engine services;
     Mix mix = SetUp(traffic);
     const int frames = AudioSystem::Get().rate() / 60;
     std::vector<float> out(static_cast<size_t>(frames) * 2);
@@ -91,8 +90,6 @@ void Run(benchmark::State& state, int traffic) {
     }
     state.counters["voices"] = AudioSystem::Get().playingVoices();
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(iterations);
-    engine::Loop::Reset();
-    AudioSystem::Get().Reset();
 }
 
 void BM_MixFrame_MusicEffectsEngine(benchmark::State& state) {

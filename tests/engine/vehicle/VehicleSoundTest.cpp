@@ -23,14 +23,11 @@ class VehicleSoundTest : public testing::VehicleTest {
 protected:
     void SetUp() override {
         VehicleTest::SetUp();
-        AudioSystem::Get().Reset();
-        AudioMixer::Main().ResetMain();
         rate = AudioSystem::Get().rate();
     }
     void TearDown() override {
         Time::timeScale = 1.0f;
         VehicleTest::TearDown();
-        AudioSystem::Get().Reset();
     }
 
     std::vector<float> Mix(float seconds) const {
