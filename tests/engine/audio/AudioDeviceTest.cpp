@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -21,6 +22,7 @@ TEST(AudioDevice, WithoutASoundDeviceTheGameRunsSilentSaysSoOnceAndStillMixes) {
     std::vector<std::string> lines;
     const int hook = Log::AddHook(
         [&](std::string_view message, std::string_view, LogType) { lines.emplace_back(message); });
+    Engine services;
     AudioSystem& audio = AudioSystem::Get();
     ASSERT_FALSE(audio.opened());
     EXPECT_TRUE(audio.Open());
