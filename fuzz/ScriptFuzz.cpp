@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/app/Automation.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Loop.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
@@ -32,6 +33,7 @@ void CheckReaders(std::string_view word) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = (engine::Log::SetQuiet(true), true);
     (void)quiet;
+    static engine::Engine services;  // the frames below run on its services
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CheckReaders(text.substr(0, 64));
 
