@@ -42,7 +42,6 @@ protected:
     static constexpr float kDt = 1.0f / 60.0f;
 
     void SetUp() override {
-        services.emplace();
         ResetGameStatics();
         engine::Log::SetQuiet(true);
         dataDir = std::filesystem::temp_directory_path() /
@@ -66,7 +65,7 @@ protected:
         engine::SceneManager::Register("mainMenu", BuildMainMenu);
     }
     void TearDown() override {
-        services.reset();
+        services.Restart();  // the menu goes before its record and data folder
         engine::Log::SetQuiet(false);
         ResetGameStatics();
         std::filesystem::remove_all(dataDir);
@@ -119,7 +118,8 @@ protected:
         return stored;
     }
 
-    std::optional<engine::Engine> services;
+    engine::Engine services;
+    engine::UiSystem& ui = *engine::UiSystem::Get();  // for the one made with `services`
     std::filesystem::path dataDir;
 };
 
