@@ -2,34 +2,7 @@
 
 namespace engine::shaders {
 
-const char* const kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-uniform mat4 uModel;        // model matrix with the camera position taken out of its translation
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
-out vec3 vRelative;         // world position minus camera position
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-    vec4 rel = uModel * vec4(aPosition, 1.0);
-    vRelative = rel.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
-    vUv = aUv;
-    gl_Position = uViewProjection * rel;
-}
-)";
-
-const char* const kMeshFragment = R"(
-in vec3 vRelative;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-out vec4 fragColor;
+const char* const kMeshCommon = R"(
 uniform vec3 uLightDirection;   // the way the light travels, normalised
 uniform vec3 uLightColor;       // colour times intensity
 uniform vec3 uAmbientSky;
@@ -57,15 +30,10 @@ vec3 SkyColour(vec3 dir) {
     return mix(uSkyHorizon, uAmbientGround, clamp(-up * 4.0, 0.0, 1.0));
 }
 
-void main() {
-    vec4 base = vColor * _Color;
-    if (_Has_MainTex) base *= texture(_MainTex, vUv);
-    float dist = length(vRelative);
-    vec3 V = vRelative / max(dist, 1e-4) * -1.0;
-    vec3 N = normalize(vNormal);
-    if (!gl_FrontFacing) N = -N;
+// The lit colour of a surface of colour `base` with normal N seen from V; `glow` says how much it shines.
+vec3 Shade(vec4 base, vec3 N, vec3 V, out float glow) {
     vec3 colour;
-    float glow = clamp(_Emission, 0.0, 1.0);
+    glow = clamp(_Emission, 0.0, 1.0);
 #ifdef UNLIT
     colour = base.rgb;
     glow = 1.0;  // unlit things are the lamps and signs
@@ -101,10 +69,86 @@ void main() {
     colour = mix(colour, vec3(dot(colour, vec3(0.299, 0.587, 0.114))), _BlurLevel * 0.5);
 #endif
     colour += base.rgb * _Emission;
-    float fog = uFogParams.z > 0.5 ? clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0)
-                                   : 1.0;
+    return colour;
+}
+
+// 1 near the camera, 0 in the fog.
+float FogFactor(float dist) {
+    return uFogParams.z > 0.5 ? clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0)
+                              : 1.0;
+}
+)";
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;        // model matrix with the camera position taken out of its translation
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+#ifdef VERTEX_LIT
+// Lit at the corners: flat low-poly faces look the same, for a fraction of the cost per pixel.
+out vec4 vLit;
+out float vGlow;
+out float vFog;
+#else
+out vec3 vRelative;         // world position minus camera position
+out vec3 vNormal;
+out vec4 vColor;
+#endif
+void main() {
+    vec4 rel = uModel * vec4(aPosition, 1.0);
+    vUv = aUv;
+#ifdef VERTEX_LIT
+    float dist = length(rel.xyz);
+    vec4 base = aColor * _Color;
+    float glow;
+    vLit = vec4(Shade(base, normalize(uNormalMatrix * aNormal), -rel.xyz / max(dist, 1e-4), glow), base.a);
+    vGlow = glow;
+    vFog = FogFactor(dist);
+#else
+    vRelative = rel.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+#endif
+    gl_Position = uViewProjection * rel;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec2 vUv;
+#ifdef VERTEX_LIT
+in vec4 vLit;
+in float vGlow;
+in float vFog;
+#else
+in vec3 vRelative;
+in vec3 vNormal;
+in vec4 vColor;
+#endif
+out vec4 fragColor;
+
+void main() {
+#ifdef VERTEX_LIT
+    vec4 lit = vLit;
+    if (_Has_MainTex) lit *= texture(_MainTex, vUv);
+    vec3 colour = mix(uFogColor, lit.rgb, vFog);
+    fragColor = vec4(colour, uGlowMask ? vGlow * vFog : lit.a * _Transparency);
+#else
+    vec4 base = vColor * _Color;
+    if (_Has_MainTex) base *= texture(_MainTex, vUv);
+    float dist = length(vRelative);
+    vec3 V = vRelative / max(dist, 1e-4) * -1.0;
+    vec3 N = normalize(vNormal);
+    if (!gl_FrontFacing) N = -N;
+    float glow;
+    vec3 colour = Shade(base, N, V, glow);
+    float fog = FogFactor(dist);
     colour = mix(uFogColor, colour, fog);
     fragColor = vec4(colour, uGlowMask ? glow * fog : base.a * _Transparency);
+#endif
 }
 )";
 

@@ -3,8 +3,11 @@
 
 namespace engine::shaders {
 
+/// Uniforms and lighting shared by both stages of the mesh programs.
+extern const char* const kMeshCommon;
+/// Prefix lines select a variant (in both stages): "#define REFLECTION", "#define UNLIT", "#define
+/// CLEARCOAT", and "#define VERTEX_LIT" to light at the vertices instead of per pixel.
 extern const char* const kMeshVertex;
-/// Fragment source prefix lines select a variant: "#define REFLECTION", "#define UNLIT", "#define CLEARCOAT".
 extern const char* const kMeshFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

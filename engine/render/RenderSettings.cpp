@@ -15,6 +15,7 @@ void RenderSettings::Reset() {
     shadowStrength = 0.55f;
     antiAliasing = 0;
     renderScale = 1.0f;
+    vertexLighting = false;
     dynamicResolution = false;
 }
 

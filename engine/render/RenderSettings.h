@@ -23,6 +23,8 @@ struct RenderSettings {
     static inline int antiAliasing = 0;
     /// The 3-D view's resolution per axis, 0.5 to 1, while the dynamic resolution is off.
     static inline float renderScale = 1.0f;
+    /// Lights at the vertices instead of per pixel: far cheaper pixels, softer highlights.
+    static inline bool vertexLighting = false;
     /// Lowers the 3-D view's resolution while frames miss their time, and raises it again with headroom.
     static inline bool dynamicResolution = false;
 

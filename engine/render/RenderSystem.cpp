@@ -118,6 +118,7 @@ void RenderSystem::Render() {
             quality_.postProcessing = true;
     post_ = quality_.postProcessing ? PostProcessVolume::Current() : PostSettings{};
     quality_.samples = RenderSettings::antiAliasing;
+    quality_.vertexLighting = RenderSettings::vertexLighting;
     if (!RenderSettings::dynamicResolution)
         scaler_.Reset();
     quality_.renderScale = RenderSettings::dynamicResolution ? scaler_.scale() : RenderSettings::renderScale;

@@ -52,8 +52,11 @@ struct Target {
 }  // namespace
 
 struct Renderer::Impl {
-    std::map<std::string, std::unique_ptr<MeshProgram>, std::less<>> programs;
+    // Lit per pixel, and their twins lit at the vertices (the cheapest quality).
+    std::map<std::string, std::unique_ptr<MeshProgram>, std::less<>> programs, vertexPrograms;
     MeshProgram* standard = nullptr;
+    MeshProgram* vertexStandard = nullptr;
+    bool vertexLit = false;  // this frame's choice
     Shader sky, shadow, bright, postShader;
     int skyInverse = -1, skyTop = -1, skyHorizon = -1, skyFog = -1, skyGlowMask = -1;
     int brightScene = -1, brightTexel = -1;
@@ -144,8 +147,9 @@ std::string Source(const char* defines, const char* body) {
 }
 
 bool BuildMeshProgram(MeshProgram& p, std::string_view name, const char* defines, std::string& error) {
-    const std::string vs = Source("", shaders::kMeshVertex);
-    const std::string fs = Source(defines, shaders::kMeshFragment);
+    const std::string common = std::string(defines) + shaders::kMeshCommon;
+    const std::string vs = Source(common.c_str(), shaders::kMeshVertex);
+    const std::string fs = Source(common.c_str(), shaders::kMeshFragment);
     if (!p.shader.Compile(name, vs.c_str(), fs.c_str(), error))
         return false;
     const Shader& s = p.shader;
@@ -247,13 +251,18 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error) {
                                 {"Unlit", "#define UNLIT\n", false},
                                 {"Transparent", "#define CLEARCOAT\n", true}};
     for (const Variant& v : variants) {
-        auto p = std::make_unique<MeshProgram>();
-        if (!BuildMeshProgram(*p, v.name, v.defines, error))
-            return nullptr;
-        p->transparent = v.transparent;
-        m.programs.emplace(v.name, std::move(p));
+        for (bool vertexLit : {false, true}) {
+            auto p = std::make_unique<MeshProgram>();
+            const std::string defines = std::string(v.defines) + (vertexLit ? "#define VERTEX_LIT\n" : "");
+            if (!BuildMeshProgram(*p, std::string(v.name) + (vertexLit ? " (vertex lit)" : ""),
+                                  defines.c_str(), error))
+                return nullptr;
+            p->transparent = v.transparent;
+            (vertexLit ? m.vertexPrograms : m.programs).emplace(v.name, std::move(p));
+        }
     }
     m.standard = m.programs.at("Standard").get();
+    m.vertexStandard = m.vertexPrograms.at("Standard").get();
 
     const auto build = [&](Shader& s, const char* name, const char* vs, const char* fs) {
         return s.Compile(name, Source("", vs).c_str(), Source("", fs).c_str(), error);
@@ -352,6 +361,7 @@ void Renderer::BeginFrame() {
     const int asked = quality.samples >= 4 ? 4 : quality.samples >= 2 ? 2 : 0;
     m.samples = std::min(asked, m.maxSamples);
     m.post = quality.postProcessing;
+    m.vertexLit = quality.vertexLighting;
     m.bloom = m.post && post.bloom > 0.0f;
     m.offscreen = m.post || m.samples > 0 || m.sceneSize != m.size;
     m.PrepareTargets();
@@ -383,9 +393,10 @@ void Renderer::Impl::Gather(const CameraPass& cp, std::span<std::uint8_t> visibl
         }
         if (i < visible.size())
             visible[i] = 1;
-        auto it = programs.find(item.material->shader());
-        MeshProgram* program = it != programs.end() ? it->second.get() : standard;
-        if (it == programs.end())
+        const auto& set = vertexLit ? vertexPrograms : programs;
+        auto it = set.find(item.material->shader());
+        MeshProgram* program = it != set.end() ? it->second.get() : vertexLit ? vertexStandard : standard;
+        if (it == set.end())
             Log::InfoOnce("shader:" + item.material->shader(),
                           "Unknown shader " + item.material->shader() + ", drawn as Standard");
         // Distance to the middle of the item's bounds: a long road piece sorts by where most of it lies.

@@ -91,6 +91,7 @@ struct RenderQuality {
     int samples = 0;              ///< multisampling asked for: 0, 2 or 4; never used on a software rasteriser
     bool postProcessing = false;  ///< the full-screen pass of PostSettings
     float renderScale = 1.0f;     ///< the 3-D view's resolution per axis, 0.5 to 1; the UI stays sharp
+    bool vertexLighting = false;  ///< light at the vertices instead of per pixel (no per-pixel highlights)
 };
 
 struct RenderStats {

@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
+#include <vector>
 
 #include "engine/platform/Log.h"
 #include "engine/render/Window.h"
@@ -39,7 +42,191 @@ ImVector<ImWchar>& GlyphRanges() {
     return ranges;
 }
 
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const kUiTextured = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+// Fills, borders and shadows: no texture to read (on a software rasteriser the read is most of a pixel's
+// cost).
+const char* const kUiSolid = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+GLuint CompileUi(const char* vs, const char* fs) {
+    const auto stage = [](GLenum type, const char* source) {
+        const GLuint s = glCreateShader(type);
+        glShaderSource(s, 1, &source, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok)
+            Log::Error("UI shader does not compile");
+        return s;
+    };
+    const GLuint v = stage(GL_VERTEX_SHADER, vs), f = stage(GL_FRAGMENT_SHADER, fs);
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return p;
+}
+
 }  // namespace
+
+// Draws ImGui's lists with two programs: triangles that only use the font atlas's white pixel (every fill)
+// go through one that reads no texture; glyphs and pictures through the textured one. Runs of each kind keep
+// the lists' order, so blending comes out as ImGui meant.
+struct UiDrawContext::Gpu {
+    GLuint textured = 0, solid = 0, vao = 0, vbo = 0, ebo = 0;
+    GLint texturedProjection = -1, solidProjection = -1;
+
+    Gpu() {
+        textured = CompileUi(kUiVertex, kUiTextured);
+        solid = CompileUi(kUiVertex, kUiSolid);
+        texturedProjection = glGetUniformLocation(textured, "uProjection");
+        solidProjection = glGetUniformLocation(solid, "uProjection");
+        glUseProgram(textured);
+        glUniform1i(glGetUniformLocation(textured, "uTexture"), 0);
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ebo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                              reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                              reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                              reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+        glBindVertexArray(0);
+    }
+    ~Gpu() {
+        glDeleteProgram(textured);
+        glDeleteProgram(solid);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ebo);
+    }
+
+    void Draw(const ImDrawData& data) {
+        const float width = data.DisplaySize.x * data.FramebufferScale.x;
+        const float height = data.DisplaySize.y * data.FramebufferScale.y;
+        if (width <= 0.0f || height <= 0.0f)
+            return;
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+        const float l = data.DisplayPos.x, r = data.DisplayPos.x + data.DisplaySize.x;
+        const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
+        const float projection[16] = {
+            2.0f / (r - l), 0.0f, 0.0f, 0.0f,  0.0f, 2.0f / (t - b),    0.0f,
+            0.0f,           0.0f, 0.0f, -1.0f, 0.0f, (r + l) / (l - r), (t + b) / (b - t),
+            0.0f,           1.0f};
+        for (GLuint program : {textured, solid}) {
+            glUseProgram(program);
+            glUniformMatrix4fv(program == solid ? solidProjection : texturedProjection, 1, GL_FALSE,
+                               projection);
+        }
+        glBindVertexArray(vao);
+        glActiveTexture(GL_TEXTURE0);
+        const ImTextureID atlas = ImGui::GetIO().Fonts->TexID;
+        const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+        GLuint current = 0;
+        const auto use = [&](GLuint program) {
+            if (program != current)
+                glUseProgram(current = program);
+        };
+        constexpr GLenum kIndex = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        for (int n = 0; n < data.CmdListsCount; ++n) {
+            const ImDrawList& list = *data.CmdLists[n];
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
+                         list.VtxBuffer.Data, GL_STREAM_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx),
+                         list.IdxBuffer.Data, GL_STREAM_DRAW);
+            for (const ImDrawCmd& cmd : list.CmdBuffer) {
+                if (cmd.UserCallback || cmd.ElemCount == 0)
+                    continue;
+                const ImVec2 clipMin((cmd.ClipRect.x - data.DisplayPos.x) * data.FramebufferScale.x,
+                                     (cmd.ClipRect.y - data.DisplayPos.y) * data.FramebufferScale.y);
+                const ImVec2 clipMax((cmd.ClipRect.z - data.DisplayPos.x) * data.FramebufferScale.x,
+                                     (cmd.ClipRect.w - data.DisplayPos.y) * data.FramebufferScale.y);
+                if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y)
+                    continue;
+                glScissor(static_cast<GLint>(clipMin.x), static_cast<GLint>(height - clipMax.y),
+                          static_cast<GLsizei>(clipMax.x - clipMin.x),
+                          static_cast<GLsizei>(clipMax.y - clipMin.y));
+                glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
+                const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
+                const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
+                const unsigned triangles = cmd.ElemCount / 3;
+                const bool fontAtlas = cmd.GetTexID() == atlas;
+                const auto isSolid = [&](unsigned tri) {
+                    if (!fontAtlas)
+                        return false;
+                    for (unsigned k = 0; k < 3; ++k) {
+                        const ImVec2 uv = vtx[idx[tri * 3 + k]].uv;
+                        if (uv.x != white.x || uv.y != white.y)
+                            return false;
+                    }
+                    return true;
+                };
+                for (unsigned first = 0; first < triangles;) {
+                    const bool solidRun = isSolid(first);
+                    unsigned end = first + 1;
+                    while (end < triangles && isSolid(end) == solidRun) ++end;
+                    use(solidRun ? solid : textured);
+                    glDrawElementsBaseVertex(
+                        GL_TRIANGLES, static_cast<GLsizei>((end - first) * 3), kIndex,
+                        reinterpret_cast<void*>((cmd.IdxOffset + first * 3) * sizeof(ImDrawIdx)),
+                        static_cast<GLint>(cmd.VtxOffset));
+                    first = end;
+                }
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+};
 
 std::unique_ptr<UiDrawContext> UiDrawContext::Create(Window& window, std::string& error, float uiScale) {
     if (ImGui::GetCurrentContext()) {
@@ -62,6 +249,7 @@ std::unique_ptr<UiDrawContext> UiDrawContext::Create(Window& window, std::string
         return nullptr;
     }
     ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ui->gpu_ = std::make_unique<Gpu>();
     if (!ui->LoadFonts(error)) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -74,6 +262,7 @@ std::unique_ptr<UiDrawContext> UiDrawContext::Create(Window& window, std::string
 UiDrawContext::~UiDrawContext() {
     if (inFrame_)
         ImGui::EndFrame();
+    gpu_.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -160,7 +349,8 @@ void UiDrawContext::EndFrame() {
         return;
     ImGui::Render();
     inFrame_ = false;
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (const ImDrawData* data = ImGui::GetDrawData(); data && data->Valid)
+        gpu_->Draw(*data);
 }
 
 bool UiDrawContext::ProcessEvent(const SDL_Event& event) {

@@ -55,6 +55,8 @@ private:
     UiDrawContext() = default;
     bool LoadFonts(std::string& error);
 
+    struct Gpu;
+    std::unique_ptr<Gpu> gpu_;
     Window* window_ = nullptr;
     float uiScale_ = 1.0f;
     float pixelRatio_ = 1.0f;

@@ -29,6 +29,7 @@ void GraphicsHandler::NewGraphics() {
             info.material->SetShader(graphics < 1 ? lowShader : ultraShader);
     }
     engine::RenderSettings::antiAliasing = Samples(graphics);
+    engine::RenderSettings::vertexLighting = graphics <= 0;
     const bool post = graphics > 0;
     if (postProcessLayer)
         postProcessLayer->SetEnabled(post);

@@ -260,6 +260,7 @@ TEST_F(RenderFixture, EveryQualityDrawsSkyRoadAndCar) {
     };
     const Case cases[] = {
         {"straight into the window", {0, false, 1.0f}, 0.0f, 0.0f, true},
+        {"lit at the vertices", {0, false, 1.0f, true}, 0.0f, 0.0f, true},
         {"post pass", {0, true, 1.0f}, 0.0f, 0.3f, false},
         {"post pass with bloom, multisampling asked", {4, true, 1.0f}, 0.8f, 0.35f, false},
         {"three quarters scale", {2, false, 0.75f}, 0.0f, 0.0f, false},

@@ -161,6 +161,7 @@ TEST_F(GraphicsTest, CarShadersAndMultisamplingFollowTheLevelAtStartAndOnEveryCh
         GlobalEvent::newGraphics.Raise();
         for (const CarInfo& info : GlobalCarHandler::carList) EXPECT_EQ(info.material->shader(), c.shader);
         EXPECT_EQ(engine::RenderSettings::antiAliasing, c.samples);
+        EXPECT_EQ(engine::RenderSettings::vertexLighting, c.graphics == 0);
         EXPECT_EQ(h.postProcessLayer->enabled(), c.profile != nullptr);
         EXPECT_EQ(h.postProcessVolume->enabled(), c.profile != nullptr);
         if (c.profile) {
