@@ -136,6 +136,10 @@ private:
         // The engine's UI lays out before drawing (it joined the loop first); the render system's UI pass
         // then draws it over the 3-D frame.
         UiSystem::Get()->SetBackend(&backend_);
+        // Text is measured with the renderer's fonts from the first layout on, so no second atlas is built
+        // for measuring.
+        if (UiDrawContext* ui = render_->ui())
+            UiFonts::Use(ui->Font(44.0f, FontWeight::Regular), ui->Font(44.0f, FontWeight::Bold));
         drawer_ = render_->AddUiDrawer([this](UiDrawContext& ctx) {
             // Text is drawn with the fonts of the atlas the renderer uploads (they change when it
             // re-rasterises).
