@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,7 +62,10 @@ fs::path WriteScript(const char* name, const char* text) {
     return file;
 }
 
-int RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
+// Runs the game to its end; with a marker, `seconds` is the time until the marker showed in its log output
+// (else until it ended).
+int RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
+               const char* marker = nullptr, double* seconds = nullptr);
 
 // A data folder of a returning player: the first start's rules accepted and language chosen, so a start goes
 // straight to the main page.
@@ -260,7 +264,8 @@ void BM_AppMenuToLevelLoad(benchmark::State& state) {
 
 // ---- whole processes
 
-int RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+int RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+               const char* marker, double* seconds) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -269,27 +274,57 @@ int RunProcess(const std::vector<std::string>& args, const std::vector<std::stri
     std::vector<char*> envp;
     for (std::string& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
         return -1;
+    }
+    // Read the log as it comes; the clock stops at the marker (or at the end).
+    std::string seen;
+    bool marked = false;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        if (marked || !marker)
+            continue;
+        seen.append(buffer, static_cast<size_t>(n));
+        if (seen.find(marker) != std::string::npos) {
+            marked = true;
+            if (seconds)
+                *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (seconds && !marked)
+        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (marker && !marked)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void RunEach(benchmark::State& state, const std::vector<std::string>& args,
-             const std::vector<std::string>& env = {}) {
+             const std::vector<std::string>& env = {}, const char* marker = nullptr) {
     for (auto _ : state) {
-        if (RunProcess(args, env) != 0) {
+        double seconds = 0.0;
+        if (RunProcess(args, env, marker, &seconds) != 0) {
             state.SkipWithError("the game process failed");
             break;
         }
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -297,13 +332,16 @@ void BM_ProcessExitAtOnce(benchmark::State& state) {
     RunEach(state, {RUSHLANE_GAME_BINARY, "--version"});
 }
 
-const char* kToMenu = "wait-scene mainMenu 30\nwait-interactive play_button 30\nquit\n";
+// The clock stops when the script logs that the play control would take a click; quitting is not timed.
+const char* kToMenu = "wait-scene mainMenu 30\nwait-interactive play_button 30\nlog menu-interactive\nquit\n";
+const char* kMarker = "menu-interactive";
 
 void BM_ProcessStartToMenuHeadless(benchmark::State& state) {
     const fs::path script = WriteScript("menu_headless.txt", kToMenu);
     const fs::path data = ReturningPlayer("process_headless");
     RunEach(state,
-            {RUSHLANE_GAME_BINARY, "--headless", "--data-dir", data.string(), "--script", script.string()});
+            {RUSHLANE_GAME_BINARY, "--headless", "--data-dir", data.string(), "--script", script.string()},
+            {}, kMarker);
 }
 
 void BM_ProcessStartToMenuOffscreen(benchmark::State& state) {
@@ -311,12 +349,12 @@ void BM_ProcessStartToMenuOffscreen(benchmark::State& state) {
     const fs::path data = ReturningPlayer("process_offscreen");
     RunEach(state,
             {RUSHLANE_GAME_BINARY, "--offscreen", "--data-dir", data.string(), "--script", script.string()},
-            {"LP_NUM_THREADS=2"});
+            {"LP_NUM_THREADS=2"}, kMarker);
 }
 
-BENCHMARK(BM_ProcessExitAtOnce)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ProcessStartToMenuHeadless)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ProcessStartToMenuOffscreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProcessExitAtOnce)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_ProcessStartToMenuHeadless)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_ProcessStartToMenuOffscreen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_AppMenuFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppMenuToLevelLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AppDrivingFrame)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,16 @@
 #include "engine/audio/AudioClip.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include <SDL_mixer.h>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Log.h"
@@ -17,11 +24,129 @@ std::map<std::string, std::shared_ptr<const AudioClip>>& Cache() {
     return cache;
 }
 
+constexpr int kChunkFrames = 4096;
+
 }  // namespace
+
+// One thread decodes the streamed clips, one after another in the order they were loaded, publishing each
+// chunk as it lands. It ends with the process.
+struct ClipDecoder {
+    struct Job {
+        std::shared_ptr<AudioClip> clip;
+        stb_vorbis* file = nullptr;
+    };
+
+    static ClipDecoder& Get() {
+        static ClipDecoder decoder;
+        return decoder;
+    }
+
+    // An Ogg Vorbis file in the device's format: the clip at its full length, decoding from now on. Null
+    // when the file is something else (it is then decoded whole, or refused).
+    static std::shared_ptr<AudioClip> Stream(const std::string& key, const std::filesystem::path& file,
+                                             int rate, Uint16 format, int channels) {
+        if (format != AUDIO_F32SYS || channels != AudioClip::kChannels)
+            return nullptr;
+        int error = 0;
+        stb_vorbis* v = stb_vorbis_open_filename(key.c_str(), &error, nullptr);
+        if (!v)
+            return nullptr;
+        const stb_vorbis_info info = stb_vorbis_get_info(v);
+        const unsigned total = stb_vorbis_stream_length_in_samples(v);
+        if (info.channels != AudioClip::kChannels || static_cast<int>(info.sample_rate) != rate ||
+            total == 0) {
+            stb_vorbis_close(v);
+            return nullptr;
+        }
+        auto clip = std::make_shared<AudioClip>(
+            file.stem().string(), std::vector<float>(static_cast<size_t>(total) * AudioClip::kChannels),
+            rate);
+        clip->decoded_.store(0, std::memory_order_release);
+        Get().Add({clip, v});
+        return clip;
+    }
+
+private:
+    void Add(Job job) {
+        {
+            std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+            if (!worker.joinable())
+                worker = std::thread([this] { Run(); });
+        }
+        wake.notify_one();
+    }
+
+    ~ClipDecoder() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        if (worker.joinable())
+            worker.join();
+        for (Job& job : jobs) Finish(job);
+    }
+
+    void Run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (stopping)
+                    return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            Decode(job);
+        }
+    }
+
+    void Decode(Job& job) {
+        AudioClip& clip = *job.clip;
+        const long total = clip.frames();
+        long done = 0;
+        while (done < total && !stopping) {
+            const long want = std::min<long>(kChunkFrames, total - done);
+            const int got = stb_vorbis_get_samples_float_interleaved(
+                job.file, AudioClip::kChannels, clip.samples_.data() + done * AudioClip::kChannels,
+                static_cast<int>(want * AudioClip::kChannels));
+            if (got <= 0)
+                break;  // a short or damaged stream: the rest stays silent
+            done += got;
+            clip.decoded_.store(done, std::memory_order_release);
+            clip.decoded_.notify_all();
+        }
+        Finish(job);
+    }
+
+    // Whatever was not decoded stays silent; nobody waits for it any longer.
+    static void Finish(Job& job) {
+        if (job.file)
+            stb_vorbis_close(job.file);
+        job.file = nullptr;
+        job.clip->decoded_.store(job.clip->frames(), std::memory_order_release);
+        job.clip->decoded_.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    std::thread worker;
+    std::atomic<bool> stopping{false};
+};
 
 AudioClip::AudioClip(std::string name, std::vector<float> stereo, int rate)
     : name_(std::move(name)), samples_(std::move(stereo)), rate_(rate) {
     samples_.resize(samples_.size() / kChannels * kChannels);
+    decoded_.store(frames(), std::memory_order_relaxed);
+}
+
+void AudioClip::WaitFor(long frame) const {
+    for (long seen = decoded_.load(std::memory_order_acquire); seen <= frame && seen < frames();
+         seen = decoded_.load(std::memory_order_acquire))
+        decoded_.wait(seen, std::memory_order_acquire);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> stereo,
@@ -41,10 +166,12 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& fi
     std::shared_ptr<const AudioClip> clip;
     // Decoding needs the device's format, so the output opens first (silently, when there is no device).
     if (system.Open()) {
-        if (Mix_Chunk* chunk = Mix_LoadWAV(key.c_str())) {
-            int rate = 0, channels = 0;
-            Uint16 format = 0;
-            Mix_QuerySpec(&rate, &format, &channels);
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&rate, &format, &channels);
+        if (std::shared_ptr<AudioClip> streamed = ClipDecoder::Stream(key, file, rate, format, channels)) {
+            clip = std::move(streamed);
+        } else if (Mix_Chunk* chunk = Mix_LoadWAV(key.c_str())) {
             const size_t count = chunk->alen / sizeof(float);
             std::vector<float> decoded(count);
             std::memcpy(decoded.data(), chunk->abuf, count * sizeof(float));

@@ -5,8 +5,12 @@
 ///     source.PlayOneShot(click);
 ///
 /// Files are decoded through SDL_mixer (OGG, WAV, FLAC) at the sound device's rate; a file that cannot be
-/// read gives nullptr and one log line, and whatever would have played it stays silent.
+/// read gives nullptr and one log line, and whatever would have played it stays silent. An Ogg Vorbis file
+/// already at the device's rate is decoded in the background instead, from its start on, so loading does
+/// not hold up the start of the game: the mixer waits for the frames it is about to play (decoding runs far
+/// ahead of playback, so in practice it never waits), and samples() waits for the whole clip.
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,14 +37,29 @@ public:
     float length() const {
         return rate_ > 0 ? static_cast<float>(frames()) / static_cast<float>(rate_) : 0.0f;
     }
-    const float* samples() const { return samples_.data(); }
+    /// Every sample, interleaved stereo (waits for a background decode to finish).
+    const float* samples() const {
+        Await(frames() - 1);
+        return samples_.data();
+    }
+    /// Waits until frames [0, frame] are decoded; at once for a clip decoded whole.
+    void Await(long frame) const {
+        if (decoded_.load(std::memory_order_acquire) <= frame)
+            WaitFor(frame);
+    }
+    /// The samples without waiting: only frames that Await has vouched for are final.
+    const float* data() const { return samples_.data(); }
 
     AudioClip(std::string name, std::vector<float> stereo, int rate);
 
 private:
+    friend struct ClipDecoder;
+    void WaitFor(long frame) const;
+
     std::string name_;
-    std::vector<float> samples_;
+    std::vector<float> samples_;  // its full size from the start, also while decoding
     int rate_ = 0;
+    std::atomic<long> decoded_{0};  // frames final so far
 };
 
 }  // namespace engine

@@ -300,7 +300,6 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
 
     const AudioClip& clip = *v.clip;
     const long length = clip.frames();
-    const float* data = clip.samples();
     const double step =
         std::max(0.0, static_cast<double>(std::isfinite(v.owner->pitch) ? v.owner->pitch : 1.0f) *
                           clip.rate() / rate_);
@@ -310,6 +309,11 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
             v = Voice{};
         return;
     }
+    // A clip still decoding in the background: wait for the frames this block reads (all of them when the
+    // block runs into the end).
+    const double last = v.position + step * static_cast<double>(frames) + 1.0;
+    clip.Await(last >= static_cast<double>(length) ? length - 1 : static_cast<long>(last));
+    const float* data = clip.data();
     for (int i = 0; i < frames; ++i) {
         if (v.position >= static_cast<double>(length)) {
             if (!loops) {

@@ -38,9 +38,14 @@ void LoadOwn() {
         return;
     }
     f.own = std::make_unique<ImFontAtlas>();
-    f.ownRegular = f.own->AddFontFromFileTTF(kRegular, kAtlasPixels, nullptr, UiFonts::GlyphRanges());
+    // This atlas only measures text (nothing draws from it): a glyph's advance does not depend on how finely
+    // it is rasterised, so the plainest raster serves and costs a third of the default.
+    ImFontConfig config;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    f.ownRegular = f.own->AddFontFromFileTTF(kRegular, kAtlasPixels, &config, UiFonts::GlyphRanges());
     f.ownBold = std::filesystem::exists(kBold, ec)
-                    ? f.own->AddFontFromFileTTF(kBold, kAtlasPixels, nullptr, UiFonts::GlyphRanges())
+                    ? f.own->AddFontFromFileTTF(kBold, kAtlasPixels, &config, UiFonts::GlyphRanges())
                     : f.ownRegular;
     if (!f.ownRegular || !f.own->Build()) {
         Log::Info("UI font atlas could not be built");

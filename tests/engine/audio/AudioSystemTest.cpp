@@ -29,6 +29,33 @@ TEST_F(AudioTest, FilesDecodeOnceAtTheOutputRateAndBadFilesGiveNothing) {
     EXPECT_EQ(source.playingOneShots(), 0);
 }
 
+// A long Ogg file plays from the moment it is loaded, while the rest of it is still being decoded: what is
+// heard is the same as when the whole file was decoded first, from its first block to its end.
+TEST_F(AudioTest, AClipPlayedWhileStillDecodingSoundsAsDecodedWhole) {
+    const std::string file = std::string(RUSHLANE_ASSET_DIR) + "/audio/main_menu.ogg";
+    auto listen = [&](bool waitFirst) {
+        AudioClip::ClearCache();
+        const auto track = AudioClip::Load(file);
+        EXPECT_NE(track, nullptr);
+        if (!track)
+            return std::vector<float>{};
+        if (waitFirst)
+            (void)track->samples();  // waits for the whole decode
+        AudioSource& source = MakeSource(waitFirst ? "decoded" : "decoding");
+        source.clip = track;
+        source.Play();
+        std::vector<float> heard = Mix(track->length() + 0.1f);
+        GameObject::Destroy(source.gameObject());
+        AudioSystem::Get().Reset();
+        return heard;
+    };
+    const std::vector<float> early = listen(false);
+    const std::vector<float> late = listen(true);
+    ASSERT_EQ(early.size(), late.size());
+    EXPECT_TRUE(early == late);
+    EXPECT_GT(*std::max_element(late.begin(), late.end()), 0.05f) << "the track is heard";
+}
+
 TEST_F(AudioTest, VolumeIsHeldWithinZeroAndOne) {
     AudioSource& source = MakeSource();
     const struct {
