@@ -232,6 +232,9 @@ bool VehicleController::EnsureVehicle() {
 }
 
 void VehicleController::FixedUpdate() {
+    // A show car (kinematic) has nothing to drive.
+    if (rigidbody_ && rigidbody_->isKinematic())
+        return;
     // Wheel rays must see what the game moved since the last step (road segments, traffic).
     PhysicsSystem::Get().Sync();
     if (!EnsureVehicle())

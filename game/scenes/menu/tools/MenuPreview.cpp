@@ -18,6 +18,7 @@
 #include "engine/render/Window.h"
 #include "engine/services/LocalizationTable.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GlobalCarHandler.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     game::Save::save.buyMap[0] = true;
     game::Save::save.music = -10.0f;
     game::Save::save.coint = 42350;
+    game::Save::save.cars.push_back(game::GlobalCarHandler::NewCar(0));
     game::Save::save.language = language == "Russian" ? 0 : 1;
     engine::SceneManager::Register("mainMenu", game::BuildMainMenu);
 
@@ -146,6 +148,19 @@ int main(int argc, char** argv) {
     auto* menu = GameObject::Find("Canvas")->GetComponent<game::MenuPanel>();
     menu->OpenGarage();
     shot("garage");
+    // Its upgrade view with two levels of top speed in the cart, the colour view, and the dearest car for
+    // sale.
+    menu->OpenGarageUpgrade();
+    Press("stat_button_1");
+    Press("stat_button_1");
+    shot("garage_upgrade");
+    menu->OpenGarageColor();
+    GameObject::Find("sliderColor")->GetComponent<engine::Slider>()->SetValue(0.3f);
+    shot("garage_color");
+    menu->OpenGarage();
+    while (GameObject::Find("next")->activeInHierarchy() && Press("next")) {
+    }
+    shot("garage_dear");
     menu->OpenPass();
     shot("pass");
     menu->OpenTask();
