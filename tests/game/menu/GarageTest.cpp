@@ -396,6 +396,19 @@ TEST_F(GarageTest, DraggingOverTheStandTurnsTheTurntable) {
     const glm::vec3 forward = turntable.rotation() * glm::vec3(0, 0, 1);
     EXPECT_NEAR(std::atan2(forward.x, forward.z), glm::radians(camera.targetYaw), 1e-3f);
 
+    // A finger on the screen goes the same way, frame by frame through the input: 3 moves of 30 pixels.
+    camera.targetYaw = 0.0f;
+    const float canvasPerPixel = 1920.0f / 1280.0f;
+    engine::Input::InjectPointer({engine::PointerInput::Type::Down, 7, {400.0f, 360.0f}});
+    Frames(1);
+    for (int i = 1; i <= 3; ++i) {
+        engine::Input::InjectPointer({engine::PointerInput::Type::Move, 7, {400.0f + 30.0f * i, 360.0f}});
+        Frames(1);
+    }
+    engine::Input::InjectPointer({engine::PointerInput::Type::Up, 7, {490.0f, 360.0f}});
+    Frames(1);
+    EXPECT_NEAR(camera.targetYaw, 3 * 30.0f * canvasPerPixel * 10.0f * dt, 1e-2f);
+
     // A controller's right stick turns it too, without a drag.
     camera.targetYaw = 0.0f;
     engine::Input::InjectRightStick({1.0f, 0.0f});
