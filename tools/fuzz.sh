@@ -9,7 +9,7 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(save_text prefs config datetime localization catalogue levels script)
+  targets=(save_text prefs config datetime localization catalogue levels pass tasks script)
 fi
 jobs=${RUSHLANE_JOBS:-$(nproc)}
 

@@ -2,12 +2,12 @@
 
 #include <climits>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Storage.h"
 #include "game/core/AssetDir.h"
 
 namespace game {
@@ -43,11 +43,10 @@ TaskRow_Excel Unreachable() {
 
 bool TaskList_Excel::Read(const std::string& path, TaskList_Excel& out) {
     out.task.fill(Unreachable());
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    const Json j = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    constexpr std::size_t kMaxTableBytes = 4u << 20;
+    std::string text;
+    const bool in = engine::Storage::ReadText(path, text, kMaxTableBytes);
+    const Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     const auto rows = j.is_object() ? j.find("tasks") : j.end();
     if (!in || j.is_discarded() || !j.is_object() || rows == j.end() || !rows->is_array()) {
         engine::Log::Error("Task table " + path + ": not a JSON object with a \"tasks\" list");
