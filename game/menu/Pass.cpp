@@ -49,6 +49,23 @@ void Pass::Awake() {
 Pass::Pass() {
     Listen<&GlobalEvent::openPass, &Pass::ShowPass>();
     Listen<&GlobalEvent::addPassReward, &Pass::AddPassReward>();
+    Listen<&GlobalEvent::newLanguage, &Pass::NewLanguage>();
+}
+
+void Pass::OnEnable() {
+    Relabel();
+}
+
+void Pass::Relabel() {
+    // Maps are named in the player's language.
+    if (!init)
+        return;
+    for (PassReward* cell : freeReward)
+        if (cell)
+            cell->Check();
+    for (PassReward* cell : passReward)
+        if (cell)
+            cell->Check();
 }
 
 void Pass::Init() {

@@ -40,8 +40,9 @@ public:
     std::string lv_active, lv_noActive;      ///< marker sprites of a reached and an unreached level
     engine::Scrollbar* scrollbar = nullptr;  ///< 0..1 along the list
 
-    Pass();                 ///< fills on `openPass` and recounts on `addPassReward` while enabled
-    void Awake() override;  ///< takes the cells, markers and lines from the containers
+    Pass();  ///< fills on `openPass`, recounts on `addPassReward`, relabels on `newLanguage` while enabled
+    void Awake() override;     ///< takes the cells, markers and lines from the containers
+    void OnEnable() override;  ///< a filled panel relabels its cells: the language may have changed meanwhile
 
     void Init() override;  ///< the scroll step of one level, then the badge
     /// Shows the levels within five level widths of the scroll bar's position; the others are switched off.
@@ -63,6 +64,8 @@ public:
 
 private:
     void AddPassReward(bool, int, TypeReward, int) { CheckCountReward(); }
+    void NewLanguage() { Relabel(); }
+    void Relabel();
     const PassReward_Excel* Row(int i) const;
 
     float sliderValue = 0.0f;  // the scroll distance of one level

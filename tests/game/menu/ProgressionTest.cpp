@@ -222,6 +222,28 @@ TEST_F(ProgressionTest, ASecondOpeningKeepsThePanelAsFilledAndCollectedCellsKeep
     EXPECT_TRUE(pass.freeReward[3]->isBlock);
 }
 
+TEST_F(ProgressionTest, AMapCellIsNamedInTheLanguageChosenSinceTheFilling) {
+    int level = 0;
+    while (PassRewardList_Excel::Table().passReward_list[static_cast<size_t>(level)].typeFree != "map")
+        ++level;
+    Save::save.totalDisnace = Distance(level);
+    OpenMenu();
+    Click("open_pass");
+    const std::string name =
+        "Canvas/pass_panel/pass_view/content/freeReward_mass/" + Cell(level, false) + "/reward_t";
+    const int map = PassRewardList_Excel::Table().passReward_list[static_cast<size_t>(level)].free;
+    EXPECT_EQ(TextOf(name), engine::LocalizationTable::Get("Map_" + std::to_string(map)));
+    Click("Canvas/pass_panel/back_button");
+    Click("setting_button");
+    Click("language_button");
+    Click("ru_button");
+    Click("Canvas/language_panel/closelanguage_button");
+    Click("Canvas/setting_panel/back_button");
+    Click("open_pass");
+    EXPECT_EQ(engine::LocalizationTable::language(), "Russian");
+    EXPECT_EQ(TextOf(name), engine::LocalizationTable::Get("Map_" + std::to_string(map)));
+}
+
 // Each kind of pass reward: what it grants, what it claims and what it announces.
 TEST_F(ProgressionTest, PassRewardsGrantByKindAndPayTheirPriceForWhatIsOwned) {
     OpenMenu();
