@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Assert.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -82,10 +83,8 @@ bool SceneManager::IsRegistered(std::string_view name) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName = std::string(name);
-    if (!IsRegistered(name)) {
-        Log::Error("Scene not found: " + op->sceneName);
-        return op;  // never completes, as with an unknown scene name
-    }
+    // An unknown scene's load never completes.
+    RL_CHECK_V(IsRegistered(name), op, "Scene not found: " + op->sceneName);
     S().loads.push_back({op, false});
     return op;
 }
@@ -105,10 +104,7 @@ void SceneManager::DestroyScene(std::unique_ptr<Scene>& scene) {
 bool SceneManager::LoadScene(std::string_view name) {
     State& s = S();
     auto it = s.builders.find(name);
-    if (it == s.builders.end()) {
-        Log::Error("Scene not found: " + std::string(name));
-        return false;
-    }
+    RL_CHECK_V(it != s.builders.end(), false, "Scene not found: " + std::string(name));
     DestroyScene(s.active);
     s.active = std::make_unique<Scene>(std::string(name));
     {

@@ -27,4 +27,8 @@ void AssertHandler(const char* file, int line, const char* expr, const char* msg
     currentHandler.load()(file, line, expr, msg);
 }
 
+void ReportBadData(const char* file, int line, const char* expr, std::string_view msg) {
+    Log::Error(std::string(msg) + " (" + expr + " failed at " + file + ":" + std::to_string(line) + ")");
+}
+
 }  // namespace engine

@@ -162,10 +162,9 @@ bool DateTime::IsValidCivil(int year, int month, int day, int hour, int minute, 
 }
 
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second) {
-    RL_ASSERT(IsValidCivil(year, month, day, hour, minute, second), "date-time fields out of range");
     DateTime t;
-    if (!IsValidCivil(year, month, day, hour, minute, second))
-        return t;
+    RL_ASSERT_OR_RETURN_V(IsValidCivil(year, month, day, hour, minute, second), t,
+                          "date-time fields out of range");
     std::int64_t days = DaysFromCivil(year, month, day) + kDaysTo1970;
     t.ms = days * kMsPerDay + ((hour * 60LL + minute) * 60LL + second) * kMsPerSecond;
     return t;

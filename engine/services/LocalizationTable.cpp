@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Assert.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Storage.h"
 
@@ -46,20 +47,15 @@ const std::string& LocalizationTable::assetFolder() {
 bool LocalizationTable::LoadResource(std::string_view name) {
     const std::string path = table().folder + "/" + std::string(name) + ".json";
     std::string text;
-    if (!Storage::ReadText(path, text, kMaxTableBytes)) {
-        Log::Error("Localization: cannot read " + path);
-        return false;
-    }
+    RL_CHECK_V(Storage::ReadText(path, text, kMaxTableBytes), false, "Localization: cannot read " + path);
     return LoadText(text, path);
 }
 
 bool LocalizationTable::LoadText(std::string_view json, std::string_view source) {
     const auto j = nlohmann::json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
     const auto keys = j.is_object() ? j.find("keys") : j.end();
-    if (j.is_discarded() || !j.is_object() || keys == j.end() || !keys->is_object()) {
-        Log::Error("Localization: " + std::string(source) + " is not a table of keys");
-        return false;
-    }
+    RL_CHECK_V(!j.is_discarded() && j.is_object() && keys != j.end() && keys->is_object(), false,
+               "Localization: " + std::string(source) + " is not a table of keys");
     Table& t = table();
     t.texts.clear();
     int skipped = 0;

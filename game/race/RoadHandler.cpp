@@ -21,9 +21,7 @@ void RoadHandler::Init() {
 }
 
 void RoadHandler::UseRoad(float z) {
-    RL_ASSERT(!noUseRoadList.empty(), "the level has fewer than four road segments");
-    if (noUseRoadList.empty())
-        return;
+    RL_ASSERT_OR_RETURN(!noUseRoadList.empty(), "the level has fewer than four road segments");
     const int i = engine::Random::Range(0, static_cast<int>(noUseRoadList.size()));
     engine::GameObject* segment = noUseRoadList[static_cast<size_t>(i)];
     noUseRoadList.erase(noUseRoadList.begin() + i);
@@ -33,9 +31,9 @@ void RoadHandler::UseRoad(float z) {
 }
 
 void RoadHandler::NextRoad(int n) {
-    RL_ASSERT(n >= 0 && n < static_cast<int>(road.size()) && road[static_cast<size_t>(n)],
-              "road marker names no segment");
-    if (n < 0 || n >= static_cast<int>(road.size()) || !road[static_cast<size_t>(n)] || useRoadList.empty())
+    RL_ASSERT_OR_RETURN(n >= 0 && n < static_cast<int>(road.size()) && road[static_cast<size_t>(n)],
+                        "road marker names no segment");
+    if (useRoadList.empty())
         return;
     engine::GameObject* oldest = useRoadList.front();
     noUseRoadList.push_back(oldest);

@@ -1,10 +1,13 @@
 #include "engine/platform/Assert.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/DateTime.h"
+#include "engine/platform/Log.h"
 
 namespace {
 
@@ -29,6 +32,61 @@ TEST(Assert, HandlerSeesFailuresOnly) {
     EXPECT_EQ(failures, 2);
     EXPECT_EQ(t.Year(), 1);
     EXPECT_EQ(engine::SetAssertHandler(previous), &Count);
+}
+
+// Each form with a good and a bad value: what it returns, and what it reports.
+int Checked(int v) {
+    RL_CHECK_V(v >= 0, -1, "negative: " + std::to_string(v));
+    return v * 2;
+}
+void CheckedVoid(int v, int& out) {
+    RL_CHECK(v >= 0, "negative");
+    out = v;
+}
+int Asserted(int v) {
+    RL_ASSERT_OR_RETURN_V(v >= 0, -1, "negative");
+    return v * 2;
+}
+void AssertedVoid(int v, int& out) {
+    RL_ASSERT_OR_RETURN(v >= 0, "negative");
+    out = v;
+}
+
+TEST(Assert, FailAndReturnFormsReturnTheirValueAndReportOnce) {
+    std::vector<std::string> lines;
+    engine::Log::SetQuiet(true);
+    const int hook = engine::Log::AddHook(
+        [&](std::string_view message, std::string_view, engine::LogType) { lines.emplace_back(message); });
+    engine::AssertFn previous = engine::SetAssertHandler(&Count);
+    failures = 0;
+
+    int out = 7;
+    EXPECT_EQ(Checked(3), 6);
+    CheckedVoid(3, out);
+    EXPECT_EQ(out, 3);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(Checked(-4), -1);
+    CheckedVoid(-4, out);
+    EXPECT_EQ(out, 3) << "the rest of the function did not run";
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("negative: -4 (v >= 0 failed at ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("AssertTest.cpp:"), std::string::npos) << lines[0];
+    EXPECT_EQ(failures, 0) << "bad data is no broken invariant";
+
+    EXPECT_EQ(Asserted(3), 6);
+    AssertedVoid(5, out);
+    EXPECT_EQ(out, 5);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Asserted(-1), -1);
+    AssertedVoid(-1, out);
+    EXPECT_EQ(out, 5);
+    EXPECT_EQ(failures, 2);
+    EXPECT_EQ(lastExpr, "v >= 0");
+    EXPECT_EQ(lines.size(), 2u) << "the handler, not the log, hears of invariants";
+
+    engine::SetAssertHandler(previous);
+    engine::Log::RemoveHook(hook);
+    engine::Log::SetQuiet(false);
 }
 
 TEST(AssertDeathTest, DefaultHandlerAborts) {
