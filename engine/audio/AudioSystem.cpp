@@ -112,7 +112,7 @@ bool AudioSystem::Open(Device device) {
     Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC);
     opened_ = true;
     const char* driver = SDL_GetCurrentAudioDriver();
-    audible_ = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
+    audible_ = driver && std::strcmp(driver, "dummy") != 0;  // "disk" plays into a file: it counts as heard
     if (audible_) {
         Mix_HookMusic(&AudioSystem::DeviceCallback, this);
         Log::Info("Audio: " + std::string(driver) + " at " + std::to_string(rate_) + " Hz");
