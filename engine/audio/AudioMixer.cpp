@@ -26,12 +26,14 @@ void AudioMixer::BuildGameLayout() {
 }
 
 void AudioMixer::ResetMain() {
-    groups_.assign(1, {"Master", -1, 0.0f, 0.0f});
+    groups_.assign(1, {"Master", -1, 0.0f, 0.0f, kOpenLowPassHz});
     parameters_.clear();
     snapshots_.clear();
     snapshot_.clear();
     fromDb_.clear();
     toDb_.clear();
+    fromHz_.clear();
+    toHz_.clear();
     transitionSeconds_ = transitionLeft_ = 0.0f;
     BuildGameLayout();
 }
@@ -100,6 +102,25 @@ bool AudioMixer::AddSnapshot(std::string name, const std::vector<std::pair<std::
     return true;
 }
 
+bool AudioMixer::SetSnapshotLowPass(std::string_view snapshot,
+                                    const std::vector<std::pair<std::string, float>>& groupHz) {
+    Snapshot* target = nullptr;
+    for (Snapshot& s : snapshots_)
+        if (s.name == snapshot)
+            target = &s;
+    if (!target)
+        return false;
+    std::vector<float> hz(groups_.size(), kOpenLowPassHz);
+    for (const auto& [group, cutoff] : groupHz) {
+        const int index = FindGroup(group);
+        if (index < 0 || !std::isfinite(cutoff) || cutoff <= 0.0f)
+            return false;
+        hz[static_cast<size_t>(index)] = std::min(cutoff, kOpenLowPassHz);
+    }
+    target->lowPassHz = std::move(hz);
+    return true;
+}
+
 bool AudioMixer::HasSnapshot(std::string_view name) const {
     return FindSnapshot(name) != nullptr;
 }
@@ -155,6 +176,22 @@ bool AudioMixer::LoadText(std::string_view json, std::string_view source) {
                 return fail("snapshot " + name + " names an unknown group");
         }
     }
+    if (const auto it = doc.find("lowPass"); it != doc.end()) {
+        if (!it->is_object())
+            return fail("\"lowPass\" is not an object");
+        for (const auto& [name, cutoffs] : it->items()) {
+            if (!cutoffs.is_object())
+                return fail("the low-pass of " + name + " is not an object");
+            std::vector<std::pair<std::string, float>> groupHz;
+            for (const auto& [group, hz] : cutoffs.items()) {
+                if (!hz.is_number() || !std::isfinite(hz.get<double>()) || hz.get<double>() <= 0.0)
+                    return fail("the low-pass of " + name + " on " + group + " is not a frequency");
+                groupHz.emplace_back(group, hz.get<float>());
+            }
+            if (!next.SetSnapshotLowPass(name, groupHz))
+                return fail("the low-pass of " + name + " names an unknown snapshot or group");
+        }
+    }
     *this = std::move(next);
     return true;
 }
@@ -182,13 +219,20 @@ bool AudioMixer::TransitionToSnapshot(std::string_view name, float seconds) {
     snapshot_ = target->name;
     fromDb_.resize(groups_.size());
     toDb_.resize(groups_.size());
+    fromHz_.resize(groups_.size());
+    toHz_.resize(groups_.size());
     for (size_t i = 0; i < groups_.size(); ++i) {
         fromDb_[i] = groups_[i].snapshotDb;
         toDb_[i] = SnapshotLevel(*target, i);
+        fromHz_[i] = groups_[i].lowPassHz;
+        toHz_[i] = i < target->lowPassHz.size() ? target->lowPassHz[i] : kOpenLowPassHz;
     }
     transitionSeconds_ = transitionLeft_ = std::max(seconds, 0.0f);
     if (transitionLeft_ <= 0.0f)
-        for (size_t i = 0; i < groups_.size(); ++i) groups_[i].snapshotDb = toDb_[i];
+        for (size_t i = 0; i < groups_.size(); ++i) {
+            groups_[i].snapshotDb = toDb_[i];
+            groups_[i].lowPassHz = toHz_[i];
+        }
     return true;
 }
 
@@ -197,8 +241,12 @@ void AudioMixer::Update(float seconds) {
         return;
     transitionLeft_ = std::max(transitionLeft_ - seconds, 0.0f);
     const float t = 1.0f - transitionLeft_ / transitionSeconds_;
-    for (size_t i = 0; i < groups_.size() && i < toDb_.size(); ++i)
-        groups_[i].snapshotDb = transitionLeft_ <= 0.0f ? toDb_[i] : fromDb_[i] + (toDb_[i] - fromDb_[i]) * t;
+    for (size_t i = 0; i < groups_.size() && i < toDb_.size(); ++i) {
+        const bool done = transitionLeft_ <= 0.0f;
+        groups_[i].snapshotDb = done ? toDb_[i] : fromDb_[i] + (toDb_[i] - fromDb_[i]) * t;
+        // Cut-offs blend in octaves, as the ear hears them.
+        groups_[i].lowPassHz = done ? toHz_[i] : fromHz_[i] * std::pow(toHz_[i] / fromHz_[i], t);
+    }
 }
 
 float AudioMixer::GroupVolumeDb(std::string_view group) const {

@@ -22,6 +22,8 @@ class AudioMixer {
 public:
     static constexpr float kSilentDb = -80.0f;  ///< at or below this a group is mute
     static constexpr float kMaxDb = 20.0f;      ///< highest gain a level may add
+    static constexpr float kOpenLowPassHz =
+        20000.0f;  ///< a group's low-pass at or above this lets all through
 
     /// An empty mixer: the group "Master" only, no parameters, no snapshots.
     AudioMixer();
@@ -39,8 +41,13 @@ public:
     /// Adds or replaces a snapshot: group name -> level in dB; groups it does not name stay at 0 dB in it.
     bool AddSnapshot(std::string name, const std::vector<std::pair<std::string, float>>& groupDb);
     bool HasSnapshot(std::string_view name) const;
-    /// Adds groups, exposed parameters and snapshots from a description (format above); false and nothing
-    /// changed when the text is unusable. `source` names it in the log line.
+    /// Gives a snapshot a low-pass on some groups (Hz; a muffled mix); false for an unknown snapshot or
+    /// group.
+    bool SetSnapshotLowPass(std::string_view snapshot,
+                            const std::vector<std::pair<std::string, float>>& groupHz);
+    /// Adds groups, exposed parameters and snapshots from a description (format above, plus
+    /// "lowPass": { "pauseGame": { "Music": 900 } }); false and nothing changed when the text is unusable.
+    /// `source` names it in the log line.
     bool LoadText(std::string_view json, std::string_view source);
 
     // ---- exposed parameters
@@ -64,6 +71,10 @@ public:
     float GroupVolumeDb(std::string_view group) const;
     /// The same as a linear gain: 0 when silent, 1 at 0 dB.
     float GroupGain(std::string_view group) const;
+    /// The low-pass the mix puts on a group's own output, Hz (kOpenLowPassHz: none).
+    float GroupLowPassHz(size_t index) const {
+        return index < groups_.size() ? groups_[index].lowPassHz : kOpenLowPassHz;
+    }
     /// Groups by index (Master is 0), for the output's mixing pass.
     int GroupIndex(std::string_view group) const { return FindGroup(group); }
     size_t groupCount() const { return groups_.size(); }
@@ -80,8 +91,9 @@ private:
     struct Group {
         std::string name;
         int parent = -1;
-        float snapshotDb = 0.0f;  // the snapshot part of the level, blended by transitions
-        float volumeDb = 0.0f;    // the exposed part of the level
+        float snapshotDb = 0.0f;           // the snapshot part of the level, blended by transitions
+        float volumeDb = 0.0f;             // the exposed part of the level
+        float lowPassHz = kOpenLowPassHz;  // the snapshot's low-pass on the group, blended likewise
     };
     struct Parameter {
         std::string name;
@@ -89,7 +101,8 @@ private:
     };
     struct Snapshot {
         std::string name;
-        std::vector<float> groupDb;  // per group, by index; groups added later read 0 dB
+        std::vector<float> groupDb;    // per group, by index; groups added later read 0 dB
+        std::vector<float> lowPassHz;  // per group; groups added later (or not named) are open
     };
 
     int FindGroup(std::string_view name) const;
@@ -106,6 +119,8 @@ private:
     // The running transition: levels at its start, its target, its length and the time it still has to go.
     std::vector<float> fromDb_;
     std::vector<float> toDb_;
+    std::vector<float> fromHz_;
+    std::vector<float> toHz_;
     float transitionSeconds_ = 0.0f;
     float transitionLeft_ = 0.0f;
 };

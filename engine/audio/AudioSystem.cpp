@@ -229,9 +229,11 @@ void AudioSystem::MixBlock(float* out, int frames) {
         MixVoice(v, buses_[static_cast<size_t>(group)].data(), frames, level * left, level * right);
     }
 
-    // Each group's bus at its gain (ramped from the last block's), summed into the mix and metered.
+    // Each group's bus through its low-pass and at its gain (ramped from the last block's), summed into the
+    // mix and metered.
     std::fill_n(out, samples, 0.0f);
     for (size_t g = 0; g < groups; ++g) {
+        LowPass(g, buses_[g].data(), frames);
         const float target = mixer_.GroupGainAt(g);
         const float from = busGain_[g];
         const float* bus = buses_[g].data();
@@ -270,6 +272,42 @@ void AudioSystem::MixBlock(float* out, int frames) {
     const size_t last =
         static_cast<size_t>((master.next + master.blockSum.size() - 1) % master.blockSum.size());
     master.blockSum[last] = sum;
+}
+
+void AudioSystem::LowPass(size_t group, float* bus, int frames) {
+    // Two one-pole stages (12 dB an octave). When the mix lets everything through, the stages only follow
+    // the signal; the block where the filter comes in or goes out blends between the two, so neither jumps.
+    std::array<float, 4>& z = lowPass_[group];
+    const float hz = std::min(mixer_.GroupLowPassHz(group), AudioMixer::kOpenLowPassHz);
+    const bool on = hz < AudioMixer::kOpenLowPassHz * 0.95f;
+    const bool was = lowPassOn_[group];
+    lowPassOn_[group] = on;
+    if (frames <= 0)
+        return;
+    if (!on && !was) {
+        z = {bus[2 * frames - 2], bus[2 * frames - 1], bus[2 * frames - 2], bus[2 * frames - 1]};
+        return;
+    }
+    const size_t samples = static_cast<size_t>(frames) * kChannels;
+    if (on != was)
+        std::copy_n(bus, samples, scratch_.begin());
+    const float a = 1.0f - std::exp(-6.2831853f * hz / static_cast<float>(rate_));
+    for (int i = 0; i < frames; ++i)
+        for (size_t c = 0; c < kChannels; ++c) {
+            float& x = bus[2 * static_cast<size_t>(i) + c];
+            z[c] += (x - z[c]) * a;
+            z[c + 2] += (z[c] - z[c + 2]) * a;
+            x = z[c + 2];
+        }
+    if (on != was)
+        for (int i = 0; i < frames; ++i) {
+            const float t = static_cast<float>(i + 1) / static_cast<float>(frames);
+            const float wet = on ? t : 1.0f - t;
+            for (size_t c = 0; c < kChannels; ++c) {
+                const size_t at = 2 * static_cast<size_t>(i) + c;
+                bus[at] = scratch_[at] + (bus[at] - scratch_[at]) * wet;
+            }
+        }
 }
 
 void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, float targetR) {
@@ -454,6 +492,8 @@ bool AudioSystem::StopRecording(const std::filesystem::path& file) {
 void AudioSystem::Reset() {
     for (Voice& v : voices_) v = Voice{};
     busGain_.fill(0.0f);
+    lowPass_ = {};
+    lowPassOn_ = {};
     meters_ = {};
     limiter_ = 0.0f;
     owed_ = 0.0;

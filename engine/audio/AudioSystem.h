@@ -116,6 +116,7 @@ private:
 
     void MixBlock(float* out, int frames);
     void MixVoice(Voice& voice, float* bus, int frames, float targetL, float targetR);
+    void LowPass(size_t group, float* bus, int frames);
     void Push(const float* samples, int frames);
     static void DeviceCallback(void* self, std::uint8_t* stream, int bytes);
 
@@ -124,7 +125,9 @@ private:
     unsigned nextSerial_ = 1;
     std::array<std::array<float, kBlockFrames * kChannels>, kMaxGroups> buses_{};
     std::array<float, kBlockFrames * kChannels> scratch_{};
-    std::array<float, kMaxGroups> busGain_{};  // where each group's last ramp ended
+    std::array<float, kMaxGroups> busGain_{};                 // where each group's last ramp ended
+    std::array<std::array<float, 4>, kMaxGroups> lowPass_{};  // per group: two stages, left and right
+    std::array<bool, kMaxGroups> lowPassOn_{};
     std::array<Meter, kMaxGroups> meters_{};
     std::vector<float> frame_;  // one frame's mix, sized once
     double owed_ = 0.0;         // frames of time not yet mixed

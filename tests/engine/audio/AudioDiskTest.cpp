@@ -54,7 +54,8 @@ TEST(AudioDisk, TheDeviceReceivesTheMixInTimeAndInTune) {
 
     std::ifstream in(file, std::ios::binary);
     std::vector<float> played(std::filesystem::file_size(file) / sizeof(float));
-    in.read(reinterpret_cast<char*>(played.data()), static_cast<std::streamsize>(played.size() * sizeof(float)));
+    in.read(reinterpret_cast<char*>(played.data()),
+            static_cast<std::streamsize>(played.size() * sizeof(float)));
     std::filesystem::remove(file);
     ASSERT_GT(played.size(), static_cast<size_t>(rate / 2) * 2);  // half a second or more reached the device
 
@@ -72,7 +73,8 @@ TEST(AudioDisk, TheDeviceReceivesTheMixInTimeAndInTune) {
     }
     EXPECT_NEAR(std::sqrt(bestSum / static_cast<double>(window)), 0.5 / std::sqrt(2.0), 0.02);
     int crossings = 0;
-    for (size_t i = best + 2; i < best + window; i += 2) crossings += (played[i - 2] < 0.0f) != (played[i] < 0.0f);
+    for (size_t i = best + 2; i < best + window; i += 2)
+        crossings += (played[i - 2] < 0.0f) != (played[i] < 0.0f);
     EXPECT_NEAR(crossings, 2 * 100, 4);  // 1 kHz over a tenth of a second
 }
 

@@ -157,6 +157,49 @@ TEST_F(AudioTest, TheVolumeParametersSetTheLevelOfWhatIsHeard) {
     EXPECT_EQ(AudioSystem::Get().LevelDb("Sound"), AudioSystem::kSilentLevelDb);
 }
 
+TEST_F(AudioTest, AMixWithALowPassMufflesItsGroupsHighsAndKeepsItsLows) {
+    AudioMixer& mixer = AudioMixer::Main();
+    ASSERT_TRUE(mixer.LoadText(R"({ "snapshots": { "open": {}, "muffled": { "Music": -3 } },
+                                    "lowPass": { "muffled": { "Music": 800 } } })",
+                               "test"));
+    AudioSource& music = MakeSource("music");
+    music.outputAudioMixerGroup = "Music";
+    music.loop = true;
+    const auto level = [&](float hz, const char* mix) {
+        music.clip = Sine(hz, 1.0f);
+        music.Play();
+        mixer.TransitionToSnapshot(mix, 0.0f);
+        Mix(0.05f);
+        return 20.0f * std::log10(Rms(Mix(0.2f)));
+    };
+    const float highOpen = level(6000.0f, "open"), highMuffled = level(6000.0f, "muffled");
+    const float lowOpen = level(100.0f, "open"), lowMuffled = level(100.0f, "muffled");
+    EXPECT_LT(highMuffled, highOpen - 25.0f);
+    EXPECT_NEAR(lowMuffled, lowOpen - 3.0f, 0.5f);
+    // Sounds of other groups pass untouched.
+    music.outputAudioMixerGroup = "Sound";
+    EXPECT_NEAR(level(6000.0f, "muffled"), highOpen, 0.2f);
+
+    // Closing and opening the filter over a blend does not click.
+    music.outputAudioMixerGroup = "Music";
+    music.clip = Sine(480.0f, 0.1f);
+    music.Play();
+    mixer.TransitionToSnapshot("open", 0.0f);
+    std::vector<float> out = Mix(0.05f);
+    for (const char* mix : {"muffled", "open"}) {
+        mixer.TransitionToSnapshot(mix, 0.5f);
+        for (int i = 0; i < 40; ++i) {
+            mixer.Update(1.0f / 60.0f);
+            const std::vector<float> part = Mix(1.0f / 60.0f);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+    }
+    EXPECT_LE(LargestStep(out),
+              2.0f * static_cast<float>(M_PI) * 480.0f / static_cast<float>(rate) * 0.5f * 1.05f);
+    EXPECT_FALSE(mixer.LoadText(R"({ "lowPass": { "muffled": { "Music": -5 } } })", "test"));
+    EXPECT_FALSE(mixer.LoadText(R"({ "lowPass": { "nowhere": { "Music": 500 } } })", "test"));
+}
+
 TEST_F(AudioTest, LevelChangesAndLoopJoinsDoNotClick) {
     // A looping sine of a whole number of periods: its join is as smooth as the rest.
     AudioSource& source = MakeSource();

@@ -133,10 +133,13 @@ TEST_F(GlobalAudioTest, ThePauseMixComesAtOnceAndTheResumedOneBlendsOverHalfASec
     const float driving = mixer.GroupVolumeDb("Music");
     ASSERT_EQ(mixer.snapshot(), "normalGame");
 
+    const size_t music = static_cast<size_t>(mixer.GroupIndex("Music"));
+    EXPECT_EQ(mixer.GroupLowPassHz(music), engine::AudioMixer::kOpenLowPassHz);
     GlobalEvent::openPauseMenu.Raise();
     EXPECT_EQ(mixer.snapshot(), "pauseGame");
     const float paused = mixer.GroupVolumeDb("Music");
     EXPECT_NE(paused, driving);
+    EXPECT_LT(mixer.GroupLowPassHz(music), 2000.0f);  // the paused music is muffled
     EXPECT_FALSE(mixer.transitioning());
 
     // Resumed, the mix blends back in real time, whatever the game's time scale.
@@ -147,6 +150,7 @@ TEST_F(GlobalAudioTest, ThePauseMixComesAtOnceAndTheResumedOneBlendsOverHalfASec
     EXPECT_NEAR(mixer.GroupVolumeDb("Music"), (paused + driving) / 2.0f, 0.2f);
     engine::Loop::Run(15, kFrame);
     EXPECT_FLOAT_EQ(mixer.GroupVolumeDb("Music"), driving);
+    EXPECT_EQ(mixer.GroupLowPassHz(music), engine::AudioMixer::kOpenLowPassHz);
     engine::Time::timeScale = 1.0f;
 
     GlobalEvent::openMainScene.Raise();
