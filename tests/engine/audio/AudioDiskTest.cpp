@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -26,6 +27,7 @@ TEST(AudioDisk, TheDeviceReceivesTheMixInTimeAndInTune) {
     ASSERT_NE(file, nullptr);
     std::filesystem::remove(file);
     Log::SetQuiet(true);
+    Engine services;
     AudioSystem& audio = AudioSystem::Get();
     ASSERT_TRUE(audio.Open());
     ASSERT_TRUE(audio.audible());
