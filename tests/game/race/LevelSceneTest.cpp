@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/Save.h"
+#include "game/core/SaveText.h"
 #include "game/core/StartScene.h"
 #include "game/race/AICar.h"
 #include "game/race/AddCointHandler.h"
@@ -156,6 +157,32 @@ TEST_F(LevelSceneTest, AHeadlessDriveRecyclesTheRoadAndEarnsCoins) {
     EXPECT_LT(z, zs.back() + 150.0f);
     EXPECT_GT(Find<AddCointHandler>("AddCointHandler")->coint, 10.0f);
     EXPECT_GT(car->SpeedKmh(), 50.0f);
+}
+
+// A stored car whose stats are missing, huge or hugely negative still drives: the stats come into range when
+// the record loads, so the vehicle package never gets a value that is not a number.
+TEST_F(LevelSceneTest, AStoredCarWithBrokenStatsStillDrives) {
+    for (const char* stats :
+         {"[]", "[3e38, 3e38, 3e38, 3e38, 3e38]", "[-3e38, -3e38, -3e38, -3e38, -3e38]"}) {
+        SCOPED_TRACE(stats);
+        const std::string stored =
+            std::string(R"({"newGame": true, "choseCar": 1, "cars": [{"id": 1, "stats": )") + stats + "}]}";
+        ASSERT_TRUE(SaveText::Read(stored, Save::save).ok);  // as a launch reads a stored copy
+        Load(Scene::lv_0);
+        Frames(1);
+        engine::VehicleController* car = engine::VehicleManager::ActivePlayerVehicle();
+        ASSERT_NE(car, nullptr);
+        for (AICar* traffic : Find<CarSpawn>("CarSpawn")->carAI) traffic->gameObject().SetActive(false);
+        EXPECT_TRUE(std::isfinite(car->maxSpeed) && car->maxSpeed > 0.0f);
+        EXPECT_TRUE(std::isfinite(car->tractionAssist));
+        for (const engine::VehicleWheel& w : car->Wheels())
+            EXPECT_TRUE(std::isfinite(w.powerMultiplier) && std::isfinite(w.steeringMultiplier));
+        engine::Input::Hold("throttle", 6.0f);
+        Seconds(5.0f);
+        EXPECT_TRUE(std::isfinite(car->SpeedKmh()));
+        EXPECT_GT(car->SpeedKmh(), 30.0f);
+        EXPECT_TRUE(std::isfinite(Find<AddCointHandler>("AddCointHandler")->coint));
+    }
 }
 
 // Traffic models are drawn only while the cameras see the car: one behind the camera is hidden, and shows
