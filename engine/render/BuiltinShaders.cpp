@@ -254,25 +254,31 @@ uniform vec3 uFilter;
 uniform float uVignette;
 uniform float uBloom;
 uniform sampler2D uGlow;   // what glows, at a quarter of the size, with mipmaps
+uniform vec2 uSceneSize;   // pixels of the scene image
+
+// At full scale the image is read pixel for pixel, which costs a software rasteriser far less than filtering.
+vec3 Scene(vec2 uv) {
+#ifdef SCALED
+    return textureLod(uScene, uv, 0.0).rgb;
+#else
+    ivec2 p = clamp(ivec2(uv * uSceneSize), ivec2(0), ivec2(uSceneSize) - 1);
+    return texelFetch(uScene, p, 0).rgb;
+#endif
+}
 
 void main() {
-    vec3 c;
     vec2 fromCentre = vUv - 0.5;
-    if (uAberration > 0.0) {
-        // Red and blue drift apart towards the edges, more with intensity (bounded so it stays legible).
-        vec2 shift = fromCentre * min(uAberration, 3.0) * 0.012;
-        c.r = textureLod(uScene, vUv - shift, 0.0).r;
-        c.g = textureLod(uScene, vUv, 0.0).g;
-        c.b = textureLod(uScene, vUv + shift, 0.0).b;
-    } else {
-        c = textureLod(uScene, vUv, 0.0).rgb;
-    }
-    if (uBloom > 0.0) {
-        // A tight halo and a wide one, from smaller and smaller copies of what glows.
-        vec3 glow = textureLod(uGlow, vUv, 1.0).rgb * 0.5 + textureLod(uGlow, vUv, 2.5).rgb * 0.8 +
-                    textureLod(uGlow, vUv, 4.0).rgb * 1.0;
-        c += glow * uBloom;
-    }
+    vec3 c = Scene(vUv);
+#ifdef ABERRATION
+    // Red and blue drift apart towards the edges, more with intensity (bounded so it stays legible).
+    vec2 shift = fromCentre * min(uAberration, 3.0) * 0.012;
+    c.r = Scene(vUv - shift).r;
+    c.b = Scene(vUv + shift).b;
+#endif
+#ifdef BLOOM
+    // A tight halo and a wide one, from smaller copies of what glows.
+    c += (textureLod(uGlow, vUv, 1.0).rgb * 0.7 + textureLod(uGlow, vUv, 3.0).rgb * 1.3) * uBloom;
+#endif
     c *= uExposure;
     c = (c - 0.5) * uContrast + 0.5;
     float luma = dot(c, vec3(0.299, 0.587, 0.114));

@@ -15,6 +15,7 @@ extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kPostVertex;
 extern const char* const kBrightFragment;
+/// Variants: "#define SCALED" (the image is smaller than the window), "#define ABERRATION", "#define BLOOM".
 extern const char* const kPostFragment;
 
 }  // namespace engine::shaders

@@ -57,12 +57,17 @@ struct Renderer::Impl {
     MeshProgram* standard = nullptr;
     MeshProgram* vertexStandard = nullptr;
     bool vertexLit = false;  // this frame's choice
-    Shader sky, shadow, bright, postShader;
+    Shader sky, shadow, bright;
+    // The post pass in its variants: bit 0 scaled, bit 1 aberration, bit 2 bloom.
+    struct PostProgram {
+        Shader shader;
+        int scene = -1, aberration = -1, saturation = -1, contrast = -1, exposure = -1, filter = -1,
+            vignette = -1, bloom = -1, glow = -1, sceneSize = -1;
+    };
+    PostProgram postPrograms[8];
     int skyInverse = -1, skyTop = -1, skyHorizon = -1, skyFog = -1, skyGlowMask = -1;
     int brightScene = -1, brightTexel = -1;
     int shadowModel = -1, shadowViewProjection = -1, shadowStrength = -1, shadowAspect = -1, shadowFog = -1;
-    int postScene = -1, postAberration = -1, postSaturation = -1, postContrast = -1, postExposure = -1,
-        postFilter = -1, postVignette = -1, postBloom = -1, postGlow = -1;
     GLuint emptyVao = 0;
     std::shared_ptr<Mesh> blobQuad;
     int maxSamples = 0;
@@ -269,9 +274,27 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error) {
     };
     if (!build(m.sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !build(m.shadow, "BlobShadow", shaders::kShadowVertex, shaders::kShadowFragment) ||
-        !build(m.bright, "Bright", shaders::kPostVertex, shaders::kBrightFragment) ||
-        !build(m.postShader, "Post", shaders::kPostVertex, shaders::kPostFragment))
+        !build(m.bright, "Bright", shaders::kPostVertex, shaders::kBrightFragment))
         return nullptr;
+    for (int v = 0; v < 8; ++v) {
+        Impl::PostProgram& p = m.postPrograms[v];
+        const std::string defines = std::string(v & 1 ? "#define SCALED\n" : "") +
+                                    (v & 2 ? "#define ABERRATION\n" : "") + (v & 4 ? "#define BLOOM\n" : "");
+        if (!p.shader.Compile("Post", Source("", shaders::kPostVertex).c_str(),
+                              Source(defines.c_str(), shaders::kPostFragment).c_str(), error))
+            return nullptr;
+        const Shader& s = p.shader;
+        p.scene = s.Location("uScene");
+        p.aberration = s.Location("uAberration");
+        p.saturation = s.Location("uSaturation");
+        p.contrast = s.Location("uContrast");
+        p.exposure = s.Location("uExposure");
+        p.filter = s.Location("uFilter");
+        p.vignette = s.Location("uVignette");
+        p.bloom = s.Location("uBloom");
+        p.glow = s.Location("uGlow");
+        p.sceneSize = s.Location("uSceneSize");
+    }
     m.skyInverse = m.sky.Location("uInverseViewProjection");
     m.skyTop = m.sky.Location("uSkyTop");
     m.skyHorizon = m.sky.Location("uSkyHorizon");
@@ -284,15 +307,6 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error) {
     m.shadowStrength = m.shadow.Location("uStrength");
     m.shadowAspect = m.shadow.Location("uAspect");
     m.shadowFog = m.shadow.Location("uFogParams");
-    m.postScene = m.postShader.Location("uScene");
-    m.postAberration = m.postShader.Location("uAberration");
-    m.postSaturation = m.postShader.Location("uSaturation");
-    m.postContrast = m.postShader.Location("uContrast");
-    m.postExposure = m.postShader.Location("uExposure");
-    m.postFilter = m.postShader.Location("uFilter");
-    m.postVignette = m.postShader.Location("uVignette");
-    m.postBloom = m.postShader.Location("uBloom");
-    m.postGlow = m.postShader.Location("uGlow");
 
     glGenVertexArrays(1, &m.emptyVao);
     m.blobQuad = MeshBuilder().Plane({2.0f, 2.0f}, glm::vec4(1.0f)).Build();
@@ -348,7 +362,8 @@ void Renderer::Impl::PrepareTargets() {
         if (!BuildTarget(glow, glowSize, 0, false))
             Log::Error("Glow target incomplete");
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // Whole levels only: one bilinear read per halo instead of two.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     }
 }
 
@@ -754,16 +769,21 @@ void Renderer::Impl::PostPass(const PostSettings& settings, GLuint sceneTexture)
     glBindTexture(GL_TEXTURE_2D, bloom ? glow.color : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTexture);
-    postShader.Use();
-    glUniform1i(postScene, 0);
-    glUniform1i(postGlow, 1);
-    glUniform1f(postAberration, std::max(0.0f, settings.chromaticAberration));
-    glUniform1f(postSaturation, settings.saturation);
-    glUniform1f(postContrast, settings.contrast);
-    glUniform1f(postExposure, settings.exposure);
-    SetVec3(postFilter, settings.colorFilter);
-    glUniform1f(postVignette, std::clamp(settings.vignette, 0.0f, 1.0f));
-    glUniform1f(postBloom, bloom ? settings.bloom : 0.0f);
+    const float aberration = std::max(0.0f, settings.chromaticAberration);
+    // A fringe too faint to see is not worth two more reads a pixel.
+    const bool fringe = aberration > 0.005f;
+    PostProgram& p = postPrograms[(sceneSize != size ? 1 : 0) | (fringe ? 2 : 0) | (bloom ? 4 : 0)];
+    p.shader.Use();
+    glUniform1i(p.scene, 0);
+    glUniform1i(p.glow, 1);
+    glUniform2f(p.sceneSize, static_cast<float>(sceneSize.x), static_cast<float>(sceneSize.y));
+    glUniform1f(p.aberration, aberration);
+    glUniform1f(p.saturation, settings.saturation);
+    glUniform1f(p.contrast, settings.contrast);
+    glUniform1f(p.exposure, settings.exposure);
+    SetVec3(p.filter, settings.colorFilter);
+    glUniform1f(p.vignette, std::clamp(settings.vignette, 0.0f, 1.0f));
+    glUniform1f(p.bloom, bloom ? settings.bloom : 0.0f);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -21,10 +21,27 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(cl->width, 1920);
 }
 
+TEST(CommandLineTest, RenderScaleIsAutoOrAFixedScale) {
+    std::string error;
+    const auto unset = CommandLine::Parse({"--show-fps"}, error);
+    ASSERT_TRUE(unset) << error;
+    EXPECT_TRUE(unset->showFps);
+    EXPECT_FALSE(unset->renderScaleGiven) << "the presenter chooses: auto in a window, 1 offscreen";
+    const auto fixed = CommandLine::Parse({"--render-scale", "0.75"}, error);
+    ASSERT_TRUE(fixed) << error;
+    EXPECT_TRUE(fixed->renderScaleGiven);
+    EXPECT_FLOAT_EQ(fixed->renderScale.value_or(0.0f), 0.75f);
+    const auto automatic = CommandLine::Parse({"--offscreen", "--render-scale", "auto"}, error);
+    ASSERT_TRUE(automatic) << error;
+    EXPECT_TRUE(automatic->renderScaleGiven);
+    EXPECT_FALSE(automatic->renderScale.has_value());
+}
+
 TEST(CommandLineTest, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--seed"},        {"--seed", "x"}, {"--system-memory", "-5"}, {"--headless", "--offscreen"},
-        {"--width", "10"}, {"--wat"},
+        {"--seed"},         {"--seed", "x"}, {"--system-memory", "-5"}, {"--headless", "--offscreen"},
+        {"--width", "10"},  {"--wat"},       {"--render-scale", "0.3"}, {"--render-scale", "fast"},
+        {"--render-scale"},
     };
     for (const auto& args : cases) {
         std::string error;

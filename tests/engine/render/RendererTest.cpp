@@ -264,6 +264,7 @@ TEST_F(RenderFixture, EveryQualityDrawsSkyRoadAndCar) {
         {"post pass", {0, true, 1.0f}, 0.0f, 0.3f, false},
         {"post pass with bloom, multisampling asked", {4, true, 1.0f}, 0.8f, 0.35f, false},
         {"three quarters scale", {2, false, 0.75f}, 0.0f, 0.0f, false},
+        {"post pass with bloom at three quarters", {0, true, 0.75f}, 0.8f, 0.35f, false},
     };
     const RoadScene scene;
     for (const Case& c : cases) {
