@@ -70,9 +70,9 @@ MenuBackdrop BuildMenuBackdrop(GameObject& parent) {
     Part(*b.root, "floor", m.floor, ContentMaterial::StudioFloor);
     Part(*b.root, "studio_lights", m.glow, ContentMaterial::Glow);
     Part(*b.root, "stands", m.rigging, ContentMaterial::StudioMetal);
-    b.turntable = &Part(*b.root, "turntable", m.turntable, ContentMaterial::StudioMetal);
+    b.turntable = &Part(*b.root, "rot_obj", m.turntable, ContentMaterial::StudioMetal);
     Part(*b.turntable, "plate_top", m.plateTop, ContentMaterial::StudioGlass);
-    b.carStand = &GameObject::Create("car_stand", &b.turntable->transform());
+    b.carStand = &GameObject::Create("carTransform", &b.turntable->transform());
     b.carStand->transform().SetLocalPosition(glm::vec3(0.0f, m.standHeight, 0.0f));
 
     GameObject& light = GameObject::Create("studio_light", &b.root->transform());

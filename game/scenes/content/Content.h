@@ -108,8 +108,9 @@ void SetContentAssetDir(const std::filesystem::path& dir);
 struct MenuBackdrop {
     engine::GameObject* root = nullptr;  ///< "backdrop"
     engine::GameObject* turntable =
-        nullptr;  ///< "turntable": turn this to turn the car (the garage's rot_obj)
-    engine::GameObject* carStand = nullptr;  ///< "car_stand": where the car stands, on the turntable
+        nullptr;  ///< "rot_obj": the turntable; turn this to turn the car (the garage camera turns it)
+    engine::GameObject* carStand =
+        nullptr;  ///< "carTransform": where the car stands, on the turntable (the garage field of that name)
 };
 
 /// Builds the studio under `parent`: floor with a soft sheen, a turntable, light panels, and sets the

@@ -101,7 +101,7 @@ TEST_F(GarageTest, TheMenuOpensWithTheChosenCarOnTheStandInItsStoredHue) {
     EXPECT_FALSE(Visible("garage_panel"));
     EXPECT_EQ(G().showCarId(), 7);
     ASSERT_NE(G().model(), nullptr);
-    EXPECT_EQ(G().model()->transform().parent(), &Object("car_stand").transform());
+    EXPECT_EQ(G().model()->transform().parent(), &Object("carTransform").transform());
     EXPECT_TRUE(PaintedIn(7, 0.25f));
     EXPECT_NE(GlobalCarHandler::ShowCarInfo(7).material->GetTexture("_Cube"), nullptr);
     // A show car: not the player's, not driven, held where it stands.
@@ -373,7 +373,7 @@ TEST_F(GarageTest, DraggingOverTheStandTurnsTheTurntable) {
     OpenMenu();
     Click("open_garage");
     GarageCamera& camera = *Object("GarageCamera").GetComponent<GarageCamera>();
-    engine::Transform& turntable = Object("turntable").transform();
+    engine::Transform& turntable = Object("rot_obj").transform();
     const float dt = engine::Time::deltaTime();
     struct Case {
         float startYaw, dx, dy, yaw;
