@@ -42,6 +42,25 @@ constexpr int kHueSegments = 6;
 constexpr const char* kStatKeys[Garage::kStats] = {"Garage_Power", "Garage_TopSpeed", "Garage_Brakes",
                                                    "Garage_Steering", "Garage_Traction"};
 
+// The strip's colour at hue h: the hue bright enough to read on the navy card.
+glm::vec4 StripColour(float h) {
+    const float r = std::clamp(std::abs(h * 6.0f - 3.0f) - 1.0f, 0.0f, 1.0f);
+    const float g = std::clamp(2.0f - std::abs(h * 6.0f - 2.0f), 0.0f, 1.0f);
+    const float b = std::clamp(2.0f - std::abs(h * 6.0f - 4.0f), 0.0f, 1.0f);
+    return glm::vec4(0.12f + 0.8f * r, 0.12f + 0.8f * g, 0.12f + 0.8f * b, 1.0f);
+}
+
+// The dot in the hue slider's handle shows the strip's colour under it.
+class HueSwatch : public engine::Component {
+public:
+    engine::Slider* slider = nullptr;
+    engine::Image* dot = nullptr;
+    void LateUpdate() override {
+        if (slider && dot)
+            dot->color = StripColour(slider->value());
+    }
+};
+
 void RegisterGarageSprites() {
     engine::Sprite row;
     row.name = "garage_row_on";
@@ -53,17 +72,11 @@ void RegisterGarageSprites() {
     engine::SpriteLibrary::Add(row);
     // The hue strip: six bright segments that together run once round the colour wheel.
     for (int i = 0; i < kHueSegments; ++i) {
-        const auto hue = [](float h) {
-            const float r = std::clamp(std::abs(h * 6.0f - 3.0f) - 1.0f, 0.0f, 1.0f);
-            const float g = std::clamp(2.0f - std::abs(h * 6.0f - 2.0f), 0.0f, 1.0f);
-            const float b = std::clamp(2.0f - std::abs(h * 6.0f - 4.0f), 0.0f, 1.0f);
-            return glm::vec4(0.12f + 0.8f * r, 0.12f + 0.8f * g, 0.12f + 0.8f * b, 1.0f);
-        };
         engine::Sprite g;
         g.name = "garage_hue_" + std::to_string(i);
         g.kind = engine::Sprite::Kind::Gradient;
-        g.fill = hue(static_cast<float>(i) / kHueSegments);
-        g.fillTo = hue(static_cast<float>(i + 1) / kHueSegments);
+        g.fill = StripColour(static_cast<float>(i) / kHueSegments);
+        g.fillTo = StripColour(static_cast<float>(i + 1) / kHueSegments);
         g.vertical = false;
         engine::SpriteLibrary::Add(g);
     }
@@ -144,11 +157,15 @@ void BuildColorPanel(GameObject& panel, Garage& garage) {
     GameObject& handle = Box(handleArea, "handle", kCenter, {0.0f, 0.0f}, {64.0f, 64.0f});
     AddImage(handle, "circle", kWhite).raycastTarget = false;
     GameObject& swatch = Box(handle, "swatch", kCenter, {0.0f, 0.0f}, {44.0f, 44.0f});
-    AddImage(swatch, "circle", kNavy).raycastTarget = false;
+    engine::Image& dot = AddImage(swatch, "circle", kNavy);
+    dot.raycastTarget = false;
     engine::Slider& slider = sliderObject.AddComponent<engine::Slider>();
     slider.handleRect = handle.GetComponent<engine::RectTransform>();
     slider.onValueChanged.AddListener([&garage](float) { garage.NewColor(); });
     garage.sliderColor = &slider;
+    HueSwatch& swatchView = swatch.AddComponent<HueSwatch>();
+    swatchView.slider = &slider;
+    swatchView.dot = &dot;
 }
 
 void BuildBuyAndViews(GameObject& panel, Garage& garage, MenuPanel& menu) {
