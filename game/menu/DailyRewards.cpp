@@ -1,8 +1,11 @@
 #include "game/menu/DailyRewards.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
 #include "engine/services/LocalizationTable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -31,6 +34,14 @@ DailyRewards::DailyRewards() {
 }
 
 void DailyRewards::Init() {
+    // A day both waiting and collected could never be collected, and while it waited no countdown would run:
+    // the ladder would stop for good. It counts as collected.
+    for (int i = 0; i < kDays; ++i)
+        if (Save::save.takeDailyReward[static_cast<size_t>(i)] &&
+            Save::save.addDailyReward[static_cast<size_t>(i)]) {
+            Save::save.takeDailyReward[static_cast<size_t>(i)] = false;
+            engine::Log::Info("Error Daily Reward " + std::to_string(i));
+        }
     for (bool waiting : Save::save.takeDailyReward)
         if (waiting) {
             // No countdown runs while a reward waits.

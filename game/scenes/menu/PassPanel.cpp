@@ -128,6 +128,7 @@ Pass& BuildPassPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost)
     menu.pass_panel = &card;
 
     GameObject& view = Box(card, "pass_view", kTop, {0.0f, -104.0f}, {kViewWidth, 520.0f});
+    AddImage(view, "solid", Hex(0xFFFFFF, 0.0f));  // the whole view takes the drag, between the cells too
     view.AddComponent<engine::Mask>();
     engine::ScrollRect& scroll = view.AddComponent<engine::ScrollRect>();
     scroll.vertical = false;

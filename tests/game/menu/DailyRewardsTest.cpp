@@ -159,6 +159,21 @@ TEST_F(DailyRewardsTest, ALanguageSwitchRelabelsEveryCellAndTheCountdownComesBac
     EXPECT_EQ(State(1), "23:00:00");
 }
 
+// A record whose day is marked both waiting and collected would stop the ladder for good: nothing could be
+// collected and no countdown would run. The day counts as collected and the ladder goes on.
+TEST_F(DailyRewardsTest, ADayBothWaitingAndCollectedCountsAsCollected) {
+    Save::save.addDailyReward = {true, true, true, false, false, false, false};
+    Save::save.takeDailyReward = {false, false, true, false, false, false, false};
+    Save::save.dateTimeReward = "12/24/2026 9:00:00 AM";  // the countdown is over
+    OpenMenu();
+    EXPECT_EQ(Save::save.takeDailyReward,
+              (std::array<bool, 7>{false, false, false, true, false, false, false}));
+    OpenPanel();
+    Click("day_3");
+    EXPECT_EQ(events.day, 3);
+    EXPECT_EQ(Save::save.coint, DailyRewards::kReward[3]);
+}
+
 TEST_F(DailyRewardsTest, AnUnreadableTimerTextOpensTheNextDayAtOnce) {
     Save::save.addDailyReward[0] = true;
     Save::save.dateTimeReward = "not a time";

@@ -201,6 +201,16 @@ TEST_F(ProgressionTest, TheLinesShowTheWayFromThePreviousLevelAndScrollingKeepsT
         active += on;
     }
     EXPECT_EQ(active, 10);
+
+    // A drag across the track, from a cell or from the gap between the rows, moves the bar and the levels.
+    for (const char* from : {"pass_free_25", "Canvas/pass_panel/pass_view"}) {
+        SCOPED_TRACE(from);
+        const float before = Object("Canvas/pass_panel/scrollbar").GetComponent<engine::Scrollbar>()->value();
+        Script(std::string("drag ") + from + " 1600 0\n");  // towards the start
+        EXPECT_LT(Object("Canvas/pass_panel/scrollbar").GetComponent<engine::Scrollbar>()->value(),
+                  before - 0.1f);
+    }
+    EXPECT_TRUE(Visible("pass_free_12"));
 }
 
 TEST_F(ProgressionTest, ASecondOpeningKeepsThePanelAsFilledAndCollectedCellsKeepTheirLook) {
