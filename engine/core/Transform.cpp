@@ -62,8 +62,12 @@ void Transform::MarkWorldDirty() {
 // Each part is worked out from the parent's as the chain to the root would give it, so a kept pose equals
 // a fresh one bit for bit.
 void Transform::UpdateWorld() const {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1.0f), localScale_);
+    if (localDirty_) {
+        localMatrix_ = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(glm::mat4(1.0f), localScale_);
+        localDirty_ = false;
+    }
+    const glm::mat4& local = localMatrix_;
     if (parent_) {
         const WorldPose& p = parent_->World();
         world_.matrix = p.matrix * local;

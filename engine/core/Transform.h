@@ -98,6 +98,7 @@ private:
     // transform has only dirty transforms below it, so the walk stops at one already dirty.
     void Changed() {
         ++localVersion_;
+        localDirty_ = true;
         MarkWorldDirty();
     }
     void MarkWorldDirty();
@@ -109,6 +110,8 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable WorldPose world_;
+    mutable glm::mat4 localMatrix_{1.0f};  // kept too: a part that moves only with its parent keeps its own
+    mutable bool localDirty_ = true;
     mutable bool worldDirty_ = true;
     unsigned localVersion_ = 0;
 };
