@@ -52,7 +52,6 @@ public:
     bool audible() const { return audible_; }
     int rate() const { return rate_; }
 
-    using Subsystem::Render;  // the frame's drawing step, which the mixer does not use
     /// Mixes `frames` frames of every playing voice into `out` (interleaved stereo) and moves them on.
     void Mix(float* out, int frames);
     /// The frame's share of the mix: as much as the frame's real time asks (or the device has used).

@@ -23,7 +23,7 @@ class VehicleController;
 
 class VehicleSound : public Component, public AudioGenerator {
 public:
-    float volume = 0.8f;         ///< overall level 0..1
+    float volume = 0.55f;        ///< overall level 0..1
     bool placed = false;         ///< heard from the listener (traffic) instead of from inside the car
     int cylinders = 4;           ///< firings per two turns of the crank
     float idleRpm = 900.0f;      ///< revs of a car that is not driven by a controller, at rest

@@ -503,12 +503,19 @@ Stereo RenderMusic(const std::vector<Note>& notes, const std::string& soundfont)
     Stereo loop(static_cast<size_t>(kLoopSamples));
     std::copy(all.l.begin() + kLoopSamples, all.l.end(), loop.l.begin());
     std::copy(all.r.begin() + kLoopSamples, all.r.end(), loop.r.begin());
-    float peak = 1e-9f;
-    for (size_t i = 0; i < loop.size(); ++i)
-        peak = std::max({peak, std::abs(loop.l[i]), std::abs(loop.r[i])});
+    // Mastered to a steady level: the whole track to an RMS of -16 dB full scale, the few drum peaks above
+    // 0.6 rounded off under 0.95 (sample by sample, so the loop's join stays as smooth as the rest).
+    double sum = 0.0;
+    for (size_t i = 0; i < loop.size(); ++i) sum += loop.l[i] * loop.l[i] + loop.r[i] * loop.r[i];
+    const float gain =
+        static_cast<float>(std::pow(10.0, -16.0 / 20.0) / std::sqrt(sum / (2.0 * loop.size())));
+    const auto master = [gain](float x) {
+        const float v = x * gain, a = std::abs(v);
+        return a <= 0.6f ? v : std::copysign(0.6f + 0.35f * std::tanh((a - 0.6f) / 0.35f), v);
+    };
     for (size_t i = 0; i < loop.size(); ++i) {
-        loop.l[i] *= 0.8f / peak;
-        loop.r[i] *= 0.8f / peak;
+        loop.l[i] = master(loop.l[i]);
+        loop.r[i] = master(loop.r[i]);
     }
     return loop;
 }
