@@ -182,8 +182,9 @@ RoadSegment BuildRoadSegment(GameObject& parent, int map, std::uint32_t seed) {
     }
     const SegmentMeshes& m = it->second;
     RoadSegment seg;
-    seg.surface = &Part(parent, "road", m.surface,
-                        SharedMaterial(map == 2 ? ContentMaterial::WetRoad : ContentMaterial::Road));
+    seg.surface =
+        &Part(parent, "road", m.surface,
+              SharedMaterial(GetMapTheme(map).wetRoad ? ContentMaterial::WetRoad : ContentMaterial::Road));
     Part(parent, "roadside", m.roadside, SharedMaterial(ContentMaterial::Roadside));
     Part(parent, "roadside_lights", m.glow, SharedMaterial(ContentMaterial::Glow));
     // The barriers stand centred on the segment; the left one is turned round so its face looks at the road.
@@ -199,7 +200,10 @@ RoadSegment BuildRoadSegment(GameObject& parent, int map, std::uint32_t seed) {
 }
 
 void ApplyMapTheme(int map, float farClip) {
-    const MapTheme& t = GetMapTheme(map);
+    ApplyMapTheme(GetMapTheme(map), farClip);
+}
+
+void ApplyMapTheme(const MapTheme& t, float farClip) {
     float fogEnd = t.fogEnd, fogStart = t.fogStart;
     if (farClip > 0.0f && farClip < fogEnd) {
         // A shorter view (lower graphics levels) pulls the fog in with it, keeping its proportions.
@@ -216,7 +220,7 @@ void ApplyMapTheme(int map, float farClip) {
     // Light bounced off the ground: the ambient tinted by the ground's colour, darker.
     engine::RenderSettings::ambientGroundColor = glm::vec3(t.ambient) * 0.4f + glm::vec3(t.ground) * 0.2f;
     engine::RenderSettings::shadowPlaneY = 0.0f;
-    engine::RenderSettings::shadowStrength = map == 3 ? 0.65f : 0.55f;
+    engine::RenderSettings::shadowStrength = t.shadowStrength;
     if (engine::Light* sun = engine::Light::main())
         AimLight(*sun, t);
 }

@@ -88,6 +88,8 @@ RoadSegment BuildRoadSegment(engine::GameObject& parent, int map, std::uint32_t 
 /// one is enabled, as its sun or moon. Given the camera's far clip distance, the fog is whole by the far clip
 /// (nothing pops out of nothing at the end of the view). Takes effect on the next frame drawn.
 void ApplyMapTheme(int map, float farClip = 0.0f);
+/// The same for any theme, one read from a file of its own included.
+void ApplyMapTheme(const MapTheme& theme, float farClip = 0.0f);
 
 /// Creates a root object "sun" in the scene being built with the map's directional light, and applies the
 /// theme. A level builder calls this once.
@@ -99,7 +101,7 @@ void AimLight(engine::Light& light, const MapTheme& theme);
 /// A reflection cube of the map's sky for the car paint ("_Cube"), made once per map.
 std::shared_ptr<engine::Texture> MapReflection(int map);
 
-/// Where levels.json is read from (default: $RUSHLANE_ASSETS, else the source tree's assets/); forgets the
+/// Where maps/ is read from (default: $RUSHLANE_ASSETS, else the source tree's assets/); forgets the
 /// themes read so far.
 void SetContentAssetDir(const std::filesystem::path& dir);
 

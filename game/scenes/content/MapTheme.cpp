@@ -1,9 +1,13 @@
 #include "game/scenes/content/MapTheme.h"
 #include "game/scenes/content/Content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
@@ -54,8 +58,12 @@ bool ReadNumber(const Json& entry, const char* key, float lo, float hi, float& o
     return true;
 }
 
-bool ReadDirection(const Json& entry, const char* key, glm::vec3& out) {
+// [x, y, z] of numbers within lo..hi. An absent field leaves `out` as it is; `found` says which it was.
+bool ReadVec3(const Json& entry, const char* key, double lo, double hi, glm::vec3& out,
+              bool* found = nullptr) {
     const auto it = entry.find(key);
+    if (found)
+        *found = it != entry.end();
     if (it == entry.end())
         return true;
     if (!it->is_array() || it->size() != 3)
@@ -63,16 +71,57 @@ bool ReadDirection(const Json& entry, const char* key, glm::vec3& out) {
     glm::vec3 v;
     for (int i = 0; i < 3; ++i) {
         const Json& e = (*it)[static_cast<size_t>(i)];
-        if (!e.is_number() || !std::isfinite(e.get<double>()))
+        if (!e.is_number() || !(e.get<double>() >= lo && e.get<double>() <= hi))
             return false;
         v[i] = e.get<float>();
     }
+    out = v;
+    return true;
+}
+
+bool ReadDirection(const Json& entry, const char* key, glm::vec3& out) {
+    glm::vec3 v;
+    bool found = false;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!ReadVec3(entry, key, -kMax, kMax, v, &found))
+        return false;
+    if (!found)
+        return true;
     // A light must come from above the horizon to light the road at all.
     if (glm::length(v) < 1e-3f || v.y >= 0.0f)
         return false;
     out = glm::normalize(v);
     return true;
 }
+
+bool ReadBool(const Json& entry, const char* key, bool& out) {
+    const auto it = entry.find(key);
+    if (it == entry.end())
+        return true;
+    if (!it->is_boolean())
+        return false;
+    out = it->get<bool>();
+    return true;
+}
+
+// One of a field's words, as the index of its enumerator.
+template <class E, size_t N>
+bool ReadWord(const Json& entry, const char* key, const std::array<const char*, N>& words, E& out) {
+    const auto it = entry.find(key);
+    if (it == entry.end())
+        return true;
+    if (!it->is_string())
+        return false;
+    for (size_t i = 0; i < N; ++i)
+        if (it->get<std::string>() == words[i]) {
+            out = static_cast<E>(i);
+            return true;
+        }
+    return false;
+}
+
+constexpr std::array<const char*, 4> kRoadsideWords{"suburb", "desert", "snow", "city"};
+constexpr std::array<const char*, 2> kBarrierWords{"wall", "rail"};
 
 // One map entry over its built-in look, or the first bad field's name.
 const char* ReadEntry(const Json& entry, MapTheme& theme) {
@@ -103,6 +152,29 @@ const char* ReadEntry(const Json& entry, MapTheme& theme) {
         return "sunIntensity";
     if (!ReadDirection(entry, "sunDirection", theme.sunDirection))
         return "sunDirection";
+    struct BoolField {
+        const char* key;
+        bool MapTheme::*field;
+    };
+    static constexpr BoolField kBools[] = {{"doubleCentreLine", &MapTheme::doubleCentreLine},
+                                           {"barrierBand", &MapTheme::barrierBand},
+                                           {"barrierSnow", &MapTheme::barrierSnow},
+                                           {"wetRoad", &MapTheme::wetRoad}};
+    for (const BoolField& f : kBools)
+        if (!ReadBool(entry, f.key, theme.*f.field))
+            return f.key;
+    if (!ReadWord(entry, "barrierKind", kBarrierWords, theme.barrierKind))
+        return "barrierKind";
+    if (!ReadWord(entry, "roadside", kRoadsideWords, theme.roadside))
+        return "roadside";
+    if (!ReadNumber(entry, "roadsideDensity", 0.0f, 4.0f, theme.roadsideDensity))
+        return "roadsideDensity";
+    if (!ReadNumber(entry, "shadowStrength", 0.0f, 1.0f, theme.shadowStrength))
+        return "shadowStrength";
+    if (!ReadVec3(entry, "gradeFilter", 0.0, 2.0, theme.gradeFilter))
+        return "gradeFilter";
+    if (!ReadNumber(entry, "bloom", 0.0f, 2.0f, theme.bloom))
+        return "bloom";
     return nullptr;
 }
 
@@ -226,43 +298,124 @@ MapTheme DefaultMapTheme(int map) {
                  Hex("#B9BEC4")};
             break;
     }
+    // The built-in shapes and finish of each map (map 0 keeps the struct's own).
+    switch (t.map) {
+        case 1:
+            t.roadside = Roadside::desert;
+            t.gradeFilter = {1.05f, 1.0f, 0.92f};
+            t.bloom = 0.3f;
+            break;
+        case 2:
+            t.roadside = Roadside::snow;
+            t.barrierKind = BarrierKind::rail;
+            t.barrierSnow = true;
+            t.wetRoad = true;
+            t.gradeFilter = {1.04f, 0.98f, 1.0f};
+            t.bloom = 0.45f;
+            break;
+        case 3:
+            t.roadside = Roadside::city;
+            t.doubleCentreLine = true;
+            t.barrierBand = true;
+            t.shadowStrength = 0.65f;
+            t.gradeFilter = {0.95f, 0.98f, 1.06f};
+            t.bloom = 0.6f;
+            break;
+        default:
+            break;
+    }
     return t;
 }
 
-bool ReadMapThemes(const std::filesystem::path& file, std::array<MapTheme, MapTheme::kMapCount>& out) {
-    for (int m = 0; m < MapTheme::kMapCount; ++m) out[static_cast<size_t>(m)] = DefaultMapTheme(m);
-    constexpr std::size_t kMaxThemeBytes = 4u << 20;
+namespace {
+
+constexpr std::size_t kMaxThemeBytes = 4u << 20;
+
+// The map entries of one theme file: the file's own object, or the list under "maps". Empty, with one log
+// line, when the file is unreadable or holds neither.
+std::vector<Json> ReadEntries(const std::filesystem::path& file) {
     std::string text;
     if (!engine::Storage::ReadText(file, text, kMaxThemeBytes)) {
         engine::Log::Info("Map themes: cannot read " + file.string() + ", using the built-in looks");
+        return {};
+    }
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_object() && doc.contains("maps") && doc["maps"].is_array())
+        return doc["maps"].get<std::vector<Json>>();
+    if (doc.is_object() && doc.contains("map"))
+        return {std::move(doc)};
+    engine::Log::Info("Map themes: " + file.string() + " holds no map list, using the built-in looks");
+    return {};
+}
+
+// The map an entry names, or -1.
+int EntryMap(const Json& entry) {
+    const auto id = entry.is_object() ? entry.find("map") : entry.end();
+    if (id == entry.end() || !id->is_number_integer() || id->get<long long>() < 0 ||
+        id->get<long long>() > 1000000)
+        return -1;
+    return id->get<int>();
+}
+
+}  // namespace
+
+bool ReadMapTheme(const std::filesystem::path& file, MapTheme& out) {
+    out = DefaultMapTheme(0);
+    const std::vector<Json> entries = ReadEntries(file);
+    if (entries.size() != 1 || EntryMap(entries[0]) < 0) {
+        if (!entries.empty())
+            engine::Log::Info("Map themes: " + file.string() + " names no one map, using the built-in look");
         return false;
     }
-    const Json doc = Json::parse(text, nullptr, false);
-    const auto maps = doc.is_object() ? doc.find("maps") : doc.end();
-    if (doc.is_discarded() || maps == doc.end() || !maps->is_array()) {
-        engine::Log::Info("Map themes: " + file.string() + " holds no map list, using the built-in looks");
+    const int m = EntryMap(entries[0]);
+    MapTheme theme = DefaultMapTheme(m);
+    theme.map = m;
+    if (const char* bad = ReadEntry(entries[0], theme)) {
+        engine::Log::Info("Map themes: map " + std::to_string(m) + " has a bad \"" + bad +
+                          "\", using its built-in look");
+        out = DefaultMapTheme(m);
+        out.map = m;
         return false;
+    }
+    out = theme;
+    return true;
+}
+
+bool ReadMapThemes(const std::filesystem::path& path, std::array<MapTheme, MapTheme::kMapCount>& out) {
+    for (int m = 0; m < MapTheme::kMapCount; ++m) out[static_cast<size_t>(m)] = DefaultMapTheme(m);
+    // A folder of theme files (assets/maps), or one file.
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        for (const auto& e : std::filesystem::directory_iterator(path, ec))
+            if (e.path().extension() == ".json")
+                files.push_back(e.path());
+        std::sort(files.begin(), files.end());  // the same order, and so the same log, everywhere
+    } else {
+        files.push_back(path);
     }
     std::array<bool, MapTheme::kMapCount> seen{};
     bool clean = true;
-    for (const Json& entry : *maps) {
-        const auto id = entry.is_object() ? entry.find("map") : entry.end();
-        if (id == entry.end() || !id->is_number_integer() || id->get<int>() < 0 ||
-            id->get<int>() >= MapTheme::kMapCount) {
-            engine::Log::Info("Map themes: an entry of " + file.string() + " names no map 0..3, skipped");
-            clean = false;
-            continue;
+    for (const std::filesystem::path& file : files) {
+        const std::vector<Json> entries = ReadEntries(file);
+        clean = clean && !entries.empty();
+        for (const Json& entry : entries) {
+            const int m = EntryMap(entry);
+            if (m < 0 || m >= MapTheme::kMapCount) {
+                engine::Log::Info("Map themes: an entry of " + file.string() + " names no map 0..3, skipped");
+                clean = false;
+                continue;
+            }
+            MapTheme theme = DefaultMapTheme(m);
+            if (const char* bad = ReadEntry(entry, theme)) {
+                engine::Log::Info("Map themes: map " + std::to_string(m) + " has a bad \"" + bad +
+                                  "\", using its built-in look");
+                clean = false;
+                continue;
+            }
+            out[static_cast<size_t>(m)] = theme;
+            seen[static_cast<size_t>(m)] = true;
         }
-        const int m = id->get<int>();
-        MapTheme theme = DefaultMapTheme(m);
-        if (const char* bad = ReadEntry(entry, theme)) {
-            engine::Log::Info("Map themes: map " + std::to_string(m) + " has a bad \"" + bad +
-                              "\", using its built-in look");
-            clean = false;
-            continue;
-        }
-        out[static_cast<size_t>(m)] = theme;
-        seen[static_cast<size_t>(m)] = true;
     }
     for (int m = 0; m < MapTheme::kMapCount; ++m)
         if (!seen[static_cast<size_t>(m)]) {
@@ -281,7 +434,7 @@ void SetContentAssetDir(const std::filesystem::path& dir) {
 const MapTheme& GetMapTheme(int map) {
     ThemeTable& table = Table();
     if (!table.loaded) {
-        ReadMapThemes(AssetDir() / "levels.json", table.themes);
+        ReadMapThemes(AssetDir() / "maps", table.themes);
         table.loaded = true;
     }
     if (map < 0 || map >= MapTheme::kMapCount)

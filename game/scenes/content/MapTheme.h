@@ -1,5 +1,8 @@
 #pragma once
-/// The look of one map: sky, fog, sun or moon, ambient light and the road's colours (assets/levels.json).
+/// The look of one map, read from its own file in assets/maps/: sky, fog, sun or moon, ambient light, the
+/// road's colours and lines, the barrier, what stands by the road and how thickly, the road's finish, the
+/// shadows and the colour grade. One builder turns any theme into a level's road and light, so a new map is a
+/// new file. Fields a file leaves out keep the built-in look of its map (of map 0 for a map beyond 0..3).
 
 #include <array>
 #include <filesystem>
@@ -10,8 +13,13 @@
 
 namespace game {
 
+/// What lines the road: houses and trees, mesas and cacti, pines and drifts, or towers and neon.
+enum class Roadside { suburb, desert, snow, city };
+/// A concrete safety wall, or a steel guard rail on posts.
+enum class BarrierKind { wall, rail };
+
 struct MapTheme {
-    static constexpr int kMapCount = 4;
+    static constexpr int kMapCount = 4;  ///< the maps the game offers (scenes lv_0 .. lv_3)
 
     int map = 0;
     std::string name;
@@ -31,17 +39,35 @@ struct MapTheme {
     glm::vec4 shoulder{0.43f, 0.44f, 0.41f, 1.0f};
     glm::vec4 ground{0.37f, 0.64f, 0.29f, 1.0f};
     glm::vec4 barrier{0.73f, 0.75f, 0.77f, 1.0f};
+
+    bool doubleCentreLine = false;  ///< two solid centre lines instead of a dashed one
+    BarrierKind barrierKind = BarrierKind::wall;
+    bool barrierBand = false;  ///< a wall's reflective band along its face, instead of orange markers
+    bool barrierSnow = false;  ///< snow resting along a rail's top
+    Roadside roadside = Roadside::suburb;
+    float roadsideDensity = 1.0f;               ///< 1 as designed; 2 twice as many props, 0.5 half
+    bool wetRoad = false;                       ///< the asphalt shines as if wet
+    float shadowStrength = 0.55f;               ///< blob shadows under the cars
+    glm::vec3 gradeFilter{1.03f, 1.0f, 0.96f};  ///< the post-processing colour cast
+    float bloom = 0.35f;                        ///< how much the lights glow at the top graphics level
 };
 
-/// Reads the four map themes from a levels file. Every map keeps its built-in look where the file is missing,
-/// a map is absent or a field is malformed; each such trouble is logged as one line. True when the file gave
-/// all four maps without a fault.
-bool ReadMapThemes(const std::filesystem::path& file, std::array<MapTheme, MapTheme::kMapCount>& out);
+/// A theme file holds one map's entry ({"map": 2, "skyTop": "#6C7FA8", ...}) or a list of them under "maps".
+
+/// Reads a file of one map's theme over the built-in look of the map it names ("map", 0 or more, so maps
+/// beyond the game's four too). False, with `out` the built-in look and one log line, when the file is
+/// unreadable, names no one map or has a malformed field.
+bool ReadMapTheme(const std::filesystem::path& file, MapTheme& out);
+
+/// Reads the four maps' themes from every *.json file of a folder (assets/maps), or from one file. Every map
+/// keeps its built-in look where it is missing or has a malformed field, each such trouble logged as one
+/// line. True when all four maps came without a fault.
+bool ReadMapThemes(const std::filesystem::path& path, std::array<MapTheme, MapTheme::kMapCount>& out);
 
 /// The built-in look of a map (the art direction's colours); maps outside 0..3 give map 0.
 MapTheme DefaultMapTheme(int map);
 
-/// The theme of `map` from assets/levels.json, read once; maps outside 0..3 give map 0's theme.
+/// The theme of `map` from assets/maps/, read once; maps outside 0..3 give map 0's theme.
 const MapTheme& GetMapTheme(int map);
 
 /// "#rrggbb" or "#rrggbbaa" to RGBA in 0..1; false (and `out` untouched) for anything else.

@@ -1,30 +1,23 @@
 #include "game/scenes/content/PostProfiles.h"
 
 #include "engine/render/PostProcessing.h"
+#include "game/scenes/content/MapTheme.h"
 
 namespace game {
 
 namespace {
 
-// Per map: a colour cast that deepens the theme's light, and how much the lights glow.
+// A colour cast that deepens the light, and how much the lights glow: the map's theme, or the studio's.
 struct Grade {
     glm::vec3 filter;
     float bloom;
 };
 
 Grade MapGrade(int map) {
-    switch (map) {
-        case 0:  // morning: a touch warm
-            return {{1.03f, 1.0f, 0.96f}, 0.35f};
-        case 1:  // noon desert: hot
-            return {{1.05f, 1.0f, 0.92f}, 0.3f};
-        case 2:  // dusk: rose
-            return {{1.04f, 0.98f, 1.0f}, 0.45f};
-        case 3:  // night: cool, and the lamps and signs bloom
-            return {{0.95f, 0.98f, 1.06f}, 0.6f};
-        default:  // the studio
-            return {{1.02f, 1.0f, 0.98f}, 0.4f};
-    }
+    if (map < 0 || map >= MapTheme::kMapCount)
+        return {{1.02f, 1.0f, 0.98f}, 0.4f};
+    const MapTheme& t = GetMapTheme(map);
+    return {t.gradeFilter, t.bloom};
 }
 
 }  // namespace

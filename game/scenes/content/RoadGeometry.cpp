@@ -43,14 +43,14 @@ void Strip(ModelGeometry& g, float x0, float x1, float y, const vec4& color, flo
     }
 }
 
-void RoadSurface(RoadGeometry& r, int map, const MapTheme& t) {
+void RoadSurface(RoadGeometry& r, const MapTheme& t) {
     ModelGeometry& g = r.surface;
     const float hw = road::kAsphaltHalfWidth;
     Strip(g, -hw, hw, 0.0f, t.asphalt);
     // Lane dashes between lanes; the middle one is the centre line (yellow in the city, doubled).
     for (float x : {-2.55f, 0.0f, 2.55f}) {
         const bool centre = x == 0.0f;
-        if (centre && map == 3) {
+        if (centre && t.doubleCentreLine) {
             for (float dx : {-0.12f, 0.12f}) Strip(g, x + dx - 0.06f, x + dx + 0.06f, 0.006f, t.centreLine);
             continue;
         }
@@ -69,17 +69,18 @@ void RoadSurface(RoadGeometry& r, int map, const MapTheme& t) {
     }
 }
 
-void Barrier(RoadGeometry& r, int map, const MapTheme& t) {
+void Barrier(RoadGeometry& r, const MapTheme& t) {
     ModelGeometry& g = r.barrier;
     const float hl = road::kBarrierHalfExtents.z, h = road::kBarrierHalfExtents.y;
     // Built in 15 m pieces (per-vertex lighting and fog stay smooth); the road side faces -x.
     for (float z0 = -hl; z0 < hl - 1e-3f; z0 += 15.0f) {
         const float z1 = z0 + 15.0f, zc = (z0 + z1) * 0.5f, half = (z1 - z0) * 0.5f;
-        if (map == 2) {
-            // A steel guard rail on posts, snow resting along its top.
+        if (t.barrierKind == BarrierKind::rail) {
+            // A steel guard rail on posts, snow resting along its top where the theme has snow.
             g.Box(vec3(-0.12f, 0.15f, zc), vec3(0.05f, 0.16f, half), Shade(t.barrier, 1.15f));
             g.Box(vec3(-0.17f, 0.15f, zc), vec3(0.02f, 0.06f, half), Shade(t.barrier, 0.8f));
-            g.Box(vec3(-0.12f, 0.325f, zc), vec3(0.06f, 0.02f, half), vec4(0.95f, 0.96f, 0.98f, 1.0f));
+            if (t.barrierSnow)
+                g.Box(vec3(-0.12f, 0.325f, zc), vec3(0.06f, 0.02f, half), vec4(0.95f, 0.96f, 0.98f, 1.0f));
             for (float z = z0 + 2.0f; z < z1; z += 4.0f)
                 g.Box(vec3(0.0f, -0.05f, z), vec3(0.06f, 0.4f, 0.06f), vec4(0.32f, 0.33f, 0.36f, 1.0f));
             continue;
@@ -89,7 +90,7 @@ void Barrier(RoadGeometry& r, int map, const MapTheme& t) {
                 vec3(-0.1f, h, z0), vec3(0.1f, h, z0), vec3(0.1f, h, z1), vec3(-0.1f, h, z1)},
                t.barrier);
         g.Box(vec3(0, -h + 0.06f, zc), vec3(0.27f, 0.07f, half), Shade(t.barrier, 0.82f));
-        if (map == 3) {
+        if (t.barrierBand) {
             // A reflective band that shines in the headlights.
             g.Box(vec3(-0.175f, 0.05f, zc), vec3(0.01f, 0.03f, half), vec4(1.0f, 0.75f, 0.2f, 1.0f));
         } else {
@@ -170,7 +171,17 @@ void House(RoadGeometry& r, Dice& d, float x, float z, float side) {
               vec4(0.95f, 0.95f, 0.95f, 1.0f));
 }
 
-void Suburb(RoadGeometry& r, Dice& d) {
+// Props placed along the road at a random gap, or scattered a number of times, follow the theme's density;
+// at density 1 the dice roll exactly as designed.
+float Gap(Dice& d, float lo, float hi, float density) {
+    const float gap = d.Range(lo, hi);
+    return density > 0.0f ? gap / density : 2.0f * kSegmentLength;
+}
+int Count(int designed, float density) {
+    return static_cast<int>(std::lround(static_cast<float>(designed) * std::max(density, 0.0f)));
+}
+
+void Suburb(RoadGeometry& r, Dice& d, float density) {
     static constexpr vec4 kLeaves[] = {{0.30f, 0.58f, 0.26f, 1},
                                        {0.38f, 0.64f, 0.28f, 1},
                                        {0.24f, 0.50f, 0.24f, 1},
@@ -182,12 +193,12 @@ void Suburb(RoadGeometry& r, Dice& d) {
         for (float z = 0.0f; z < kSegmentLength; z += 30.0f)
             Lamp(r, side * 7.0f, z + 15.0f, side, 6.5f, vec4(0.35f, 0.37f, 0.40f, 1.0f),
                  vec4(1.0f, 0.93f, 0.75f, 1.0f));
-        for (float z = d.Range(6.0f, 14.0f); z < kSegmentLength - 8.0f; z += d.Range(19.0f, 27.0f))
+        for (float z = d.Range(6.0f, 14.0f); z < kSegmentLength - 8.0f; z += Gap(d, 19.0f, 27.0f, density))
             House(r, d, side * d.Range(18.0f, 22.0f), z, side);
-        for (float z = d.Range(2.0f, 8.0f); z < kSegmentLength - 3.0f; z += d.Range(9.0f, 16.0f))
+        for (float z = d.Range(2.0f, 8.0f); z < kSegmentLength - 3.0f; z += Gap(d, 9.0f, 16.0f, density))
             Tree(r.roadside, d, vec3(side * d.Range(10.5f, 12.5f), 0, z), d.Range(0.8f, 1.2f),
                  d.Pick(kLeaves));
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < Count(4, density); ++k)
             Tree(r.roadside, d, vec3(side * d.Range(30.0f, 45.0f), 0, d.Range(5.0f, 145.0f)),
                  d.Range(1.0f, 1.5f), d.Pick(kLeaves));
     }
@@ -225,7 +236,7 @@ void Cactus(ModelGeometry& g, Dice& d, const vec3& at) {
     }
 }
 
-void Desert(RoadGeometry& r, Dice& d) {
+void Desert(RoadGeometry& r, Dice& d, float density) {
     const vec4 wood(0.45f, 0.34f, 0.24f, 1.0f), wire(0.15f, 0.15f, 0.15f, 1.0f);
     // Power poles on the right every 37.5 m so lines meet across segments.
     for (int k = 0; k <= 4; ++k) {
@@ -239,9 +250,9 @@ void Desert(RoadGeometry& r, Dice& d) {
                 r.roadside.Beam(vec3(10.0f + dx, 8.5f, z - 37.5f), vec3(10.0f + dx, 8.5f, z), 0.03f, wire);
     }
     for (float side : {-1.0f, 1.0f}) {
-        for (float z = d.Range(3.0f, 12.0f); z < kSegmentLength - 3.0f; z += d.Range(10.0f, 22.0f))
+        for (float z = d.Range(3.0f, 12.0f); z < kSegmentLength - 3.0f; z += Gap(d, 10.0f, 22.0f, density))
             Cactus(r.roadside, d, vec3(side * d.Range(12.0f, 34.0f), 0, z));
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < Count(5, density); ++k) {
             const float s = d.Range(0.6f, 1.8f);
             r.roadside.Sphere(vec3(side * d.Range(9.0f, 40.0f), 0.2f * s, d.Range(3.0f, 147.0f)), s,
                               vec4(0.70f, 0.52f, 0.38f, 1.0f), 2, vec3(1.3f, 0.6f, 1.0f));
@@ -258,7 +269,7 @@ void Mountain(ModelGeometry& g, Dice& d, const vec3& at) {
     g.Cone(at + vec3(0, h * 0.62f, 0), rad * 0.4f, h * 0.38f, 7, snow);
 }
 
-void Snow(RoadGeometry& r, Dice& d) {
+void Snow(RoadGeometry& r, Dice& d, float density) {
     const vec4 snow(0.93f, 0.95f, 0.98f, 1.0f);
     const vec4 needles[] = {{0.16f, 0.34f, 0.27f, 1}, {0.13f, 0.30f, 0.25f, 1}, {0.20f, 0.38f, 0.30f, 1}};
     for (float side : {-1.0f, 1.0f}) {
@@ -277,10 +288,10 @@ void Snow(RoadGeometry& r, Dice& d) {
         ModelGeometry b;
         b.Loft(bank, snow);
         r.roadside.Append(b, glm::translate(glm::mat4(1.0f), vec3(side * 8.0f, 0, 0)));
-        for (float z = d.Range(1.0f, 5.0f); z < kSegmentLength - 2.0f; z += d.Range(4.0f, 8.0f))
+        for (float z = d.Range(1.0f, 5.0f); z < kSegmentLength - 2.0f; z += Gap(d, 4.0f, 8.0f, density))
             Pine(r.roadside, vec3(side * d.Range(10.5f, 16.0f), 0, z), d.Range(0.9f, 1.4f), d.Pick(needles),
                  true);
-        for (int k = 0; k < 10; ++k)
+        for (int k = 0; k < Count(10, density); ++k)
             Pine(r.roadside, vec3(side * d.Range(18.0f, 45.0f), 0, d.Range(4.0f, 146.0f)),
                  d.Range(1.1f, 1.8f), d.Pick(needles), true);
         for (int k = 0; k < 2; ++k)
@@ -336,6 +347,7 @@ void Neon(RoadGeometry& r, Dice& d, float x, float z, float side) {
 }
 
 void City(RoadGeometry& r, Dice& d, const MapTheme& t) {
+    const float density = t.roadsideDensity;
     for (float side : {-1.0f, 1.0f}) {
         // A raised pavement with a kerb.
         const float x0 = side * 6.7f, x1 = side * 12.0f;
@@ -354,9 +366,10 @@ void City(RoadGeometry& r, Dice& d, const MapTheme& t) {
             Tower(r, d, x, z, side);
             if (d.Chance(0.75f))
                 Neon(r, d, side * 13.0f, z + d.Range(-3.0f, 3.0f), side);
-            z += d.Range(20.0f, 26.0f);
+            z += Gap(d, 20.0f, 26.0f, density);
         }
-        for (int k = 0; k < 5; ++k) Tower(r, d, side * d.Range(45.0f, 70.0f), d.Range(12.0f, 138.0f), side);
+        for (int k = 0; k < Count(5, density); ++k)
+            Tower(r, d, side * d.Range(45.0f, 70.0f), d.Range(12.0f, 138.0f), side);
     }
 }
 
@@ -365,20 +378,21 @@ void City(RoadGeometry& r, Dice& d, const MapTheme& t) {
 RoadGeometry MakeRoadGeometry(int map, const MapTheme& theme, std::uint32_t seed) {
     RoadGeometry r;
     Dice dice(seed + static_cast<std::uint32_t>(map) * 7919u);
-    RoadSurface(r, map, theme);
-    Barrier(r, map, theme);
-    switch (map) {
-        case 1:
-            Desert(r, dice);
+    RoadSurface(r, theme);
+    Barrier(r, theme);
+    const float density = theme.roadsideDensity;
+    switch (theme.roadside) {
+        case Roadside::desert:
+            Desert(r, dice, density);
             break;
-        case 2:
-            Snow(r, dice);
+        case Roadside::snow:
+            Snow(r, dice, density);
             break;
-        case 3:
+        case Roadside::city:
             City(r, dice, theme);
             break;
-        default:
-            Suburb(r, dice);
+        case Roadside::suburb:
+            Suburb(r, dice, density);
             break;
     }
     return r;

@@ -1,5 +1,6 @@
 // The game's models, road segments, map themes and paint.
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -180,7 +181,7 @@ bool ValidColor(const glm::vec4& c) {
 
 TEST(MapThemes, TheLevelsFileGivesFourValidMapsWithTheArtDirectionsSkies) {
     std::array<MapTheme, MapTheme::kMapCount> themes;
-    ASSERT_TRUE(ReadMapThemes(std::string(RUSHLANE_ASSET_DIR) + "/levels.json", themes));
+    ASSERT_TRUE(ReadMapThemes(std::string(RUSHLANE_ASSET_DIR) + "/maps", themes));
     const char* skies[4][3] = {{"#5EA8E8", "#CFE7F7", "#3A3D42"},
                                {"#4A9BE0", "#F3DDB0", "#5A5650"},
                                {"#6C7FA8", "#E9C8C0", "#2E3036"},
@@ -255,6 +256,118 @@ TEST_F(MapThemeFile, TroubleKeepsTheBuiltInLookOfTheAffectedMaps) {
     std::array<MapTheme, MapTheme::kMapCount> themes;
     EXPECT_FALSE(ReadMapThemes(::testing::TempDir() + "no_such_levels.json", themes));
     EXPECT_EQ(themes[2].fogColor, DefaultMapTheme(2).fogColor);
+}
+
+// Every field the theme files give, as the builder sees them.
+std::vector<std::string> Fields(const MapTheme& t) {
+    std::vector<std::string> f{t.name,
+                               std::to_string(t.fogStart),
+                               std::to_string(t.fogEnd),
+                               std::to_string(t.sunIntensity),
+                               std::to_string(t.doubleCentreLine),
+                               std::to_string(static_cast<int>(t.barrierKind)),
+                               std::to_string(t.barrierBand),
+                               std::to_string(t.barrierSnow),
+                               std::to_string(static_cast<int>(t.roadside)),
+                               std::to_string(t.roadsideDensity),
+                               std::to_string(t.wetRoad),
+                               std::to_string(t.shadowStrength),
+                               std::to_string(t.bloom)};
+    for (const glm::vec4& c : {t.skyTop, t.skyHorizon, t.fogColor, t.sunColor, t.ambient, t.asphalt,
+                               t.laneLine, t.edgeLine, t.centreLine, t.shoulder, t.ground, t.barrier})
+        for (int i = 0; i < 4; ++i) f.push_back(std::to_string(c[i]));
+    for (int i = 0; i < 3; ++i)
+        f.push_back(std::to_string(t.gradeFilter[i]) + std::to_string(t.sunDirection[i]));
+    return f;
+}
+
+// The shipped files describe exactly the looks built in for a missing file, so the roads they build are the
+// same, prop for prop.
+TEST(MapThemes, TheShippedFilesAreTheBuiltInLooks) {
+    std::array<MapTheme, MapTheme::kMapCount> themes;
+    ASSERT_TRUE(ReadMapThemes(std::string(RUSHLANE_ASSET_DIR) + "/maps", themes));
+    for (int m = 0; m < MapTheme::kMapCount; ++m) {
+        SCOPED_TRACE(m);
+        const MapTheme& file = themes[static_cast<size_t>(m)];
+        const MapTheme builtIn = DefaultMapTheme(m);
+        EXPECT_EQ(Fields(file), Fields(builtIn));
+        const RoadGeometry a = MakeRoadGeometry(m, file, 11), b = MakeRoadGeometry(m, builtIn, 11);
+        EXPECT_EQ(a.roadside.triangleCount(), b.roadside.triangleCount());
+        EXPECT_EQ(a.surface.triangleCount(), b.surface.triangleCount());
+        EXPECT_EQ(a.barrier.triangleCount(), b.barrier.triangleCount());
+        EXPECT_EQ(a.roadside.Max(), b.roadside.Max());
+    }
+}
+
+// A map beyond the game's four is one more file: its road, barrier, props and light follow the file alone.
+TEST(MapThemes, AFifthMapIsAFileOfItsOwn) {
+    MapTheme harbour;
+    ASSERT_TRUE(
+        ReadMapTheme(std::string(RUSHLANE_SOURCE_DIR) + "/tests/game/content/maps/4_harbour.json", harbour));
+    EXPECT_EQ(harbour.map, 4);
+    EXPECT_EQ(harbour.name, "Harbour");
+    glm::vec4 asphalt, barrier;
+    ASSERT_TRUE(ParseHexColor("#33363B", asphalt));
+    ASSERT_TRUE(ParseHexColor("#C83A2A", barrier));
+    EXPECT_EQ(harbour.laneLine, DefaultMapTheme(0).laneLine) << "what the file leaves out is map 0's look";
+
+    const RoadGeometry road = MakeRoadGeometry(harbour.map, harbour, 5);
+    const auto hasColour = [](const ModelGeometry& g, const glm::vec4& c) {
+        return std::any_of(g.vertices().begin(), g.vertices().end(),
+                           [&](const ModelGeometry::Vertex& v) { return v.color == c; });
+    };
+    EXPECT_TRUE(hasColour(road.surface, asphalt));
+    EXPECT_TRUE(hasColour(road.barrier, glm::vec4(glm::vec3(barrier) * 1.15f, 1.0f))) << "a red guard rail";
+    EXPECT_LT(road.barrier.Max().y, road::kBarrierHalfExtents.y) << "a rail, lower than a wall";
+    // Two solid centre lines: centre-line colour runs the whole segment near x = 0.
+    int centreStrips = 0;
+    for (const auto& v : road.surface.vertices())
+        centreStrips +=
+            v.color == harbour.centreLine && std::abs(v.position.x) < 0.3f && v.position.z > 140.0f;
+    EXPECT_GT(centreStrips, 0) << "solid lines reach the end of the segment";
+    // Twice the designed density of the snow roadside: more props than the snow pass has with the same dice.
+    MapTheme sparse = harbour;
+    sparse.roadsideDensity = 1.0f;
+    EXPECT_GT(road.roadside.triangleCount(),
+              MakeRoadGeometry(harbour.map, sparse, 5).roadside.triangleCount());
+
+    ApplyMapTheme(harbour);
+    EXPECT_EQ(engine::RenderSettings::fogColor, glm::vec3(harbour.fogColor));
+    EXPECT_EQ(engine::RenderSettings::skyTopColor, glm::vec3(harbour.skyTop));
+    EXPECT_FLOAT_EQ(engine::RenderSettings::fogEndDistance, 140.0f);
+    EXPECT_FLOAT_EQ(engine::RenderSettings::shadowStrength, 0.35f);
+    engine::RenderSettings::Reset();
+}
+
+TEST_F(MapThemeFile, OneMapsFileKeepsItsMapsBuiltInLookWhenItIsBad) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"good", R"({"map": 2, "skyTop": "#102030", "roadside": "city", "roadsideDensity": 0.5})", true},
+        {"unknown roadside", R"({"map": 2, "skyTop": "#102030", "roadside": "jungle"})", false},
+        {"density out of range", R"({"map": 2, "skyTop": "#102030", "roadsideDensity": 9})", false},
+        {"flag not a flag", R"({"map": 2, "skyTop": "#102030", "wetRoad": "yes"})", false},
+        {"grade out of range", R"({"map": 2, "skyTop": "#102030", "gradeFilter": [1, 1, 7]})", false},
+        {"two maps", R"({"maps": [{"map": 2}, {"map": 3}]})", false},
+        {"no map", R"({"skyTop": "#102030"})", false},
+    };
+    const glm::vec4 fileSky(0x10 / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapTheme t;
+        EXPECT_EQ(ReadMapTheme(Write(c.text), t), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(t.skyTop, fileSky);
+            EXPECT_EQ(t.roadside, Roadside::city);
+            EXPECT_FLOAT_EQ(t.roadsideDensity, 0.5f);
+            EXPECT_TRUE(t.wetRoad) << "the snow pass's own finish where the file says nothing";
+        } else if (t.map == 2) {
+            EXPECT_EQ(Fields(t), Fields(DefaultMapTheme(2)));
+        }
+    }
 }
 
 TEST(MapThemes, HexColours) {
