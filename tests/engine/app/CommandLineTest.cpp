@@ -39,9 +39,20 @@ TEST(CommandLineTest, RenderScaleIsAutoOrAFixedScale) {
 
 TEST(CommandLineTest, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--seed"},         {"--seed", "x"}, {"--system-memory", "-5"}, {"--headless", "--offscreen"},
-        {"--width", "10"},  {"--wat"},       {"--render-scale", "0.3"}, {"--render-scale", "fast"},
+        {"--seed"},
+        {"--seed", "x"},
+        {"--system-memory", "-5"},
+        {"--headless", "--offscreen"},
+        {"--width", "10"},
+        {"--wat"},
+        {"--render-scale", "0.3"},
+        {"--render-scale", "fast"},
         {"--render-scale"},
+        // An empty folder or file name would mean the working folder, or "/Save.json".
+        {"--data-dir", ""},
+        {"--config", ""},
+        {"--script", ""},
+        {"--render-scale", "nan"},
     };
     for (const auto& args : cases) {
         std::string error;
