@@ -234,6 +234,17 @@ void Garage::Paint(float hue) {
         info.material->SetColor("_Color", PaintOf(hue));
 }
 
+void Garage::ShowChosenCar() {
+    const int chosen = Save::save.choseCar;
+    const auto it = std::find(carId.begin(), carId.end(), chosen);
+    if (it == carId.end() || showCarId() == chosen || !GlobalCarHandler::FindCar(chosen))
+        return;
+    showCar_id = static_cast<int>(it - carId.begin());
+    openGarage = false;
+    ShowCar();
+    open_panel = 0;
+}
+
 void Garage::NextCar() {
     showCar_id = std::min(showCar_id + 1, kLastPosition);
     ShowCar();

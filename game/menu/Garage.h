@@ -91,6 +91,9 @@ public:
     /// Pays `price` and buys what the open view offers.
     void Buy();
     void ShowCar();
+    /// Puts the chosen car back on the stand when another one is on show (the main page shows the chosen
+    /// car); nothing when it already stands there or is not owned.
+    void ShowChosenCar();
 
     // ---- state, for the views and tests
     int showCarId() const { return carId[static_cast<size_t>(showCar_id)]; }

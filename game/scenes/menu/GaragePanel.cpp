@@ -61,6 +61,17 @@ public:
     }
 };
 
+// Away from the garage the stand shows the car the player drives: once the garage closes on another car, that
+// car goes back to the chosen one.
+class GarageStand : public engine::Component {
+public:
+    Garage* garage = nullptr;
+    void LateUpdate() override {
+        if (garage && !garage->gameObject().activeInHierarchy())
+            garage->ShowChosenCar();
+    }
+};
+
 void RegisterGarageSprites() {
     engine::Sprite row;
     row.name = "garage_row_on";
@@ -241,6 +252,7 @@ Garage& BuildGaragePanel(GameObject& canvas, MenuPanel& menu, const MenuBackdrop
     BuildColorPanel(panel, garage);
     BuildBuyAndViews(panel, garage, menu);
 
+    GameObject::Create("GarageStand", &canvas.transform()).AddComponent<GarageStand>().garage = &garage;
     garage.carTransform = backdrop.carStand ? &backdrop.carStand->transform() : nullptr;
     garage.texture = StudioReflection();
     // The show model: the catalogue's car in its shared body material, with its mirror image under the

@@ -426,6 +426,26 @@ TEST_F(GarageTest, DraggingOverTheStandTurnsTheTurntable) {
     EXPECT_FLOAT_EQ(camera.targetYaw, closed);
 }
 
+TEST_F(GarageTest, AwayFromTheGarageTheStandShowsTheChosenCar) {
+    Own(7);
+    Save::save.cars.back().colorH = 0.7f;
+    Save::save.choseCar = 7;
+    OpenMenu();
+    ShowPosition(5);
+    EXPECT_EQ(G().showCarId(), 9);
+    engine::Input::InjectBack();
+    Frames(2);
+    EXPECT_TRUE(Visible("main_panel"));
+    EXPECT_EQ(G().showCarId(), 7);
+    ASSERT_NE(G().model(), nullptr);
+    EXPECT_TRUE(PaintedIn(7, 0.7f));
+    // In the garage nothing moves by itself: the car browsed to stays on show.
+    Click("open_garage");
+    Click("next");
+    Frames(5);
+    EXPECT_EQ(G().showCarId(), 8);
+}
+
 TEST_F(GarageTest, OnlyAnOwnedCarCanBeChosen) {
     OpenMenu();
     ShowPosition(3);
