@@ -51,12 +51,6 @@ std::optional<Save_json> ReadFile() {
     return record;
 }
 
-// The record's text as last written, or as loaded: what storage holds, as far as this launch knows.
-std::string& LastWritten() {
-    static std::string text;
-    return text;
-}
-
 }  // namespace
 
 std::string Save::FilePath() {
@@ -70,16 +64,10 @@ void Save::Load() {
         save = std::move(*pref);
     else if (file)
         save = std::move(*file);
-    LastWritten() = SaveText::Write(save);
-}
-
-bool Save::ChangedSinceWrite() {
-    return SaveText::Write(save) != LastWritten();
 }
 
 void Save::Write() {
     const std::string text = SaveText::Write(save);
-    LastWritten() = text;
     engine::Prefs::SetString(kPrefKey, text);
     if (engine::Prefs::LastWriteFailed())
         engine::Log::Info("Save: the preference store could not be written");
@@ -89,24 +77,28 @@ void Save::Write() {
 
 void Save::Init() {
     Load();
+    stored_ = SaveText::Write(save);
 }
 
 void Save::SaveGame() {
     Write();
+    stored_ = SaveText::Write(save);
 }
 void Save::SaveGame(int) {
-    Write();
+    SaveGame();
 }
 void Save::SaveGame(int, int) {
-    Write();
+    SaveGame();
 }
 void Save::SaveGame(bool, int, TypeReward, int) {
-    Write();
+    SaveGame();
 }
 
 void Save::OnApplicationQuit() {
-    if (ChangedSinceWrite())
-        Write();
+    // Only a record this launch has loaded: quitting before the load must not put a fresh record over the
+    // player's.
+    if (stored_ && SaveText::Write(save) != *stored_)
+        SaveGame();
 }
 
 template <auto*... Slots>

@@ -5,6 +5,7 @@
 /// the record changed since the last write (the settings screen changes it without a trigger). Sits on the
 /// persistent object.
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -28,21 +29,22 @@ public:
     void SaveGame(int);
     void SaveGame(int, int);
     void SaveGame(bool, int, TypeReward, int);
-    /// Writes the record when it differs from what was last written or loaded.
+    /// Writes the record when it differs from what this component last wrote or loaded; nothing before the
+    /// load.
     void OnApplicationQuit() override;
 
     /// Loads as Init does, without a component (tools, tests).
     static void Load();
     /// Writes as SaveGame does.
     static void Write();
-    /// Whether the record differs from the text last written or loaded.
-    static bool ChangedSinceWrite();
     /// <persistent data folder>/Save.json
     static std::string FilePath();
     /// Preference key of the record.
     static constexpr const char* kPrefKey = "Save";
 
 private:
+    std::optional<std::string> stored_;  // the record's text as last loaded or written by this component
+
     template <auto*... Slots>
     void ListenToWrites();
 };

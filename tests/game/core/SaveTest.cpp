@@ -314,6 +314,15 @@ TEST_F(SaveTest, QuittingWritesTheRecordOnlyWhenItChanged) {
     std::filesystem::remove(Save::FilePath());
     save.OnApplicationQuit();
     EXPECT_FALSE(engine::Storage::Exists(Save::FilePath()));
+
+    // Quitting before the record was loaded (a signal during start-up) writes nothing over the stores.
+    const std::string stored = engine::Prefs::GetString("Save");
+    auto& early = engine::GameObject::Create("early").AddComponent<Save>();
+    Save::save = Save_json{};
+    early.OnApplicationQuit();
+    engine::Prefs::Reload();
+    EXPECT_EQ(engine::Prefs::GetString("Save"), stored);
+    EXPECT_FALSE(engine::Storage::Exists(Save::FilePath()));
 }
 
 TEST_F(SaveTest, InitLoadsTheRecord) {
