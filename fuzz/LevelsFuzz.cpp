@@ -1,5 +1,5 @@
-// The level table (the four maps' looks): any file reads to four usable themes, falling back to the
-// built-in ones where it says nothing usable.
+// The level tables (the maps' looks): any file, read as a table of the four maps or as one map's own file,
+// gives usable themes, falling back to the built-in ones where it says nothing usable.
 
 #include <array>
 #include <cmath>
@@ -15,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = fuzz::WriteInput("levels.json", data, size);
     std::array<game::MapTheme, game::MapTheme::kMapCount> themes;
     game::ReadMapThemes(file, themes);
+    // The same file as one map's own theme file (assets/maps/*.json).
+    game::MapTheme single;
+    game::ReadMapTheme(file, single);
+    if (single.map < 0 || !std::isfinite(single.fogStart) || !std::isfinite(single.fogEnd))
+        fuzz::Broken("a single theme with a bad map or fog");
     for (int m = 0; m < game::MapTheme::kMapCount; ++m) {
         const game::MapTheme& t = themes[static_cast<size_t>(m)];
         if (t.map != m)
