@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
 #include "engine/core/Scheduler.h"
 
 namespace engine {
@@ -39,6 +40,8 @@ void Component::AddListener(const Listener& listener) {
 
 void Component::CallOnEnable() {
     enabledCalled_ = true;
+    if (!started_)
+        Loop::NoteStartPending();
     for (const Listener& l : listeners_) l.connect(*this);
     OnEnable();
 }

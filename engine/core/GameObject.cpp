@@ -172,6 +172,7 @@ void GameObject::MarkDestroyed() {
         c.destroyed_ = true;
     }
     destroyed_ = true;
+    anyDestroyed_ = true;
 }
 
 void GameObject::Destroy(GameObject& object) {

@@ -144,6 +144,7 @@ private:
     bool destroyed_ = false;
     unsigned touches_ = 0;
     static inline unsigned hierarchyRevision_ = 0;
+    static inline bool anyDestroyed_ = false;  // since the scenes last let go of their destroyed objects
 };
 
 }  // namespace engine

@@ -48,12 +48,16 @@ void Loop::Frame(float unscaledSeconds) {
     SceneManager::ProcessLoads();
     for (Subsystem* s : subsystems_) s->PollInput();
 
-    ForEachComponent([](Component& c) {
-        if (!c.started_) {
-            c.started_ = true;
-            c.Start();
-        }
-    });
+    // The start pass walks the scenes only when some component is waiting for its first frame.
+    if (startsPending_) {
+        startsPending_ = false;
+        ForEachComponent([](Component& c) {
+            if (!c.started_) {
+                c.started_ = true;
+                c.Start();
+            }
+        });
+    }
 
     if (Time::timeScale > 0.0f) {
         accumulator_ += Time::deltaTime();

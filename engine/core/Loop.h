@@ -33,6 +33,8 @@ public:
     static double accumulator() { return accumulator_; }
     /// Back to program start: scenes gone, scheduler empty, time reset (tests).
     static void Reset();
+    /// A component was enabled before its first frame: the next frame's start pass has work.
+    static void NoteStartPending() { startsPending_ = true; }
 
 private:
     template <class Fn>
@@ -40,6 +42,7 @@ private:
 
     static inline std::vector<Subsystem*> subsystems_;
     static inline double accumulator_ = 0.0;
+    static inline bool startsPending_ = true;
 };
 
 }  // namespace engine

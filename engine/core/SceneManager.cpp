@@ -206,6 +206,9 @@ bool SceneManager::Deferring() {
 
 void SceneManager::FlushDestroyed() {
     S().retired.clear();
+    if (!GameObject::anyDestroyed_)
+        return;
+    GameObject::anyDestroyed_ = false;
     Scene* scenes[kMaxOpenScenes];
     const size_t count = OpenScenes(scenes);
     for (size_t i = 0; i < count; ++i) {

@@ -51,6 +51,19 @@ TEST_F(CoreTest, RuntimeComponentWakesAtOnceAndStartsNextFrame) {
     EXPECT_EQ(j, (Journal{"o:Awake", "o:OnEnable"}));
     Loop::Frame(0.016f);
     EXPECT_EQ(j, (Journal{"o:Awake", "o:OnEnable", "o:Start", "o:Update"}));
+
+    // Steady frames later, with nothing else waiting to start: a component added to the running object and
+    // one on an object switched on for the first time each start in the next frame, before their Update.
+    GameObject& off = GameObject::Create("off");
+    off.SetActive(false);
+    off.AddComponent<Probe>(j, "off");
+    Loop::Run(3, 0.016f);
+    j.clear();
+    o.AddComponent<Probe>(j, "late");
+    off.SetActive(true);
+    Loop::Frame(0.016f);
+    EXPECT_EQ(j, (Journal{"late:Awake", "late:OnEnable", "off:Awake", "off:OnEnable", "late:Start",
+                          "off:Start", "o:Update", "late:Update", "off:Update"}));
 }
 
 TEST_F(CoreTest, DeactivatingAParentDisablesChildrenAndReactivatingEnablesOnce) {
