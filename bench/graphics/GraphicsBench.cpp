@@ -4,6 +4,7 @@
 // multiple of the empty frame. Run with LP_NUM_THREADS=2 to see the smallest machine we ship for.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -58,6 +59,13 @@ engine::Presenter* Window() {
     return presenter.get();
 }
 
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 void Frame(engine::Presenter& p) {
     p.PumpEvents();
     engine::Loop::Frame(kDt);
@@ -102,9 +110,13 @@ void BM_Frame(benchmark::State& state, int level, const std::string& scene) {
     for (int i = 0; i < 10; ++i) Frame(*p);
     if (scene.rfind("lv_", 0) == 0)
         StartDriving(*p);
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) Frame(*p);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Every thread's time, the rasteriser's included: steadier than the wall clock on a busy machine.
+    state.counters["all_threads_ms"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
 }
 
 // Keeps each case's median for the closing table.
