@@ -95,7 +95,7 @@ Task& BuildTaskPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost)
         panel.info_t = &AddLiteral(info, "", {kBodySize, true, kBlack, Align::MiddleLeft});
 
         // The way to the current level's target.
-        GameObject& bar = Box(row, "progress", kLeft, {750.0f, 0.0f}, {240.0f, 16.0f});
+        GameObject& bar = Box(row, "progress", kLeft, {750.0f, 0.0f}, {215.0f, 16.0f});
         AddImage(bar, "pill", Hex(0x101828, 0.25f)).raycastTarget = false;
         GameObject& fill = Fill(bar, "progress_img");
         engine::Image& fillImage = AddImage(fill, "pill", kOrange);
@@ -104,9 +104,10 @@ Task& BuildTaskPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost)
         panel.progress_img = &fillImage;
 
         // The reward's label carries its coin, so that both go when the task is finished.
-        GameObject& reward = Box(row, "reward_t", kRight, {-290.0f, 0.0f}, {200.0f, 60.0f});
-        panel.reward_t = &AddLiteral(reward, "0", {kBodySize, true, kBlack, Align::MiddleRight});
-        Icon(reward, "coin_icon", kLeft, {0.0f, 0.0f}, 40.0f, "coin", Hex(0xFFC53D));
+        GameObject& reward = Box(row, "reward_t", kRight, {-290.0f, 0.0f}, {150.0f, 60.0f});
+        panel.reward_t = &AddLiteral(reward, "0", {kBodySize, true, kBlack, Align::MiddleLeft});
+        Icon(reward, "coin_icon", kLeft, {-48.0f, 0.0f}, 40.0f, "coin",
+             Hex(0xFFC53D));  // just before the amount
 
         GameObject& status = Box(row, "status_img", kRight, {-14.0f, 0.0f}, {250.0f, 58.0f});
         panel.status_img = &AddImage(status, "task_noDone");
