@@ -21,6 +21,7 @@ constexpr int kTable = 2048;  // one table spans two firings, so half orders (th
 constexpr float kSpeedOfSound = 343.0f;
 constexpr float kMaxTrafficRpm = 4500.0f;
 constexpr float kGlideSeconds = 0.015f;  // how fast the tone follows the revs
+constexpr float kLetGoLevel = 0.3f;
 
 // Engine cycles: `soft` off the throttle (a round tone, few harmonics), `hard` under load (rich, rasping).
 // Harmonic h of the table is h/2 of the firing frequency.
@@ -110,7 +111,8 @@ void VehicleSound::Update() {
         const float sliding = std::max(std::clamp((skid - 0.25f) / 0.5f, 0.0f, 1.0f),
                                        std::clamp((sideways - 1.5f) / 4.0f, 0.0f, 1.0f));
         target_.slip = sliding * std::clamp(speed / 6.0f, 0.0f, 1.0f);
-        target_.level = vehicle_->engineRunning ? 1.0f : 0.0f;
+        // A car nobody drives any more (the player's after a crash) only murmurs at idle under what follows.
+        target_.level = !vehicle_->engineRunning ? 0.0f : vehicle_->controllable ? 1.0f : kLetGoLevel;
     } else {
         target_.rpm = std::min(idleRpm + cruiseRpmPerKmh * speed * 3.6f, kMaxTrafficRpm);
         target_.throttle = 0.35f;

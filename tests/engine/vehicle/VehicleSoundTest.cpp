@@ -150,7 +150,7 @@ TEST_F(VehicleSoundTest, FullThrottleRisesThroughTheGearsAndTheShiftsDoNotClick)
     EXPECT_GT(Rms(recorded), 0.05f);
 }
 
-TEST_F(VehicleSoundTest, OffTheThrottleTheEngineIsQuieterAndWhileTimeStandsStillItIsSilent) {
+TEST_F(VehicleSoundTest, OffTheThrottleQuieterLetGoAMurmurAndSilentWhileTimeStandsStill) {
     VehicleController& car = SpawnAt(0.0);
     car.maxSpeed = 150.0f;
     Drive(25);
@@ -163,13 +163,20 @@ TEST_F(VehicleSoundTest, OffTheThrottleTheEngineIsQuieterAndWhileTimeStandsStill
     EXPECT_LT(coasting, onThrottle * 0.8f);
     EXPECT_GT(coasting, 0.0f);
 
+    // Let go (as after a crash), the engine only murmurs.
+    VehicleManager::DeregisterPlayer();
+    Drive(10);
+    const float letGo = Rms(Mix(0.2f));
+    EXPECT_LT(letGo, coasting * 0.5f);
+    EXPECT_GT(letGo, 0.0f);
+
     // Paused, it fades out within a few tenths of a second, and comes back with the game.
     Time::timeScale = 0.0f;
     Step(20);
     EXPECT_EQ(Rms(Mix(0.1f)), 0.0f);
     Time::timeScale = 1.0f;
     Step(10);
-    EXPECT_GT(Rms(Mix(0.1f)), coasting * 0.5f);
+    EXPECT_GT(Rms(Mix(0.1f)), letGo * 0.5f);
 }
 
 TEST_F(VehicleSoundTest, TyresAreHeardOnlyWhileTheCarSlides) {
