@@ -1,6 +1,8 @@
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "UiFixture.h"
 #include "engine/app/Automation.h"
@@ -193,7 +195,8 @@ TEST_F(UiAutomationTest, DragMovesASliderAndDumpDescribesEveryObjectWithItsPlace
     GameObject& car = GameObject::Create("car");
     car.transform().SetPosition({3.8f, 0.5f, -12.25f});
     car.transform().SetEulerAngles({0.0f, 90.0f, 0.0f});
-    const auto file = std::filesystem::temp_directory_path() / "rushlane_ui_dump.json";
+    const auto file =
+        std::filesystem::temp_directory_path() / ("rushlane_ui_dump_" + std::to_string(getpid()) + ".json");
     EXPECT_EQ(RunScript("dump " + file.string() + "\n"), "");
     std::ifstream in(file);
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

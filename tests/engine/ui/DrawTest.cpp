@@ -1,6 +1,8 @@
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "UiFixture.h"
 #include "engine/core/Time.h"
@@ -83,7 +85,8 @@ TEST_F(UiTest, EverySpriteRecipeAndIconDrawsSomething) {
 }
 
 TEST_F(UiTest, PngSpriteIsReadFromTheAssetFolder) {
-    const auto dir = std::filesystem::temp_directory_path() / "rushlane_ui_sprites";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("rushlane_ui_sprites_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "sprites");
     // A 1 x 1 red PNG.
     const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
