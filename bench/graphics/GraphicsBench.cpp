@@ -22,6 +22,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Storage.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalCarHandler.h"
@@ -115,6 +116,8 @@ void BM_Frame(benchmark::State& state, int level, const std::string& scene) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     // Every thread's time, the rasteriser's included: steadier than the wall clock on a busy machine.
+    if (engine::RenderSystem* rs = engine::RenderSystem::instance(); rs && rs->renderer())
+        state.counters["draws"] = rs->renderer()->stats().drawCalls;
     state.counters["all_threads_ms"] =
         (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
 }

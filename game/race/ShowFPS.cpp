@@ -92,9 +92,12 @@ void ShowFPS::Start() {
                         bottom ? area.y - extent.y - margin : margin);
         const glm::vec4 c = Color(fpsTextColor);
         ImDrawList* list = ctx.ForegroundList();
-        // A faint shadow keeps the figures legible over the sky and the road alike.
-        const ImU32 shadow = c.r + c.g + c.b > 1.5f ? IM_COL32(0, 0, 0, 140) : IM_COL32(255, 255, 255, 140);
-        list->AddText(font, size, ImVec2(at.x + 1.5f, at.y + 1.5f), shadow, text.c_str());
+        // A plate behind the figures keeps them legible over the sky, the road and the screen's own labels.
+        const bool light = c.r + c.g + c.b > 1.5f;
+        const float pad = size * 0.25f;
+        list->AddRectFilled(ImVec2(at.x - pad, at.y - pad * 0.5f),
+                            ImVec2(at.x + extent.x + pad, at.y + extent.y + pad * 0.5f),
+                            light ? IM_COL32(10, 15, 28, 200) : IM_COL32(255, 255, 255, 200), pad);
         list->AddText(font, size, at, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)),
                       text.c_str());
     });
