@@ -67,7 +67,9 @@ Task& BuildTaskPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost)
         FullPanel(canvas, "task_panel", "Task_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
     card.GetComponent<engine::RectTransform>()->SetAnchoredPosition({0.0f, -110.0f});
     menu.task_panel = &card;
-    Task& tasks = card.AddComponent<Task>();
+    // The list hears the tasks' progress whatever panel is open (a car bought in the garage counts), so its
+    // badges are always current.
+    Task& tasks = GameObject::Create("Task", &canvas.transform()).AddComponent<Task>();
 
     GameObject& list = Box(card, "task_list", kTop, {0.0f, -116.0f}, {1480.0f, 630.0f});
     engine::VerticalLayout& layout = list.AddComponent<engine::VerticalLayout>();

@@ -140,6 +140,13 @@ TEST_F(ProgressionTest, WithNoCollectableTaskTheBadgeHidesAndTheCountIsStillRais
     EXPECT_GE(counts.taskRaised, 1);
     EXPECT_FALSE(Object("task_badge").activeSelf());
     EXPECT_FALSE(Object("addReward_badge").activeSelf());
+
+    // Progress made while the task panel is closed (a car bought in the garage) reaches the badges at once.
+    Save::save.task[6].progress = TaskRow(6).targetCount[0];
+    GlobalEvent::newTaskProgress.Raise();
+    EXPECT_EQ(counts.task, 1);
+    EXPECT_TRUE(Object("addReward_badge").activeSelf());
+    EXPECT_EQ(TextOf("task_badge"), "1");
 }
 
 TEST_F(ProgressionTest, AtDistanceZeroEveryCellIsLockedAndNothingCounts) {
