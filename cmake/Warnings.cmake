@@ -2,7 +2,7 @@
 # another compiler (clang) whose extra warnings are reported there but do not stop it: the gcc builds keep
 # the tree warning-free.
 function(rushlane_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror -Wno-missing-field-initializers)
   if(RUSHLANE_FUZZ)
     target_compile_options(${target} PRIVATE -Wno-error)
   endif()

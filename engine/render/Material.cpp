@@ -18,21 +18,21 @@ std::shared_ptr<Material> Material::Clone() const {
     return copy;
 }
 
-const Material::Property* Material::Find(std::string_view name) const {
+const Material::Property* Material::Find(std::string_view property) const {
     for (const Property& p : properties_)
-        if (p.name == name)
+        if (p.name == property)
             return &p;
     return nullptr;
 }
 
-Material::Property& Material::Get(std::string_view name, PropertyType type) {
+Material::Property& Material::Get(std::string_view property, PropertyType type) {
     for (Property& p : properties_)
-        if (p.name == name) {
+        if (p.name == property) {
             p.type = type;
             return p;
         }
     Property& p = properties_.emplace_back();
-    p.name = std::string(name);
+    p.name = std::string(property);
     p.type = type;
     return p;
 }

@@ -38,11 +38,11 @@ struct Tables {
             const double phase = random() * kTau;
             const float s = h <= 10 ? softAmp[h - 1] : 0.0f;
             // Under load the firing harmonics fall off slowly and the half orders stay strong.
-            const float hard = (h % 2 == 0 ? 1.0f : 0.45f) / std::pow(static_cast<float>(h) / 2.0f, 0.75f);
+            const float hardAmp = (h % 2 == 0 ? 1.0f : 0.45f) / std::pow(static_cast<float>(h) / 2.0f, 0.75f);
             for (int i = 0; i <= kTable; ++i) {
                 const double w = std::sin(kTau * h * i / kTable + phase);
                 soft[static_cast<size_t>(i)] += static_cast<float>(s * w);
-                this->hard[static_cast<size_t>(i)] += static_cast<float>(hard * w);
+                hard[static_cast<size_t>(i)] += static_cast<float>(hardAmp * w);
             }
         }
         for (auto* table : {&soft, &hard}) {

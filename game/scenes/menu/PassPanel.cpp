@@ -161,9 +161,9 @@ Pass& BuildPassPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost)
         engine::Image& fillImage = AddImage(fill, "pill", kOrange);
         fillImage.raycastTarget = false;
         fillImage.fillMethod = engine::Image::FillMethod::Horizontal;
-        SliderFill& view = fill.AddComponent<SliderFill>();
-        view.slider = &fill.AddComponent<SliderImage>();
-        view.image = &fillImage;
+        SliderFill& lineFill = fill.AddComponent<SliderFill>();
+        lineFill.slider = &fill.AddComponent<SliderImage>();
+        lineFill.image = &fillImage;
 
         GameObject& marker = Column(markers, "lv_" + index, i, 0.0f, {62.0f, 62.0f});
         AddImage(marker, "pass_lv_noActive").raycastTarget = false;

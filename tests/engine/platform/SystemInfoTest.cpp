@@ -14,13 +14,13 @@ using engine::SystemInfo;
 // Sets or clears an environment variable for one test and puts the old value back.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = getenv(name))
+    ScopedEnv(const char* variable, const char* value) : name(variable) {
+        if (const char* old = getenv(variable))
             saved = old;
         if (value) {
-            setenv(name, value, 1);
+            setenv(variable, value, 1);
         } else {
-            unsetenv(name);
+            unsetenv(variable);
         }
     }
     ~ScopedEnv() {

@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
               },
               {4, -1, -1},
               {6, 1, 1}}),
-    [](const ::testing::TestParamInfo<Shape>& info) {
-        std::string n = info.param.name;
+    [](const ::testing::TestParamInfo<Shape>& shape) {
+        std::string n = shape.param.name;
         for (char& c : n)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
