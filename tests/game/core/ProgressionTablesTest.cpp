@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "game/core/GameStatics.h"
+#include "game/core/GlobalCarHandler.h"
 #include "game/core/PassRewardList_Excel.h"
 #include "game/core/TaskList_Excel.h"
 
@@ -128,6 +130,31 @@ TEST_F(ProgressionTablesTest, TheGamesOwnTablesAreGood) {
     EXPECT_TRUE(PassRewardList_Excel::Read(std::string(RUSHLANE_ASSET_DIR) + "/pass.json", pass));
     EXPECT_TRUE(TaskList_Excel::Read(std::string(RUSHLANE_ASSET_DIR) + "/tasks.json", tasks));
     EXPECT_TRUE(lines.empty());
+}
+
+// The catalogue numbers its cars apart from the garage's line-up, so a pass written against line-up places
+// hands out the dearest cars first. Each car the pass gives must be dearer than the one before it, and none
+// is free.
+TEST_F(ProgressionTablesTest, ThePassGivesCarsDearerLevelByLevel) {
+    PassRewardList_Excel pass;
+    ASSERT_TRUE(PassRewardList_Excel::Read(std::string(RUSHLANE_ASSET_DIR) + "/pass.json", pass));
+    ASSERT_TRUE(GlobalCarHandler::LoadCatalogue(std::string(RUSHLANE_ASSET_DIR) + "/cars.json"));
+    int previousPrice = 0, cars = 0;
+    for (const auto& row : pass.passReward_list) {
+        for (const auto& [type, value] :
+             {std::pair{row.typeFree, row.free}, std::pair{row.typePass, row.pass}}) {
+            if (type != "car")
+                continue;
+            SCOPED_TRACE("pass level " + std::to_string(row.id) + ", car " + std::to_string(value));
+            ASSERT_TRUE(value >= 0 && value < GlobalCarHandler::CarCount());
+            const int price = GlobalCarHandler::ShowCarInfo(value).price;
+            EXPECT_GT(price, previousPrice);
+            previousPrice = price;
+            ++cars;
+        }
+    }
+    EXPECT_GT(cars, 0);
+    ResetGameStatics();
 }
 
 }  // namespace
