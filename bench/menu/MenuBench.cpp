@@ -21,6 +21,7 @@
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GlobalCarHandler.h"
+#include "game/core/GlobalData.h"
 #include "game/core/Save.h"
 #include "game/scenes/menu/MainMenuScene.h"
 
@@ -112,6 +113,9 @@ void BM_MenuFrameOffscreen(benchmark::State& state) {
 void BM_StartToInteractiveMenu(benchmark::State& state) {
     Prepare();
     for (auto _ : state) {
+        // Every round is a fresh launch: a menu opened again in the same run is a return from a run, which
+        // shows the waiting daily reward instead of the main page.
+        game::GlobalData::startGame = false;
         engine::Loop::Reset();
         auto op = engine::SceneManager::LoadSceneAsync("mainMenu");
         int frames = 0;
