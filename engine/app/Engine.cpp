@@ -13,6 +13,7 @@
 #include "engine/platform/Assert.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/services/AdService.h"
 #include "engine/services/LocalizationTable.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vehicle/VehicleManager.h"
@@ -40,6 +41,7 @@ void ResetPlatformStatics() {
     SystemInfo::OverrideLanguage(std::nullopt);
     SystemInfo::OverrideMemoryMb(std::nullopt);
     LocalizationTable::Clear();
+    AdService::Reset();
     VehicleManager::Reset();
     Automation::Reset();
 }

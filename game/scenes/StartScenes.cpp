@@ -21,6 +21,8 @@
 #include "game/race/TaskCollector.h"
 #include "game/scenes/levels/LevelScene.h"
 #include "game/scenes/menu/MainMenuScene.h"
+#include "game/services/ADS.h"
+#include "game/services/AdVideo.h"
 
 namespace game {
 
@@ -46,6 +48,11 @@ void BuildStart(engine::Scene&) {
         &PassRewardList_Excel::Table();
     GlobalAudioHandler& audio = BuildGlobalAudio(global);
     GameObject::Create("ShowFPS", &global.transform()).AddComponent<ShowFPS>();
+    // The rewarded video is drawn over every scene and drives the ad service each frame.
+    GameObject::Create("AdVideo", &global.transform()).AddComponent<AdVideo>();
+
+    GameObject& adsSetting = GameObject::Create("ADS_Setting");
+    adsSetting.AddComponent<ADS_Setting>();
 
     GameObject& setting = GameObject::Create("GlobalSetting");
     setting.AddComponent<GlobalSetting>();
@@ -53,10 +60,10 @@ void BuildStart(engine::Scene&) {
     newGame.AddComponent<NewGame>();
 
     // The launch list: the record first, launch settings before first-run set-up, then the menu music, the
-    // hand-over last.
+    // ad service's settings, the hand-over last.
     GameObject& start = GameObject::Create("StartScene");
     StartScene& list = start.AddComponent<StartScene>();
-    list.list_init = {&save, &setting, &newGame, &audio.gameObject(), &loader};
+    list.list_init = {&save, &setting, &newGame, &audio.gameObject(), &adsSetting, &loader};
 }
 
 void BuildLoad(engine::Scene&) {}

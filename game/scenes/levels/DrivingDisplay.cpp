@@ -26,6 +26,7 @@
 #include "game/race/TextPop.h"
 #include "game/race/UICarControl.h"
 #include "game/scenes/menu/MenuWidgets.h"
+#include "game/services/ADS.h"
 
 namespace game {
 
@@ -317,6 +318,10 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     Button& x2 = TextButton("rewardX2_button", end, {0.0f, -170.0f}, "Race_Double", kCollect,
                             [&coins] { coins.ClickAddRewardX2(); });
     coins.rewardX2_button = &x2.gameObject();
+    if (parts.ads) {
+        parts.ads->rewardX2_button = &x2;
+        parts.ads->rewardX2_button_t = x2.gameObject().transform().GetChild(0)->gameObject().GetComponent<Text>();
+    }
     GameObject& x2Panel = Node("rewardX2_panel", end, kCentre, {0.0f, -170.0f}, {420.0f, 90.0f});
     Picture(x2Panel, "race_button", kCollect);
     Picture(Node("rewardX2_icon", x2Panel, kCentre, {-110.0f, 0.0f}, {56.0f, 56.0f}), "icon_coin", kCoin);
@@ -335,6 +340,13 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     // Where next moves once the doubling is granted: centred under the coins.
     coins.next_transform = &Node("next_transform", end, kCentre, {0.0f, -300.0f}, {10.0f, 10.0f}).transform();
     flow.endGame_panel = &end;
+
+    // Over the end panel while the double-coins video loads.
+    if (parts.ads) {
+        GameObject& wait = Overlay("loadPanel", canvas, {620.0f, 220.0f});
+        Label("loading_t", wait, kCentre, {0.0f, 0.0f}, {580.0f, 80.0f}, text("Ads_Loading"), 34.0f);
+        parts.ads->loadPanel = &wait.transform().parent()->gameObject();
+    }
     return canvas;
 }
 

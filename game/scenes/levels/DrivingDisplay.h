@@ -1,7 +1,7 @@
 #pragma once
 /// The level's UI: the driving display (coins, near-miss bonus, pause and camera buttons, control-mode
 /// buttons, dial speedometer, on-screen controls), the countdown, the pause panel with its confirmations and
-/// the end panel.
+/// the end panel with the double-coins video's wait panel.
 
 namespace engine {
 class GameObject;
@@ -9,6 +9,7 @@ class GameObject;
 
 namespace game {
 
+class ADS_Reward;
 class AddCointHandler;
 class GameStateHandler;
 class RecordHandler;
@@ -21,6 +22,7 @@ struct DrivingDisplayParts {
     RecordHandler* records = nullptr;
     ShowSpeed* speed = nullptr;
     UICarControl* controls = nullptr;
+    ADS_Reward* ads = nullptr;  ///< the double-coins video: its wait panel and the button's label
 };
 
 /// Builds the canvas and wires the components' editor references and the buttons to their operations.

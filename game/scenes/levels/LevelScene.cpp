@@ -28,6 +28,7 @@
 #include "game/menu/AudioSettingGame.h"
 #include "game/race/AICar.h"
 #include "game/race/AddCointHandler.h"
+#include "game/services/ADS.h"
 #include "game/race/CarCamera.h"
 #include "game/race/CarSpawn.h"
 #include "game/race/CarVisible.h"
@@ -332,6 +333,7 @@ void BuildLevel(engine::Scene&, int map) {
     parts.records = &GameObject::Create("RecordHandler").AddComponent<RecordHandler>();
     parts.speed = &GameObject::Create("ShowSpeed").AddComponent<ShowSpeed>();
     parts.controls = &GameObject::Create("UICarControl").AddComponent<UICarControl>();
+    parts.ads = &GameObject::Create("ADS_Reward").AddComponent<ADS_Reward>();
     BuildDrivingDisplay(parts);
     // The pause panel's volume sliders move the mixer and the record, as the settings screen's do.
     AudioSettingGame& audio = AttachAudioSettingGame(*parts.gameState->pause_panel);
@@ -344,7 +346,8 @@ void BuildLevel(engine::Scene&, int map) {
         &parts.records->gameObject(),  &parts.speed->gameObject(),
         &parts.controls->gameObject(), &carCamera.gameObject(),
         &carShaders.gameObject(),      &graphics.gameObject(),
-        &audio.gameObject(),           &flow,
+        &audio.gameObject(),           &parts.ads->gameObject(),
+        &flow,
     };
 }
 
