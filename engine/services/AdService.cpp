@@ -90,34 +90,34 @@ float AdService::progress() {
 void AdService::Poll(float unscaledSeconds) {
     const float dt = std::isfinite(unscaledSeconds) && unscaledSeconds > 0.0f ? unscaledSeconds : 0.0f;
     switch (state_) {
-    case State::Off:
-    case State::Ready:
-        return;
-    case State::Loading:
-        if (loadDelay_ == kNever)
+        case State::Off:
+        case State::Ready:
             return;
-        elapsed_ += dt;
-        if (elapsed_ >= loadDelay_) {
-            state_ = State::Ready;
-            loaded.Raise();
-        }
-        return;
-    case State::Showing:
-        elapsed_ += dt;
-        if (!earned_ && elapsed_ >= kVideoSeconds)
-            earned_ = true;
-        if (earned_ && !earnedReported_) {
-            earnedReported_ = true;
-            completed.Raise();
-        }
-        if (closeRequested_) {
-            // The next video starts loading as this one closes.
-            state_ = State::Loading;
-            elapsed_ = 0.0f;
-            closeRequested_ = false;
-            closed.Raise();
-        }
-        return;
+        case State::Loading:
+            if (loadDelay_ == kNever)
+                return;
+            elapsed_ += dt;
+            if (elapsed_ >= loadDelay_) {
+                state_ = State::Ready;
+                loaded.Raise();
+            }
+            return;
+        case State::Showing:
+            elapsed_ += dt;
+            if (!earned_ && elapsed_ >= kVideoSeconds)
+                earned_ = true;
+            if (earned_ && !earnedReported_) {
+                earnedReported_ = true;
+                completed.Raise();
+            }
+            if (closeRequested_) {
+                // The next video starts loading as this one closes.
+                state_ = State::Loading;
+                elapsed_ = 0.0f;
+                closeRequested_ = false;
+                closed.Raise();
+            }
+            return;
     }
 }
 

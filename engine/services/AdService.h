@@ -15,7 +15,8 @@ namespace engine {
 class AdService {
 public:
     static constexpr float kDefaultLoadDelay = 2.0f;
-    static constexpr float kVideoSeconds = 5.0f;  ///< the reward is earned when the video has played this long
+    static constexpr float kVideoSeconds =
+        5.0f;  ///< the reward is earned when the video has played this long
     static constexpr float kNever = std::numeric_limits<float>::infinity();
 
     enum class State { Off, Loading, Ready, Showing };

@@ -32,7 +32,8 @@ constexpr glm::vec4 kMuted{0.72f, 0.78f, 0.88f, 1.0f};
 constexpr glm::vec4 kCoin{1.0f, 0.80f, 0.20f, 1.0f};
 
 void RegisterSprites() {
-    auto add = [](const char* name, engine::Sprite::Kind kind, glm::vec4 fill, glm::vec4 fillTo, float radius) {
+    auto add = [](const char* name, engine::Sprite::Kind kind, glm::vec4 fill, glm::vec4 fillTo,
+                  float radius) {
         if (engine::SpriteLibrary::Has(name))
             return;
         engine::Sprite s;
@@ -94,8 +95,8 @@ void AdVideo::Awake() {
     title_->SetText("RUSHLANE");
     line_ = &Label("ads_line", card, {0.0f, 90.0f}, {1200.0f, 70.0f}, 40.0f, kWhite);
     for (int i = 0; i < 3; ++i) {
-        GameObject& icon =
-            Node("ads_icon", card, kCentre, {-300.0f + 300.0f * static_cast<float>(i), -110.0f}, {170.0f, 170.0f});
+        GameObject& icon = Node("ads_icon", card, kCentre,
+                                {-300.0f + 300.0f * static_cast<float>(i), -110.0f}, {170.0f, 170.0f});
         icons_[i] = &Picture(icon, "icon_car");
     }
 
@@ -105,7 +106,8 @@ void AdVideo::Awake() {
 
     GameObject& bar = Node("ads_progress", canvas, {0.5f, 0.0f}, {0.0f, 110.0f}, {1280.0f, 22.0f});
     Picture(bar, "ads_bar");
-    progress_ = &Picture(Node("ads_progress_fill", bar, kCentre, {0.0f, 0.0f}, {1280.0f, 22.0f}), "ads_bar_fill");
+    progress_ =
+        &Picture(Node("ads_progress_fill", bar, kCentre, {0.0f, 0.0f}, {1280.0f, 22.0f}), "ads_bar_fill");
     progress_->fillMethod = Image::FillMethod::Horizontal;
     progress_->SetFillAmount(0.0f);
     countdown_ = &Label("ads_countdown", canvas, {0.0f, 0.0f}, {800.0f, 50.0f}, 30.0f, kMuted);
@@ -115,7 +117,8 @@ void AdVideo::Awake() {
     GameObject& close = Node("ads_close_button", canvas, {1.0f, 1.0f}, {-80.0f, -80.0f}, {96.0f, 96.0f});
     close.AddComponent<Image>().SetSprite("ads_close");
     close.AddComponent<engine::Button>().onClick.AddListener([] { AdService::Close(); });
-    Picture(Node("icon", close, kCentre, {0.0f, 0.0f}, {52.0f, 52.0f}), "icon_close", {0.05f, 0.07f, 0.12f, 1.0f});
+    Picture(Node("icon", close, kCentre, {0.0f, 0.0f}, {52.0f, 52.0f}), "icon_close",
+            {0.05f, 0.07f, 0.12f, 1.0f});
     close_ = &close;
     close.SetActive(false);
 

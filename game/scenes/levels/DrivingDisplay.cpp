@@ -320,7 +320,8 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     coins.rewardX2_button = &x2.gameObject();
     if (parts.ads) {
         parts.ads->rewardX2_button = &x2;
-        parts.ads->rewardX2_button_t = x2.gameObject().transform().GetChild(0)->gameObject().GetComponent<Text>();
+        parts.ads->rewardX2_button_t =
+            x2.gameObject().transform().GetChild(0)->gameObject().GetComponent<Text>();
     }
     GameObject& x2Panel = Node("rewardX2_panel", end, kCentre, {0.0f, -170.0f}, {420.0f, 90.0f});
     Picture(x2Panel, "race_button", kCollect);

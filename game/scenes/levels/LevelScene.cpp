@@ -28,7 +28,6 @@
 #include "game/menu/AudioSettingGame.h"
 #include "game/race/AICar.h"
 #include "game/race/AddCointHandler.h"
-#include "game/services/ADS.h"
 #include "game/race/CarCamera.h"
 #include "game/race/CarSpawn.h"
 #include "game/race/CarVisible.h"
@@ -56,6 +55,7 @@
 #include "game/scenes/levels/DrivingDisplay.h"
 #include "game/scenes/levels/LevelLook.h"
 #include "game/scenes/levels/WheelBlur.h"
+#include "game/services/ADS.h"
 
 namespace game {
 
@@ -342,11 +342,16 @@ void BuildLevel(engine::Scene&, int map) {
     // the controls after the driving camera exists; the countdown last.
     GameObject& start = GameObject::Create("StartScene");
     start.AddComponent<StartScene>().list_init = {
-        &carSpawn.gameObject(),        &roadHandler.gameObject(),
-        &parts.records->gameObject(),  &parts.speed->gameObject(),
-        &parts.controls->gameObject(), &carCamera.gameObject(),
-        &carShaders.gameObject(),      &graphics.gameObject(),
-        &audio.gameObject(),           &parts.ads->gameObject(),
+        &carSpawn.gameObject(),
+        &roadHandler.gameObject(),
+        &parts.records->gameObject(),
+        &parts.speed->gameObject(),
+        &parts.controls->gameObject(),
+        &carCamera.gameObject(),
+        &carShaders.gameObject(),
+        &graphics.gameObject(),
+        &audio.gameObject(),
+        &parts.ads->gameObject(),
         &flow,
     };
 }
