@@ -185,7 +185,8 @@ TEST(AdsSettingTest, LoadingModeFollowsTheMachinesMemory) {
     struct Case {
         int mb, mode;
     };
-    for (const Case c : {Case{8192, 0}, Case{4001, 0}, Case{4000, 2}, Case{2001, 2}, Case{2000, 3}, Case{512, 3}})
+    for (const Case c :
+         {Case{8192, 0}, Case{4001, 0}, Case{4000, 2}, Case{2001, 2}, Case{2000, 3}, Case{512, 3}})
         EXPECT_EQ(ADS_Setting::LoadingMode(c.mb), c.mode) << c.mb;
 }
 
