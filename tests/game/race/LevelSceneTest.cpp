@@ -92,9 +92,10 @@ TEST_F(LevelSceneTest, StartUpListPutsTheCarFirstAndTheCountdownAfterTheCameraAn
     ASSERT_NE(start, nullptr);
     std::vector<std::string> names;
     for (const engine::GameObject* o : start->list_init) names.push_back(o->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"CarSpawn", "RoadHandler", "RecordHandler", "ShowSpeed",
-                                               "UICarControl", "CarCamera", "GraphicsHandler",
-                                               "GraphicsSetting", "pause_panel", "GameStateHandler"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"CarSpawn", "RoadHandler", "RecordHandler", "ShowSpeed",
+                                        "UICarControl", "CarCamera", "GraphicsHandler", "GraphicsSetting",
+                                        "pause_panel", "ADS_Reward", "GameStateHandler"}));
     Frames(1);
     const RoadHandler* road = Find<RoadHandler>("RoadHandler");
     EXPECT_EQ(road->useRoadList.size(), 4u);
