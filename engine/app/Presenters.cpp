@@ -1,6 +1,7 @@
 #include "engine/app/Presenters.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <cstdlib>
 #include <vector>
@@ -74,7 +75,8 @@ private:
 
 class WindowPresenter : public Presenter {
 public:
-    static std::unique_ptr<WindowPresenter> Open(const CommandLine& cl, std::string& error) {
+    static std::unique_ptr<WindowPresenter> Open(const CommandLine& cl, std::string& error,
+                                                 const std::filesystem::path& icon) {
         WindowOptions options;
         options.mode = cl.offscreen ? WindowOptions::Mode::Offscreen : WindowOptions::Mode::Windowed;
         options.width = cl.width;
@@ -82,6 +84,8 @@ public:
         std::unique_ptr<RenderSystem> render = RenderSystem::Create(options, error);
         if (!render)
             return nullptr;
+        if (!cl.offscreen && !icon.empty())
+            SetIcon(render->window()->SdlWindow(), icon);
         // A window follows the frame time; offscreen pictures stay sharp unless asked otherwise.
         RenderSettings::dynamicResolution = cl.renderScaleGiven ? !cl.renderScale : !cl.offscreen;
         RenderSettings::renderScale = cl.renderScale.value_or(1.0f);
@@ -131,6 +135,23 @@ public:
     void Present() override { render_->Present(); }
 
 private:
+    static void SetIcon(SDL_Window* window, const std::filesystem::path& file) {
+        int w = 0;
+        int h = 0;
+        int channels = 0;
+        unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+        if (pixels == nullptr) {
+            Log::Warning("No window icon at " + file.string());
+            return;
+        }
+        if (SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+            SDL_FreeSurface(surface);
+        }
+        stbi_image_free(pixels);
+    }
+
     explicit WindowPresenter(std::unique_ptr<RenderSystem> render)
         : render_(std::move(render)), backend_(*render_) {
         // The engine's UI lays out before drawing (it joined the loop first); the render system's UI pass
@@ -164,7 +185,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Presenter> OpenPresenter(const CommandLine& commandLine, std::string& error) {
+std::unique_ptr<Presenter> OpenPresenter(const CommandLine& commandLine, std::string& error,
+                                         const std::filesystem::path& icon) {
     RegisterUiAutomation();
     RegisterAudioAutomation();
     // Sound plays in a window only; headless and offscreen runs mix without a device. The engine closes the
@@ -173,7 +195,7 @@ std::unique_ptr<Presenter> OpenPresenter(const CommandLine& commandLine, std::st
                                                                           : AudioSystem::Device::Default);
     if (commandLine.headless)
         return std::make_unique<HeadlessPresenter>();
-    return WindowPresenter::Open(commandLine, error);
+    return WindowPresenter::Open(commandLine, error, icon);
 }
 
 }  // namespace engine

@@ -65,8 +65,8 @@ void Config::Load(const std::optional<std::filesystem::path>& explicitFile,
     if (explicitFile) {
         file = *explicitFile;
     } else {
-        std::filesystem::path beside = Storage::DataFolder().parent_path() / "config.json";
-        file = Storage::Exists(beside) ? beside : assetDir / "config.json";
+        const std::filesystem::path user = UserFile();
+        file = Storage::Exists(user) ? user : assetDir / "config.json";
     }
     std::map<std::string, std::string, std::less<>> values;
     if (!Storage::Exists(file)) {
@@ -79,6 +79,17 @@ void Config::Load(const std::optional<std::filesystem::path>& explicitFile,
     ConfigState& state = State();
     std::lock_guard lock(state.mutex);
     state.file = std::move(values);
+}
+
+std::filesystem::path Config::UserFile() {
+    // Only an absolute XDG value counts, as the base directory rules ask.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && *xdg == '/')
+        return std::filesystem::path(xdg) / "rushlane" / "config.json";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home == '/')
+        return std::filesystem::path(home) / ".config" / "rushlane" / "config.json";
+    return {};
 }
 
 std::optional<std::string> Config::Get(std::string_view key) {

@@ -3,8 +3,12 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <string>
@@ -23,6 +27,9 @@ struct LogState {
     int nextHookId = 1;
     std::set<std::string, std::less<>> onceKeys;
     std::FILE* file = nullptr;
+    std::filesystem::path path;  // of `file`, for starting a new one
+    std::uintmax_t fileBytes = 0;
+    std::uintmax_t maxFileBytes = Log::kDefaultMaxFileBytes;
     bool quiet = false;
 };
 
@@ -69,6 +76,54 @@ const char* Prefix(LogType type) {
     return trace;
 }
 
+// "2026-12-24 06:41:33.120 ": the wall clock in local time, never the game's (possibly fixed) clock.
+std::string Timestamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[40];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(text + n, sizeof text - n, ".%03d ", static_cast<int>(millis));
+    return text;
+}
+
+// Opens `file` for appending when it is a regular file (a FIFO or a device in its place is no log: it is
+// never waited on or written to); nullptr otherwise. `bytes` is its present size.
+std::FILE* OpenForAppend(const std::filesystem::path& file, std::uintmax_t& bytes) {
+    const int fd = Storage::OpenRegularForAppend(file);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    bytes = ::fstat(fd, &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
+    std::FILE* opened = ::fdopen(fd, "ae");
+    if (opened == nullptr)
+        ::close(fd);
+    return opened;
+}
+
+// log.txt -> log.old.txt, replacing the older one.
+std::filesystem::path OldFile(const std::filesystem::path& file) {
+    std::filesystem::path old = file;
+    old.replace_extension(".old" + file.extension().string());
+    return old;
+}
+
+// Past its limit the log moves aside as the one old file kept and a new one starts. Called with the lock
+// held.
+void RotateIfFull(LogState& state) {
+    if (state.file == nullptr || state.fileBytes < state.maxFileBytes)
+        return;
+    std::fclose(state.file);
+    state.file = nullptr;
+    std::error_code ec;
+    std::filesystem::rename(state.path, OldFile(state.path), ec);
+    state.fileBytes = 0;
+    state.file = OpenForAppend(state.path, state.fileBytes);
+}
+
 }  // namespace
 
 void Log::Write(LogType type, std::string_view message) {
@@ -85,8 +140,12 @@ void Log::Write(LogType type, std::string_view message) {
             std::fflush(stderr);
         }
         if (state.file != nullptr) {
+            const std::string stamp = Timestamp();
+            std::fwrite(stamp.data(), 1, stamp.size(), state.file);
             std::fwrite(line.data(), 1, line.size(), state.file);
             std::fflush(state.file);
+            state.fileBytes += stamp.size() + line.size();
+            RotateIfFull(state);
         }
         if (inHooks || std::this_thread::get_id() != mainThread || state.hooks.empty())
             return;
@@ -142,23 +201,27 @@ void Log::RemoveHook(int id) {
 void Log::OpenFile(const std::filesystem::path& file) {
     LogState& state = State();
     std::FILE* opened = nullptr;
-    if (!file.empty()) {
-        // A FIFO or a device in the log's place is no log: it is never waited on or written to.
-        const int fd = Storage::OpenRegularForAppend(file);
-        if (fd >= 0) {
-            opened = ::fdopen(fd, "ae");
-            if (opened == nullptr)
-                ::close(fd);
-        }
-    }
+    std::uintmax_t bytes = 0;
+    if (!file.empty())
+        opened = OpenForAppend(file, bytes);
     {
         std::lock_guard lock(state.mutex);
         if (state.file != nullptr)
             std::fclose(state.file);
         state.file = opened;
+        state.path = file;
+        state.fileBytes = bytes;
+        // A log left full by the last launch starts afresh.
+        RotateIfFull(state);
     }
     if (!file.empty() && opened == nullptr)
         Warning("Cannot open the log file " + file.string());
+}
+
+void Log::SetMaxFileBytes(std::uintmax_t bytes) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.maxFileBytes = bytes == 0 ? kDefaultMaxFileBytes : bytes;
 }
 
 void Log::SetQuiet(bool quiet) {

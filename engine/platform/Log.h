@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -28,8 +29,13 @@ public:
     static int AddHook(Hook hook);
     static void RemoveHook(int id);
 
-    /// Also appends every line to this file (log.txt in the data folder); an empty path closes it.
+    /// Also appends every line to this file (log.txt in the data folder), each after the local date and time;
+    /// an empty path closes it. Once the file holds the limit's bytes it becomes log.old.txt (replacing the
+    /// one before) and a new log.txt starts, at opening too.
     static void OpenFile(const std::filesystem::path& file);
+    static constexpr std::uintmax_t kDefaultMaxFileBytes = 1u << 20;
+    /// The file's limit (tests); 0 restores the default of 1 MB.
+    static void SetMaxFileBytes(std::uintmax_t bytes);
     /// Stops (or restores) the stderr copy; tests use it.
     static void SetQuiet(bool quiet);
 };

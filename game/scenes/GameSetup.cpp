@@ -32,11 +32,21 @@ std::filesystem::path FindAssetDir(const char* argv0) {
     namespace fs = std::filesystem;
     if (const char* env = std::getenv("RUSHLANE_ASSETS"); env && *env)
         return env;
+    // The real executable, not argv[0]: started by name through PATH, argv[0] is only "rushlane".
     std::error_code ec;
-    const fs::path exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
-    for (const fs::path& candidate :
-         {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
-        if (fs::exists(candidate / "cars.json", ec))
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty())
+        exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
+    const fs::path bin = exe.parent_path();
+    // The game as built reads the source tree, never an older install's data.
+    if (fs::equivalent(bin, fs::path(RUSHLANE_BUILD_DIR), ec) &&
+        fs::is_regular_file(fs::path(RUSHLANE_ASSET_DIR) / "cars.json", ec))
+        return RUSHLANE_ASSET_DIR;
+    // An install anywhere (prefix/bin beside prefix/share/rushlane), an unpacked folder with assets beside
+    // the game, the prefix this build installs to, then the source tree it was built from.
+    for (const fs::path& candidate : {bin.parent_path() / "share" / "rushlane", bin / "assets",
+                                      fs::path(RUSHLANE_INSTALL_DATA_DIR), fs::path(RUSHLANE_ASSET_DIR)})
+        if (fs::is_regular_file(candidate / "cars.json", ec))
             return candidate;
     return RUSHLANE_ASSET_DIR;
 }
@@ -148,6 +158,7 @@ bool SetupGame(const engine::CommandLine& commandLine, const std::filesystem::pa
         error = "the car catalogue " + (assetDir / "cars.json").string() + " is missing or unusable";
         return false;
     }
+    engine::Log::Info("Game data read from " + assetDir.string());
     engine::LocalizationTable::SetAssetFolder(assetDir.string());
     SetContentAssetDir(assetDir);
     SetSoundAssetDir(assetDir / "audio");
@@ -165,7 +176,9 @@ engine::GameHooks MakeGameHooks(const char* argv0) {
     hooks.setup = [assetDir](const engine::CommandLine& commandLine, std::string& error) {
         return SetupGame(commandLine, assetDir, error);
     };
-    hooks.openPresenter = engine::OpenPresenter;
+    hooks.openPresenter = [assetDir](const engine::CommandLine& commandLine, std::string& error) {
+        return engine::OpenPresenter(commandLine, error, assetDir / "icons" / "64" / "rushlane.png");
+    };
     return hooks;
 }
 

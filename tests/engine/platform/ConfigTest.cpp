@@ -29,8 +29,10 @@ protected:
         unsetenv("RUSHLANE_SITE_URL");
         unsetenv("RUSHLANE_MAIL_HOST");
         unsetenv("RUSHLANE_MAIL_PORT");
+        setenv("XDG_CONFIG_HOME", (tmp.path / "config").c_str(), 1);
     }
     void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
         unsetenv("RUSHLANE_SITE_URL");
         unsetenv("RUSHLANE_MAIL_HOST");
         unsetenv("RUSHLANE_MAIL_PORT");
@@ -52,10 +54,27 @@ TEST_F(ConfigTest, FilePrecedence) {
     Config::Load(std::nullopt, Assets());
     EXPECT_EQ(Config::Get("site.url"), "https://defaults");
 
-    Write(tmp.path / "data" / "config.json", R"({"site.url": "https://beside", "mail.port": 2525})");
+    // A file beside the data folder is anyone's to write: it is never read.
+    Write(tmp.path / "data" / "config.json", R"({"site.url": "https://beside"})");
     Config::Load(std::nullopt, Assets());
-    EXPECT_EQ(Config::Get("site.url"), "https://beside");
+    EXPECT_EQ(Config::Get("site.url"), "https://defaults");
+
+    fs::create_directories(tmp.path / "config" / "rushlane");
+    Write(tmp.path / "config" / "rushlane" / "config.json",
+          R"({"site.url": "https://user", "mail.port": 2525})");
+    EXPECT_EQ(Config::UserFile(), tmp.path / "config" / "rushlane" / "config.json");
+    Config::Load(std::nullopt, Assets());
+    EXPECT_EQ(Config::Get("site.url"), "https://user");
     EXPECT_EQ(Config::Get("mail.port"), "2525");  // numbers read as their text
+
+    // A relative XDG_CONFIG_HOME does not count: the home folder's .config is used instead.
+    const char* home = std::getenv("HOME");
+    const std::string oldHome = home ? home : "";
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    setenv("HOME", tmp.path.c_str(), 1);
+    EXPECT_EQ(Config::UserFile(), tmp.path / ".config" / "rushlane" / "config.json");
+    setenv("HOME", oldHome.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (tmp.path / "config").c_str(), 1);
 
     Write(tmp.path / "explicit.json", R"({"mail.host": "smtp.local"})");
     Config::Load(tmp.path / "explicit.json", Assets());

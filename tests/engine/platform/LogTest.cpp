@@ -1,5 +1,7 @@
 #include "engine/platform/Log.h"
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,28 @@ namespace {
 
 using engine::Log;
 using engine::LogType;
+namespace fs = std::filesystem;
+
+// The file's lines without their time of day; a line without one fails the test. The file made by hand
+// before the log opened it has none.
+std::vector<std::string> FileLines(const fs::path& file) {
+    std::string text;
+    std::vector<std::string> lines;
+    if (!engine::Storage::ReadText(file, text))
+        return lines;
+    static const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (.*))");
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, stamped))
+            lines.push_back(m[1]);
+        else if (line.find_first_not_of('x') == std::string::npos)
+            lines.push_back(line);
+        else
+            ADD_FAILURE() << "no time of day: " << line;
+    }
+    return lines;
+}
 
 struct Seen {
     std::string message;
@@ -91,11 +115,32 @@ TEST_F(LogTest, OtherThreadsReachFileButNotHooks) {
     std::thread([] { Log::Error("from a worker"); }).join();
     Log::Info("from main");
     Log::OpenFile({});
-    std::string text;
-    ASSERT_TRUE(engine::Storage::ReadText(tmp.path / "log.txt", text));
-    EXPECT_EQ(text, "Error: from a worker\nfrom main\n");
+    EXPECT_EQ(FileLines(tmp.path / "log.txt"),
+              (std::vector<std::string>{"Error: from a worker", "from main"}));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].message, "from main");
+}
+
+TEST_F(LogTest, FileStartsAfreshPastItsLimitKeepingOneOldFile) {
+    TempFolder tmp;
+    const fs::path file = tmp.path / "log.txt";
+    const fs::path old = tmp.path / "log.old.txt";
+    // A log left over the limit by the last launch moves aside when the game opens it.
+    ASSERT_TRUE(engine::Storage::WriteTextAtomic(file, std::string(300, 'x') + "\n"));
+    Log::SetMaxFileBytes(200);
+    Log::OpenFile(file);
+    EXPECT_TRUE(FileLines(file).empty());
+    EXPECT_EQ(FileLines(old), (std::vector<std::string>{std::string(300, 'x')}));
+
+    // Each line is 24 bytes of time and 76 of text: the second reaches the limit and starts the next file,
+    // the fourth the one after, and only the latest old file is kept.
+    const std::string text(75, 'a');
+    for (char c : std::string("1234")) Log::Info(text.substr(1) + c);
+    Log::Info("last");
+    Log::OpenFile({});
+    Log::SetMaxFileBytes(0);
+    EXPECT_EQ(FileLines(old), (std::vector<std::string>{text.substr(1) + '3', text.substr(1) + '4'}));
+    EXPECT_EQ(FileLines(file), (std::vector<std::string>{"last"}));
 }
 
 TEST_F(LogTest, InfoOnceLogsFirstTimePerKey) {

@@ -87,7 +87,7 @@ TEST_F(SpecialFileTest, TheLogIsNeverAFifo) {
     engine::Log::OpenFile({});
     std::string text;
     ASSERT_TRUE(Storage::ReadText(file, text));
-    EXPECT_EQ(text, "one line\n");
+    EXPECT_TRUE(text.size() > 9 && text.ends_with(" one line\n")) << text;  // after its time of day
 }
 
 TEST_F(SpecialFileTest, PreferencesAndConfigurationInAFifoCountAsAbsent) {
