@@ -3,6 +3,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
@@ -29,7 +30,11 @@ void GraphicsHandler::NewGraphics() {
             info.material->SetShader(graphics < 1 ? lowShader : ultraShader);
     }
     engine::RenderSettings::antiAliasing = Samples(graphics);
-    engine::RenderSettings::vertexLighting = graphics <= 0;
+    // On a rasteriser that runs on the CPU, per-pixel light is most of a frame's cost: there the medium level
+    // lights at the vertices too and keeps its post-processing; a GPU lights per pixel from medium up.
+    const engine::RenderSystem* rs = engine::RenderSystem::instance();
+    const bool software = rs && rs->renderer() && rs->renderer()->softwareRasteriser();
+    engine::RenderSettings::vertexLighting = graphics <= 0 || (graphics == 1 && software);
     const bool post = graphics > 0;
     if (postProcessLayer)
         postProcessLayer->SetEnabled(post);

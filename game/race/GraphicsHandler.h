@@ -1,7 +1,8 @@
 #pragma once
 /// Gives every catalogue car's shared body material the low or the high shader of the saved graphics level,
 /// at start and whenever the level changes; and sets what the level lets the renderer spend: multisampling
-/// (none, 2x, 4x) and, at the lowest level, lighting at the vertices. Where the scene gives it a
+/// (none, 2x, 4x) and lighting at the vertices (the lowest level; the medium one too on a software
+/// rasteriser). Where the scene gives it a
 /// post-processing layer and volume (the menu's studio), it also switches those live, so a change in the
 /// settings shows at once.
 

@@ -93,7 +93,8 @@ TEST_F(GraphicsLevelTest, EveryLevelDrawsSkyCarAndRoad) {
         ASSERT_EQ(width_, 640);
 
         EXPECT_EQ(rs.renderer()->stats().direct, level == 0) << "only the lowest level skips the post pass";
-        EXPECT_EQ(rs.quality().vertexLighting, level == 0);
+        const bool software = rs.renderer()->softwareRasteriser();
+        EXPECT_EQ(rs.quality().vertexLighting, level == 0 || (level == 1 && software));
         const engine::GameObject* reflection = engine::GameObject::Find("reflection_camera");
         ASSERT_NE(reflection, nullptr);
         EXPECT_EQ(reflection->activeSelf(), level == 2);
