@@ -1,5 +1,5 @@
-// The garage panel: the car on the turntable in the middle, its name plate above, the browse arrows at its
-// sides, the stat card on the right, the hue strip at the bottom, and the buy, drive, upgrade and paint
+// The garage panel: the car on the turntable in the middle, its name plate above with the browse arrows at
+// its sides, the stat card on the right, the hue strip at the bottom, and the buy, drive, upgrade and paint
 // controls at the bottom right.
 
 #include "game/scenes/menu/GaragePanel.h"
@@ -38,6 +38,12 @@ using Align = engine::Text::Alignment;
 
 constexpr glm::vec4 kNavy = Hex(0x101828);
 constexpr int kHueSegments = 6;
+// The name plate: its middle from the screen's middle, the width of the name and the browse arrows' size.
+constexpr float kPlateX = -140.0f;
+constexpr float kPlateName = 420.0f;
+constexpr float kArrow = 96.0f;
+// How far the buy control reaches in from the right edge.
+constexpr float kBuyReach = 56.0f + 560.0f;
 // The stat names, by stat index.
 constexpr const char* kStatKeys[Garage::kStats] = {"Garage_Power", "Garage_TopSpeed", "Garage_Brakes",
                                                    "Garage_Steering", "Garage_Traction"};
@@ -150,18 +156,34 @@ void BuildStatCard(GameObject& panel, Garage& garage) {
 }
 
 void BuildColorPanel(GameObject& panel, Garage& garage) {
-    GameObject& strip = Box(panel, "color_panel", kBottomLeft, {48.0f, 56.0f}, {1150.0f, 130.0f});
+    // The strip runs from the left edge to the buy control, so that it keeps clear of it on squarer screens.
+    GameObject& strip = Box(panel, "color_panel", kBottomLeft, {48.0f, 56.0f}, {0.0f, 130.0f});
+    auto& stripRect = *strip.GetComponent<engine::RectTransform>();
+    stripRect.SetAnchorMax({1.0f, 0.0f});
+    stripRect.SetSizeDelta({-(48.0f + kBuyReach + 24.0f), 130.0f});
     AddImage(strip, "menu_tile");
     garage.color_panel = &strip;
     GameObject& label = Box(strip, "color_label", kLeft, {30.0f, 0.0f}, {220.0f, 70.0f});
     AddLocalized(label, "Garage_Paint", {kBodySize, true, kWhite, Align::MiddleLeft});
 
-    GameObject& sliderObject = Box(strip, "sliderColor", kRight, {-40.0f, 0.0f}, {840.0f, 80.0f});
+    // The slider fills the strip right of its label; the hue segments share its width.
+    GameObject& sliderObject = Fill(strip, "sliderColor");
+    auto& sliderRect = *sliderObject.GetComponent<engine::RectTransform>();
+    sliderRect.SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+    sliderRect.SetPivot({0.0f, 0.5f});
+    sliderRect.SetAnchoredPosition({270.0f, 0.0f});
+    sliderRect.SetSizeDelta({-310.0f, 80.0f});
     AddImage(sliderObject, "solid", Hex(0xFFFFFF, 0.0f));  // the whole box takes the drag
-    GameObject& hues = Box(sliderObject, "hue_strip", kCenter, {0.0f, 0.0f}, {840.0f, 30.0f});
+    GameObject& hues = Fill(sliderObject, "hue_strip");
+    auto& huesRect = *hues.GetComponent<engine::RectTransform>();
+    huesRect.SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+    huesRect.SetSizeDelta({0.0f, 30.0f});
     for (int i = 0; i < kHueSegments; ++i) {
-        const float w = 840.0f / kHueSegments;
-        GameObject& seg = Box(hues, "hue_" + std::to_string(i), kLeft, {w * i, 0.0f}, {w + 1.0f, 30.0f});
+        GameObject& seg = Fill(hues, "hue_" + std::to_string(i));
+        auto& segRect = *seg.GetComponent<engine::RectTransform>();
+        segRect.SetAnchors({static_cast<float>(i) / kHueSegments, 0.0f},
+                           {static_cast<float>(i + 1) / kHueSegments, 1.0f});
+        segRect.SetSizeDelta({1.0f, 0.0f});  // a hair of overlap, so that no seam shows between segments
         AddImage(seg, "garage_hue_" + std::to_string(i)).raycastTarget = false;
     }
     GameObject& handleArea = Fill(hues, "handle_area");
@@ -221,14 +243,18 @@ Garage& BuildGaragePanel(GameObject& canvas, MenuPanel& menu, const MenuBackdrop
     GarageCamera& camera = area.AddComponent<GarageCamera>();
     camera.rot_obj = backdrop.turntable ? &backdrop.turntable->transform() : nullptr;
 
-    // The name plate over the car: its name, whether it is for sale, owned or driven, and where it is in the
-    // line-up.
-    GameObject& name = Box(panel, "car_name", kTopLeft, {420.0f, -116.0f}, {800.0f, 70.0f});
+    // The name plate over the car, "< name >": the browse arrows flank the name, so they never sit on the car
+    // or the stat card. The car stands in the screen's middle; the plate keeps a little left of it so that
+    // its right arrow stays clear of the stat card at 16:9 and wider (squarer screens put the card below it).
+    // A navy card behind the texts keeps them readable over the studio's lights.
+    GameObject& plate = Box(panel, "name_plate", kTop, {kPlateX, -100.0f}, {kPlateName, 162.0f});
+    AddImage(plate, "menu_tile").raycastTarget = false;
+    GameObject& name = Box(panel, "car_name", kTop, {kPlateX, -112.0f}, {kPlateName - 40.0f, 70.0f});
     engine::Text& nameText = AddLiteral(name, "", {kTitleSize + 8.0f, true, kWhite, Align::MiddleCenter});
-    GameObject& status = Box(panel, "car_status", kTopLeft, {420.0f, -182.0f}, {800.0f, 40.0f});
+    GameObject& status = Box(panel, "car_status", kTop, {kPlateX, -180.0f}, {kPlateName - 40.0f, 40.0f});
     AddLocalized(status, "Garage_ForSale", {kSmallSize + 4.0f, true, kOrange, Align::MiddleCenter});
     LocalizedText& statusKey = *status.GetComponent<LocalizedText>();
-    GameObject& count = Box(panel, "car_count", kTopLeft, {420.0f, -218.0f}, {800.0f, 36.0f});
+    GameObject& count = Box(panel, "car_count", kTop, {kPlateX, -218.0f}, {kPlateName - 40.0f, 36.0f});
     engine::Text& countText = AddLiteral(count, "", {kSmallSize + 4.0f, false, kMuted, Align::MiddleCenter});
     garage.onShowCar = [&nameText, &statusKey, &countText, &garage](const CarInfo& info, bool owned,
                                                                     bool chosen) {
@@ -243,9 +269,10 @@ Garage& BuildGaragePanel(GameObject& canvas, MenuPanel& menu, const MenuBackdrop
         &IconButton(panel, "home", kTopLeft, {40.0f, -140.0f}, 96.0f, "back", [&menu] { menu.Back(); });
     garage.back =
         &IconButton(panel, "back", kTopLeft, {40.0f, -140.0f}, 96.0f, "back", [&menu] { menu.Back(); });
-    garage.prev = &IconButton(panel, "prev", kLeft, {40.0f, -20.0f}, 110.0f, "arrow_left",
+    const float arrowX = kPlateName / 2.0f + 20.0f + kArrow / 2.0f;
+    garage.prev = &IconButton(panel, "prev", kTop, {kPlateX - arrowX, -133.0f}, kArrow, "arrow_left",
                               [&garage] { garage.PrevCar(); });
-    garage.next = &IconButton(panel, "next", kLeft, {1110.0f, -20.0f}, 110.0f, "arrow_right",
+    garage.next = &IconButton(panel, "next", kTop, {kPlateX + arrowX, -133.0f}, kArrow, "arrow_right",
                               [&garage] { garage.NextCar(); });
 
     BuildStatCard(panel, garage);

@@ -6,9 +6,17 @@
 
 #include "MenuSceneFixture.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Text.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
@@ -367,6 +375,122 @@ TEST_F(GarageTest, BackStepsFromTheColourViewToTheUpgradeViewToTheCarViewToTheMa
     Script("click home\n");
     EXPECT_EQ(Menu().openPanel(), MenuPanel::Panel::main);
     EXPECT_TRUE(Visible("main_panel"));
+}
+
+// Every component T on the object and below it.
+template <typename T>
+void Collect(engine::GameObject& o, std::vector<T*>& out) {
+    if (T* t = o.GetComponent<T>())
+        out.push_back(t);
+    for (engine::Transform* child : o.transform().children()) Collect(child->gameObject(), out);
+}
+template <typename T>
+std::vector<T*> Below(engine::GameObject& o) {
+    std::vector<T*> out;
+    Collect(o, out);
+    return out;
+}
+
+// A box on the screen in canvas units.
+struct Area {
+    glm::vec2 min{1e9f}, max{-1e9f};
+    void Add(glm::vec2 p) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+    bool Overlaps(const Area& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+    bool Inside(glm::vec2 size) const {
+        return min.x >= 0.0f && min.y >= 0.0f && max.x <= size.x && max.y <= size.y;
+    }
+};
+
+Area AreaOf(engine::GameObject& o) {
+    glm::vec2 corners[4];
+    o.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    Area a;
+    for (glm::vec2 c : corners) a.Add(c);
+    return a;
+}
+
+// The show car's outline on the canvas: its meshes' boxes through the studio camera.
+Area CarArea(engine::GameObject& car, const engine::Canvas& canvas) {
+    const engine::Camera& camera = *engine::GameObject::Find("MenuCamera")->GetComponent<engine::Camera>();
+    const glm::vec2 screen = engine::Canvas::screenSize();
+    const engine::CameraView view = camera.View();
+    const engine::Frustum frustum(view, screen.x / screen.y);
+    Area a;
+    for (engine::MeshRenderer* r : Below<engine::MeshRenderer>(car)) {
+        if (!r->mesh)
+            continue;
+        const engine::Bounds& b = r->mesh->bounds();
+        const glm::mat4 toWorld = r->gameObject().transform().localToWorldMatrix();
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 local{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                                  i & 4 ? b.max.z : b.min.z};
+            const glm::vec3 world = glm::vec3(toWorld * glm::vec4(local, 1.0f)) - glm::vec3(view.position);
+            const glm::vec4 clip = frustum.viewProjection() * glm::vec4(world, 1.0f);
+            const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+            a.Add((ndc * 0.5f + 0.5f) * canvas.size());
+        }
+    }
+    return a;
+}
+
+// At every screen shape from 4:3 to 21:9, in each of the garage's views, no control the player can press
+// covers another or leaves the screen, and the browse arrows keep off the car on the stand.
+TEST_F(GarageTest, ControlsKeepApartAndTheBrowseArrowsOffTheCarAtEveryScreenShape) {
+    Save::save.coint = 2000000;
+    OpenMenu();
+    const engine::Canvas& canvas = *Object("Canvas").GetComponent<engine::Canvas>();
+    const std::vector<glm::ivec2> shapes = {
+        {1024, 768}, {1280, 720}, {1920, 1080}, {1280, 800}, {2560, 1080}};
+    for (glm::ivec2 shape : shapes) {
+        engine::Input::SetWindowSize(shape.x, shape.y);
+        Frames(1);
+        Click("open_garage");
+        Click("next");  // a car for sale, so that the buy control shows
+        for (const char* view : {"car", "upgrade", "colour"}) {
+            if (std::string(view) == "upgrade") {
+                Click("prev");  // only an owned car takes upgrades and paint
+                Click("upgrade");
+            }
+            if (std::string(view) == "colour")
+                Click("color");
+            Frames(1);
+            SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y) + ", " + view + " view");
+            std::vector<std::pair<std::string, Area>> controls;
+            for (const char* root : {"garage_panel", "top_panel"})
+                for (engine::Button* b : Below<engine::Button>(Object(root)))
+                    if (b->gameObject().activeInHierarchy())
+                        controls.emplace_back(b->gameObject().name(), AreaOf(b->gameObject()));
+            if (Visible("color_panel"))
+                controls.emplace_back("sliderColor", AreaOf(Object("sliderColor")));
+            ASSERT_GE(controls.size(), 4u);
+            for (size_t i = 0; i < controls.size(); ++i) {
+                EXPECT_TRUE(controls[i].second.Inside(canvas.size()))
+                    << controls[i].first << " leaves the screen";
+                for (size_t j = i + 1; j < controls.size(); ++j)
+                    EXPECT_FALSE(controls[i].second.Overlaps(controls[j].second))
+                        << controls[i].first << " covers " << controls[j].first;
+            }
+            if (std::string(view) == "car") {
+                const Area car = CarArea(Object("garage_car"), canvas);
+                ASSERT_LT(car.min.x, car.max.x);
+                for (const char* arrow : {"prev", "next"})
+                    for (const auto& [what, area] : std::vector<std::pair<std::string, Area>>{
+                             {"the car", car},
+                             {"the stat card", AreaOf(Object("stat_card"))},
+                             {"the name plate", AreaOf(Object("name_plate"))}})
+                        EXPECT_FALSE(AreaOf(Object(arrow)).Overlaps(area)) << arrow << " lies on " << what;
+            }
+        }
+        Script("click back\n");
+        Script("click back\n");
+        Script("click home\n");
+        ASSERT_TRUE(Visible("main_panel"));
+    }
 }
 
 TEST_F(GarageTest, DraggingOverTheStandTurnsTheTurntable) {
