@@ -14,6 +14,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/services/AdService.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/LocalizationTable.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vehicle/VehicleManager.h"
@@ -42,6 +43,7 @@ void ResetPlatformStatics() {
     SystemInfo::OverrideMemoryMb(std::nullopt);
     LocalizationTable::Clear();
     AdService::Reset();
+    Analytics::Reset();
     VehicleManager::Reset();
     Automation::Reset();
 }

@@ -23,6 +23,7 @@
 #include "game/scenes/menu/MainMenuScene.h"
 #include "game/services/ADS.h"
 #include "game/services/AdVideo.h"
+#include "game/services/AnalyticsEvent.h"
 
 namespace game {
 
@@ -50,6 +51,7 @@ void BuildStart(engine::Scene&) {
     GameObject::Create("ShowFPS", &global.transform()).AddComponent<ShowFPS>();
     // The rewarded video is drawn over every scene and drives the ad service each frame.
     GameObject::Create("AdVideo", &global.transform()).AddComponent<AdVideo>();
+    GameObject::Create("AnalyticsEvent", &global.transform()).AddComponent<AnalyticsEvent>();
 
     GameObject& adsSetting = GameObject::Create("ADS_Setting");
     adsSetting.AddComponent<ADS_Setting>();
