@@ -11,6 +11,9 @@ public:
     virtual void Generate(float* out, int frames, int rate) = 0;
     /// Moves on by `frames` while nothing is heard (the source is silent); the default generates and drops.
     virtual void Skip(int frames, int rate);
+    /// True while the generator would make only silence (faded out, not among the voices heard): the mix
+    /// then moves it on with Skip instead of generating. Asked once a block, before Generate.
+    virtual bool Resting() { return false; }
 };
 
 }  // namespace engine

@@ -238,13 +238,23 @@ void AudioSystem::MixBlock(float* out, int frames) {
         const float from = busGain_[g];
         const float* bus = buses_[g].data();
         double sum = 0.0;
-        for (int i = 0; i < frames; ++i) {
-            const float gain =
-                from + (target - from) * static_cast<float>(i + 1) / static_cast<float>(frames);
-            const float l = bus[2 * i] * gain, r = bus[2 * i + 1] * gain;
-            out[2 * i] += l;
-            out[2 * i + 1] += r;
-            sum += static_cast<double>(l) * l + static_cast<double>(r) * r;
+        if (g == 0) {
+            // Master's meter is set from the whole mix below, so its own bus needs no sum here.
+            for (int i = 0; i < frames; ++i) {
+                const float gain =
+                    from + (target - from) * static_cast<float>(i + 1) / static_cast<float>(frames);
+                out[2 * i] += bus[2 * i] * gain;
+                out[2 * i + 1] += bus[2 * i + 1] * gain;
+            }
+        } else {
+            for (int i = 0; i < frames; ++i) {
+                const float gain =
+                    from + (target - from) * static_cast<float>(i + 1) / static_cast<float>(frames);
+                const float l = bus[2 * i] * gain, r = bus[2 * i + 1] * gain;
+                out[2 * i] += l;
+                out[2 * i + 1] += r;
+                sum += static_cast<double>(l) * l + static_cast<double>(r) * r;
+            }
         }
         busGain_[g] = target;
         Meter& m = meters_[g];
@@ -323,7 +333,7 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
     const float inv = 1.0f / static_cast<float>(frames);
 
     if (v.generator) {
-        if (silent) {
+        if (silent || v.generator->Resting()) {
             v.generator->Skip(frames, rate_);
             return;
         }
@@ -352,6 +362,34 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
     const double last = v.position + step * static_cast<double>(frames) + 1.0;
     clip.Await(last >= static_cast<double>(length) ? length - 1 : static_cast<long>(last));
     const float* data = clip.data();
+    if (step == 1.0 && v.position == std::floor(v.position)) {
+        // At the clip's own rate (the music, most effects): a copy with the ramped gain, no interpolation.
+        long at = static_cast<long>(v.position);
+        int i = 0;
+        while (i < frames) {
+            if (at >= length) {
+                if (!loops) {
+                    v = Voice{};
+                    return;
+                }
+                at %= length;
+            }
+            const int run = static_cast<int>(std::min<long>(frames - i, length - at));
+            if (!silent) {
+                const float* in = data + 2 * at;
+                float* to = bus + 2 * i;
+                for (int k = 0; k < run; ++k) {
+                    const float t = static_cast<float>(i + k + 1) * inv;
+                    to[2 * k] += in[2 * k] * (fromL + (targetL - fromL) * t);
+                    to[2 * k + 1] += in[2 * k + 1] * (fromR + (targetR - fromR) * t);
+                }
+            }
+            at += run;
+            i += run;
+        }
+        v.position = static_cast<double>(at);
+        return;
+    }
     for (int i = 0; i < frames; ++i) {
         if (v.position >= static_cast<double>(length)) {
             if (!loops) {

@@ -22,6 +22,8 @@ constexpr float kSpeedOfSound = 343.0f;
 constexpr float kMaxTrafficRpm = 4500.0f;
 constexpr float kGlideSeconds = 0.015f;  // how fast the tone follows the revs
 constexpr float kLetGoLevel = 0.3f;
+constexpr float kVoiceFadeSeconds = 0.12f;  // a car joining or leaving the heard set
+constexpr float kKeepVoice = 1.3f;  // a voiced car stays until another is this much louder (no flapping)
 
 // Engine cycles: `soft` off the throttle (a round tone, few harmonics), `hard` under load (rich, rasping).
 // Harmonic h of the table is h/2 of the firing frequency.
@@ -53,6 +55,28 @@ struct Tables {
     }
 };
 
+// One turn of a sine, for the tyres' squeal (read with interpolation instead of calling sin per sample).
+struct Sine {
+    static constexpr int kSize = 1024;
+    std::array<float, kSize + 1> wave{};
+    Sine() {
+        for (int i = 0; i <= kSize; ++i)
+            wave[static_cast<size_t>(i)] = static_cast<float>(std::sin(kTau * i / kSize));
+    }
+    float operator()(double phase) const {
+        const double at = phase * kSize;
+        const int index = std::min(static_cast<int>(at), kSize - 1);
+        const float frac = static_cast<float>(at - index);
+        return wave[static_cast<size_t>(index)] +
+               (wave[static_cast<size_t>(index) + 1] - wave[static_cast<size_t>(index)]) * frac;
+    }
+};
+
+const Sine& SineTable() {
+    static const Sine sine;
+    return sine;
+}
+
 const Tables& EngineTables() {
     static const Tables tables;
     return tables;
@@ -70,6 +94,9 @@ float LowPassCoefficient(float hz, int rate) {
 
 void VehicleSound::Awake() {
     EngineTables();  // built once, before the first sample is asked for
+    SineTable();
+    if (placed_.capacity() == 0)
+        placed_.reserve(64);  // cars switched on and off while driving never allocate
     vehicle_ = gameObject().GetComponent<VehicleController>();
     source_ = gameObject().GetComponent<AudioSource>();
     if (!source_)
@@ -80,6 +107,70 @@ void VehicleSound::Awake() {
     source_->minDistance = 6.0f;
     source_->maxDistance = 90.0f;
     source_->Play();
+}
+
+void VehicleSound::OnEnable() {
+    if (!listed_) {
+        placed_.push_back(this);
+        listed_ = true;
+        choiceStale_ = true;
+    }
+}
+
+void VehicleSound::OnDisable() {
+    Unlist();
+}
+
+void VehicleSound::OnDestroy() {
+    Unlist();
+}
+
+void VehicleSound::Unlist() {
+    if (!listed_)
+        return;
+    listed_ = false;
+    voiced_ = false;
+    voiceGain_ = 0.0f;
+    pending_ = false;
+    const auto at = std::find(placed_.begin(), placed_.end(), this);
+    if (at != placed_.end()) {
+        *at = placed_.back();
+        placed_.pop_back();
+    }
+    choiceStale_ = true;
+}
+
+void VehicleSound::ChooseVoices() {
+    // The loudest few, a voiced car counting a little louder so that two cars at about the same distance do
+    // not trade places every frame.
+    choiceStale_ = false;
+    const auto score = [](const VehicleSound* s) { return s->loudness_ * (s->voiced_ ? kKeepVoice : 1.0f); };
+    const size_t n = placed_.size();
+    static std::array<bool, 256> chosen{};
+    for (size_t i = 0; i < n && i < chosen.size(); ++i) {
+        const VehicleSound* s = placed_[i];
+        int louder = 0;
+        const float mine = score(s);
+        for (size_t j = 0; j < n; ++j)
+            if (j != i) {
+                const float other = score(placed_[j]);
+                louder += other > mine || (other == mine && j < i);
+            }
+        chosen[i] = s->loudness_ > 0.0f && louder < kTrafficVoices;
+    }
+    for (size_t i = 0; i < n; ++i) placed_[i]->voiced_ = i < chosen.size() && chosen[i];
+}
+
+bool VehicleSound::voiced() {
+    if (!placed)
+        return true;
+    if (choiceStale_)
+        ChooseVoices();
+    return listed_ && voiced_;
+}
+
+bool VehicleSound::Resting() {
+    return placed && !voiced() && voiceGain_ <= 0.0f;
 }
 
 void VehicleSound::Update() {
@@ -138,6 +229,21 @@ void VehicleSound::Update() {
         target_.level = 0.0f;  // a frozen car makes no sound
         target_.slip = 0.0f;
     }
+
+    // How loud the listener hears it (the output's own fall-off), for choosing the cars that are voiced.
+    if (placed) {
+        float heard = 0.0f;
+        if (listener && source_) {
+            const float distance = glm::length(transform().position() - listener->transform().position());
+            const float near = std::max(source_->minDistance, 0.01f);
+            const float far = std::max(source_->maxDistance, near + 0.01f);
+            heard = distance <= near ? 1.0f
+                                     : std::clamp((far - distance) / (far - near), 0.0f, 1.0f) *
+                                           (near / std::max(distance, near));
+        }
+        loudness_ = heard * std::clamp(volume, 0.0f, 1.0f) * std::max(target_.level, level_);
+        choiceStale_ = true;
+    }
 }
 
 float VehicleSound::Noise() {
@@ -147,70 +253,116 @@ float VehicleSound::Noise() {
     return static_cast<float>(noise_) / 2147483648.0f - 1.0f;
 }
 
-void VehicleSound::Generate(float* out, int frames, int rate) {
+// The per-sample coefficients of a block, at the rate the sound is made at.
+struct VehicleSound::Rates {
+    double targetHz = 0.0;
+    int rate = 0;
+    float glide = 0.0f, loadRate = 0.0f, levelRate = 0.0f, slipRate = 0.0f, jitterRate = 0.0f;
+    float exhaustCut = 0.0f, brightness = 0.0f, voiceStep = 0.0f, voiceTarget = 1.0f;
+};
+
+float VehicleSound::Sample(const Rates& r) {
     const Tables& tables = EngineTables();
-    const double targetHz = std::max(target_.rpm, 0.0f) / 60.0 * std::max(cylinders, 1) / 2.0 *
-                            static_cast<double>(target_.doppler);
+    hz_ += (r.targetHz - hz_) * r.glide;
+    load_ += (target_.throttle - load_) * r.loadRate;
+    level_ += (target_.level - level_) * r.levelRate;
+    if (target_.level == 0.0f && level_ < 1e-3f)
+        level_ = 0.0f;  // faded out: silent, not a whisper that never ends
+    slip_ += (target_.slip - slip_) * r.slipRate;
+    if (target_.slip == 0.0f && slip_ < 1e-3f)
+        slip_ = 0.0f;
+    // Joining or leaving the heard set: a straight fade, so the set can change without a click.
+    if (voiceGain_ != r.voiceTarget)
+        voiceGain_ = r.voiceTarget > voiceGain_ ? std::min(voiceGain_ + r.voiceStep, r.voiceTarget)
+                                                : std::max(voiceGain_ - r.voiceStep, r.voiceTarget);
+
+    phase_ += hz_ / 2.0 / r.rate;
+    if (phase_ >= 1.0) {
+        phase_ -= std::floor(phase_);
+        jitterTarget_ = 1.0f + 0.1f * Noise();  // no two engine cycles quite alike
+    }
+    jitter_ += (jitterTarget_ - jitter_) * r.jitterRate;
+    const double at = phase_ * kTable;
+    const int index = std::min(static_cast<int>(at), kTable - 1);
+    const float frac = static_cast<float>(at - index);
+    const auto read = [&](const std::array<float, kTable + 1>& t) {
+        return t[static_cast<size_t>(index)] +
+               (t[static_cast<size_t>(index) + 1] - t[static_cast<size_t>(index)]) * frac;
+    };
+    const float soft = read(tables.soft), hard = read(tables.hard);
+    const float wave = soft + (hard - soft) * load_;
+
+    // Exhaust: noise pulsed by the firings, stronger under load.
+    exhaust_ += (Noise() - exhaust_) * r.exhaustCut;
+    const float pulse = std::max(hard, 0.0f);
+    const float raw = wave * jitter_ + exhaust_ * pulse * (0.5f + 1.5f * load_);
+    tone_ += (raw - tone_) * r.brightness;
+    const float engine = tone_ * (0.45f + 0.55f * load_) * level_;
+
+    float tyre = 0.0f;
+    if (slip_ > 1e-4f) {
+        constexpr float kSquealHz = 1150.0f;
+        const float n = Noise();
+        tyreBand1_ += (n - tyreBand1_) * 0.25f;
+        tyreBand2_ += (n - tyreBand2_) * 0.03f;
+        squealPhase_ += (kSquealHz * (1.0f + 0.02f * tyreBand2_)) / r.rate;
+        squealPhase_ -= std::floor(squealPhase_);
+        tyre = ((tyreBand1_ - tyreBand2_) * 0.9f + 0.35f * SineTable()(squealPhase_)) * slip_;
+    }
+    return (0.6f * engine + 0.5f * tyre) * std::clamp(volume, 0.0f, 1.0f) * voiceGain_;
+}
+
+void VehicleSound::Generate(float* out, int frames, int rate) {
+    // Traffic is made at half the rate: its tone and filters sit far below that Nyquist, and the few
+    // voiced cars cost half as much.
+    const bool half = placed && rate >= 16000;
+    Rates r;
+    r.rate = half ? rate / 2 : rate;
+    r.targetHz = std::max(target_.rpm, 0.0f) / 60.0 * std::max(cylinders, 1) / 2.0 *
+                 static_cast<double>(target_.doppler);
     // The revs glide (a gear change drops them within a few hundredths of a second, never in one step); load
     // and level follow a little slower.
-    const float glide = Coefficient(kGlideSeconds, rate);
-    const float loadRate = Coefficient(0.08f, rate);
-    const float levelRate = Coefficient(0.04f, rate);
-    const float slipRate = Coefficient(0.06f, rate);
-    const float jitterRate = Coefficient(0.01f, rate);
-    const float exhaustCut = LowPassCoefficient(900.0f + 0.25f * target_.rpm, rate);
-    const float gain = std::clamp(volume, 0.0f, 1.0f);
-    const float squealHz = 1150.0f;
+    r.glide = Coefficient(kGlideSeconds, r.rate);
+    r.loadRate = Coefficient(0.08f, r.rate);
+    r.levelRate = Coefficient(0.04f, r.rate);
+    r.slipRate = Coefficient(0.06f, r.rate);
+    r.jitterRate = Coefficient(0.01f, r.rate);
+    r.exhaustCut = LowPassCoefficient(900.0f + 0.25f * target_.rpm, r.rate);
     // Brightness opens with the throttle; the load moves slowly, so once a block is enough.
-    const float brightness = LowPassCoefficient(1400.0f + 4200.0f * load_, rate);
+    r.brightness = LowPassCoefficient(1400.0f + 4200.0f * load_, r.rate);
+    r.voiceTarget = voiced() ? 1.0f : 0.0f;
+    r.voiceStep = placed ? 1.0f / (kVoiceFadeSeconds * static_cast<float>(r.rate)) : 1.0f;
+    if (!placed)
+        voiceGain_ = 1.0f;
 
-    for (int i = 0; i < frames; ++i) {
-        hz_ += (targetHz - hz_) * glide;
-        load_ += (target_.throttle - load_) * loadRate;
-        level_ += (target_.level - level_) * levelRate;
-        if (target_.level == 0.0f && level_ < 1e-3f)
-            level_ = 0.0f;  // faded out: silent, not a whisper that never ends
-        slip_ += (target_.slip - slip_) * slipRate;
-        if (target_.slip == 0.0f && slip_ < 1e-3f)
-            slip_ = 0.0f;
-
-        phase_ += hz_ / 2.0 / rate;
-        if (phase_ >= 1.0) {
-            phase_ -= std::floor(phase_);
-            jitterTarget_ = 1.0f + 0.1f * Noise();  // no two engine cycles quite alike
+    if (!half) {
+        for (int i = 0; i < frames; ++i) {
+            const float v = Sample(r);
+            out[2 * i] = v;
+            out[2 * i + 1] = v;
         }
-        jitter_ += (jitterTarget_ - jitter_) * jitterRate;
-        const double at = phase_ * kTable;
-        const int index = std::min(static_cast<int>(at), kTable - 1);
-        const float frac = static_cast<float>(at - index);
-        const auto read = [&](const std::array<float, kTable + 1>& t) {
-            return t[static_cast<size_t>(index)] +
-                   (t[static_cast<size_t>(index) + 1] - t[static_cast<size_t>(index)]) * frac;
-        };
-        const float soft = read(tables.soft), hard = read(tables.hard);
-        const float wave = soft + (hard - soft) * load_;
-
-        // Exhaust: noise pulsed by the firings, stronger under load.
-        exhaust_ += (Noise() - exhaust_) * exhaustCut;
-        const float pulse = std::max(hard, 0.0f);
-        const float raw = wave * jitter_ + exhaust_ * pulse * (0.5f + 1.5f * load_);
-        tone_ += (raw - tone_) * brightness;
-        const float engine = tone_ * (0.45f + 0.55f * load_) * level_;
-
-        float tyre = 0.0f;
-        if (slip_ > 1e-4f) {
-            const float n = Noise();
-            tyreBand1_ += (n - tyreBand1_) * 0.25f;
-            tyreBand2_ += (n - tyreBand2_) * 0.03f;
-            squealPhase_ += (squealHz * (1.0f + 0.02f * tyreBand2_)) / rate;
-            squealPhase_ -= std::floor(squealPhase_);
-            tyre = ((tyreBand1_ - tyreBand2_) * 0.9f +
-                    0.35f * static_cast<float>(std::sin(kTau * squealPhase_))) *
-                   slip_;
+        return;
+    }
+    // Up to the mix's rate: each made sample, with the midpoint from the one before (half a sample late).
+    int i = 0;
+    if (pending_ && frames > 0) {
+        out[0] = out[1] = pendingLow_;
+        pending_ = false;
+        i = 1;
+    }
+    while (i < frames) {
+        const float x = Sample(r);
+        const float mid = 0.5f * (lastLow_ + x);
+        out[2 * i] = out[2 * i + 1] = mid;
+        ++i;
+        if (i < frames) {
+            out[2 * i] = out[2 * i + 1] = x;
+            ++i;
+        } else {
+            pending_ = true;
+            pendingLow_ = x;
         }
-        const float v = (0.6f * engine + 0.5f * tyre) * gain;
-        out[2 * i] = v;
-        out[2 * i + 1] = v;
+        lastLow_ = x;
     }
 }
 
@@ -230,6 +382,11 @@ void VehicleSound::Skip(int frames, int rate) {
     follow(load_, target_.throttle, 0.08f);
     follow(level_, target_.level, 0.04f);
     follow(slip_, target_.slip, 0.06f);
+    if (placed && !voiced()) {
+        voiceGain_ = 0.0f;  // resting: it comes back with a fade in
+        pending_ = false;
+        lastLow_ = 0.0f;
+    }
 }
 
 }  // namespace engine

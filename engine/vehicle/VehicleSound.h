@@ -7,9 +7,14 @@
 /// moving object (traffic) it makes up revs from its speed. It plays through an AudioSource on its own
 /// object in the package's mixer group. `placed` cars are heard from the AudioListener, quieter with
 /// distance, shifted in pitch as they pass. While game time stands still the engine falls silent.
+///
+/// Only the few loudest placed cars are voiced at once (kTrafficVoices): a car joining that set fades in, one
+/// leaving it fades out, and a car outside it costs no synthesis. Placed cars are made at half the mix's
+/// rate and interpolated up; the player's own engine is made at the full rate.
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -42,14 +47,38 @@ public:
     float firingHz() const { return static_cast<float>(hz_); }
     AudioSource* source() const { return source_; }
 
+    /// Placed cars voiced at the same time; the others are silent and cost only their phase.
+    static constexpr int kTrafficVoices = 4;
+    /// Among the cars heard now (always, for one that is not placed).
+    bool voiced();
+    /// The voice's own fade, 0..1: it rises when the car joins the heard set and falls when it leaves.
+    float voiceGain() const { return voiceGain_; }
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
     void Generate(float* out, int frames, int rate) override;
     void Skip(int frames, int rate) override;
+    bool Resting() override;
 
 private:
+    struct Rates;
     float Noise();
+    float Sample(const Rates& r);
+    static void ChooseVoices();
+    void Unlist();
+
+    static inline std::vector<VehicleSound*> placed_;  // placed cars switched on, for choosing the voices
+    static inline bool choiceStale_ = true;
+    float loudness_ = 0.0f;  // how loud the listener would hear it, for choosing the voices
+    bool voiced_ = false;
+    bool listed_ = false;
+    float voiceGain_ = 0.0f;
+    float lastLow_ = 0.0f, pendingLow_ = 0.0f;  // half-rate samples being interpolated up
+    bool pending_ = false;
 
     VehicleController* vehicle_ = nullptr;
     AudioSource* source_ = nullptr;
@@ -65,7 +94,7 @@ private:
     float jitter_ = 1.0f, jitterTarget_ = 1.0f;
     float exhaust_ = 0.0f, tone_ = 0.0f;
     float tyreBand1_ = 0.0f, tyreBand2_ = 0.0f;
-    double squealPhase_ = 0.0;
+    double squealPhase_ = 0.0;  // 0..1
     std::uint32_t noise_ = 0x9e3779b9u;
 };
 

@@ -217,5 +217,53 @@ TEST_F(VehicleSoundTest, APassingCarIsHeardHigherComingAndLowerGoing) {
     EXPECT_LT(sound.state().doppler, 0.95f);
 }
 
+TEST_F(VehicleSoundTest, OnlyTheLoudestTrafficIsVoicedAndACarLeavingTheSetFadesOut) {
+    GameObject& ears = GameObject::Create("listener");
+    ears.AddComponent<AudioListener>();
+    // Six cars ahead within hearing, one beyond it; the nearest kTrafficVoices are voiced.
+    const float ahead[] = {10.0f, 25.0f, 40.0f, 55.0f, 70.0f, 80.0f, 120.0f};
+    std::vector<VehicleSound*> cars;
+    for (float z : ahead) {
+        GameObject& car = GameObject::Create("traffic");
+        car.transform().SetPosition({0.0f, 0.0f, z});
+        VehicleSound& sound = car.AddComponent<VehicleSound>();
+        sound.placed = true;
+        sound.volume = 0.4f;
+        cars.push_back(&sound);
+    }
+    const auto voicedNow = [&] {
+        std::vector<bool> on;
+        for (VehicleSound* c : cars) on.push_back(c->voiced());
+        return on;
+    };
+    Step(2);
+    Mix(0.3f);
+    ASSERT_EQ(VehicleSound::kTrafficVoices, 4);
+    EXPECT_EQ(voicedNow(), (std::vector<bool>{true, true, true, true, false, false, false}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(cars[static_cast<size_t>(i)]->voiceGain(), 1.0f) << i;
+    const std::vector<float> steady = Mix(0.2f);
+
+    // The nearest drives off to 85 m: still within hearing, but the quietest now. The fifth takes its
+    // place, and it fades out over about a tenth of a second instead of stopping.
+    cars[0]->transform().SetPosition({0.0f, 0.0f, 85.0f});
+    Step(1);
+    EXPECT_EQ(voicedNow(), (std::vector<bool>{false, true, true, true, true, false, false}));
+    const std::vector<float> change = Mix(0.04f);
+    EXPECT_GT(cars[0]->voiceGain(), 0.2f);
+    EXPECT_LT(cars[0]->voiceGain(), 0.9f);
+    EXPECT_GT(cars[4]->voiceGain(), 0.1f);
+    const std::vector<float> after = Mix(0.3f);
+    EXPECT_EQ(cars[0]->voiceGain(), 0.0f);
+    EXPECT_EQ(cars[4]->voiceGain(), 1.0f);
+    EXPECT_GT(Rms(after), 0.0f);
+    // No click while the set changes: no larger step between samples than in the steady sound.
+    EXPECT_LE(LargestStep(change, 0, change.size()), LargestStep(steady, 0, steady.size()) * 1.5f);
+
+    // Cars switched off leave the set; a car beyond hearing is never voiced, even with a place free.
+    for (size_t i : {1u, 2u, 3u}) cars[i]->gameObject().SetActive(false);
+    Step(1);
+    EXPECT_EQ(voicedNow(), (std::vector<bool>{true, false, false, false, true, true, false}));
+}
+
 }  // namespace
 }  // namespace engine
