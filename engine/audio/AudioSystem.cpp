@@ -219,6 +219,10 @@ void AudioSystem::MixBlock(float* out, int frames) {
     for (Voice& v : voices_) {
         if (!v.active || v.paused || !v.owner)
             continue;
+        if (v.generator && v.generator->Resting()) {
+            v.generator->Skip(frames, rate_);  // nothing to hear: no placement, no group, no samples
+            continue;
+        }
         const AudioSource& source = *v.owner;
         int group = mixer_.GroupIndex(source.outputAudioMixerGroup);
         if (group < 0 || group >= static_cast<int>(groups))

@@ -256,7 +256,8 @@ float VehicleSound::Noise() {
 // The per-sample coefficients of a block, at the rate the sound is made at.
 struct VehicleSound::Rates {
     double targetHz = 0.0;
-    int rate = 0;
+    double halfPeriod = 0.0;  // 1 / (2 rate): the phase spans two firings
+    float period = 0.0f, gain = 0.0f;
     float glide = 0.0f, loadRate = 0.0f, levelRate = 0.0f, slipRate = 0.0f, jitterRate = 0.0f;
     float exhaustCut = 0.0f, brightness = 0.0f, voiceStep = 0.0f, voiceTarget = 1.0f;
 };
@@ -276,7 +277,7 @@ float VehicleSound::Sample(const Rates& r) {
         voiceGain_ = r.voiceTarget > voiceGain_ ? std::min(voiceGain_ + r.voiceStep, r.voiceTarget)
                                                 : std::max(voiceGain_ - r.voiceStep, r.voiceTarget);
 
-    phase_ += hz_ / 2.0 / r.rate;
+    phase_ += hz_ * r.halfPeriod;
     if (phase_ >= 1.0) {
         phase_ -= std::floor(phase_);
         jitterTarget_ = 1.0f + 0.1f * Noise();  // no two engine cycles quite alike
@@ -305,11 +306,11 @@ float VehicleSound::Sample(const Rates& r) {
         const float n = Noise();
         tyreBand1_ += (n - tyreBand1_) * 0.25f;
         tyreBand2_ += (n - tyreBand2_) * 0.03f;
-        squealPhase_ += (kSquealHz * (1.0f + 0.02f * tyreBand2_)) / r.rate;
+        squealPhase_ += kSquealHz * (1.0f + 0.02f * tyreBand2_) * r.period;
         squealPhase_ -= std::floor(squealPhase_);
         tyre = ((tyreBand1_ - tyreBand2_) * 0.9f + 0.35f * SineTable()(squealPhase_)) * slip_;
     }
-    return (0.6f * engine + 0.5f * tyre) * std::clamp(volume, 0.0f, 1.0f) * voiceGain_;
+    return (0.6f * engine + 0.5f * tyre) * r.gain * voiceGain_;
 }
 
 void VehicleSound::Generate(float* out, int frames, int rate) {
@@ -317,21 +318,24 @@ void VehicleSound::Generate(float* out, int frames, int rate) {
     // voiced cars cost half as much.
     const bool half = placed && rate >= 16000;
     Rates r;
-    r.rate = half ? rate / 2 : rate;
+    const int made = half ? rate / 2 : rate;
+    r.halfPeriod = 0.5 / made;
+    r.period = 1.0f / static_cast<float>(made);
+    r.gain = std::clamp(volume, 0.0f, 1.0f);
     r.targetHz = std::max(target_.rpm, 0.0f) / 60.0 * std::max(cylinders, 1) / 2.0 *
                  static_cast<double>(target_.doppler);
     // The revs glide (a gear change drops them within a few hundredths of a second, never in one step); load
     // and level follow a little slower.
-    r.glide = Coefficient(kGlideSeconds, r.rate);
-    r.loadRate = Coefficient(0.08f, r.rate);
-    r.levelRate = Coefficient(0.04f, r.rate);
-    r.slipRate = Coefficient(0.06f, r.rate);
-    r.jitterRate = Coefficient(0.01f, r.rate);
-    r.exhaustCut = LowPassCoefficient(900.0f + 0.25f * target_.rpm, r.rate);
+    r.glide = Coefficient(kGlideSeconds, made);
+    r.loadRate = Coefficient(0.08f, made);
+    r.levelRate = Coefficient(0.04f, made);
+    r.slipRate = Coefficient(0.06f, made);
+    r.jitterRate = Coefficient(0.01f, made);
+    r.exhaustCut = LowPassCoefficient(900.0f + 0.25f * target_.rpm, made);
     // Brightness opens with the throttle; the load moves slowly, so once a block is enough.
-    r.brightness = LowPassCoefficient(1400.0f + 4200.0f * load_, r.rate);
+    r.brightness = LowPassCoefficient(1400.0f + 4200.0f * load_, made);
     r.voiceTarget = voiced() ? 1.0f : 0.0f;
-    r.voiceStep = placed ? 1.0f / (kVoiceFadeSeconds * static_cast<float>(r.rate)) : 1.0f;
+    r.voiceStep = placed ? 1.0f / (kVoiceFadeSeconds * static_cast<float>(made)) : 1.0f;
     if (!placed)
         voiceGain_ = 1.0f;
 
@@ -370,6 +374,20 @@ void VehicleSound::Skip(int frames, int rate) {
     // Unheard: keep the revs' glide and the cycle's phase going, without making samples.
     const double targetHz = std::max(target_.rpm, 0.0f) / 60.0 * std::max(cylinders, 1) / 2.0 *
                             static_cast<double>(target_.doppler);
+    if (placed && !voiced()) {
+        // Outside the heard set it comes back only through a fade in, so it may simply be where it is
+        // going: no glide to follow, nothing made.
+        hz_ = targetHz;
+        phase_ += hz_ * 0.5 / rate * frames;
+        phase_ -= std::floor(phase_);
+        load_ = target_.throttle;
+        level_ = target_.level;
+        slip_ = target_.slip;
+        voiceGain_ = 0.0f;
+        pending_ = false;
+        lastLow_ = 0.0f;
+        return;
+    }
     const double settle = 1.0 - std::pow(1.0 - static_cast<double>(Coefficient(kGlideSeconds, rate)), frames);
     const double startHz = hz_;
     hz_ += (targetHz - hz_) * settle;
@@ -382,11 +400,6 @@ void VehicleSound::Skip(int frames, int rate) {
     follow(load_, target_.throttle, 0.08f);
     follow(level_, target_.level, 0.04f);
     follow(slip_, target_.slip, 0.06f);
-    if (placed && !voiced()) {
-        voiceGain_ = 0.0f;  // resting: it comes back with a fade in
-        pending_ = false;
-        lastLow_ = 0.0f;
-    }
 }
 
 }  // namespace engine
