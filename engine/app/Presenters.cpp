@@ -93,6 +93,7 @@ public:
     }
 
     ~WindowPresenter() override {
+        Input::StopControllers();
         render_->RemoveUiDrawer(drawer_);
         UiSystem::Get()->SetBackend(nullptr);
     }
@@ -167,6 +168,7 @@ private:
             UiFonts::Use(ctx.Font(44.0f, FontWeight::Regular), ctx.Font(44.0f, FontWeight::Bold));
             UiSystem::Get()->Draw(ctx.List());
         });
+        Input::StartControllers();
         Input::OpenDevices();
     }
 

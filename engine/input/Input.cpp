@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Time.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -76,6 +77,15 @@ float AxisValue(Sint16 raw) {
     return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
 }
 
+// Inside the dead zone nothing; past it the stick's travel is scaled so steering starts at 0, not at the
+// edge.
+float PastDeadZone(float v) {
+    const float magnitude = std::fabs(v);
+    if (magnitude <= kStickDeadZone)
+        return 0.0f;
+    return std::copysign(std::min(1.0f, (magnitude - kStickDeadZone) / (1.0f - kStickDeadZone)), v);
+}
+
 bool Holding(HoldAction a) {
     return Time::timeAsDouble() < S().holdUntil[a];
 }
@@ -91,6 +101,10 @@ void OpenController(int deviceIndex) {
     for (SDL_GameController*& slot : s.controllers)
         if (!slot) {
             slot = SDL_GameControllerOpen(deviceIndex);
+            if (slot) {
+                const char* name = SDL_GameControllerName(slot);
+                Log::Info(std::string("Game controller connected: ") + (name ? name : "unnamed"));
+            }
             return;
         }
 }
@@ -100,6 +114,7 @@ void CloseController(SDL_JoystickID id) {
         if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) {
             SDL_GameControllerClose(c);
             c = nullptr;
+            Log::Info("Game controller disconnected");
         }
     S().stickX = S().triggerLeft = S().triggerRight = 0.0f;
     S().rightStick = glm::vec2(0.0f);
@@ -238,6 +253,41 @@ void Input::OpenDevices() {
             }
 }
 
+bool Input::StartControllers() {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::InfoOnce("input-controllers", std::string("No game controllers: ") + SDL_GetError());
+        return false;
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+    return true;
+}
+
+void Input::StopControllers() {
+    State& s = S();
+    for (SDL_GameController*& c : s.controllers)
+        if (c) {
+            SDL_GameControllerClose(c);
+            c = nullptr;
+        }
+    s.stickX = s.triggerLeft = s.triggerRight = 0.0f;
+    s.rightStick = glm::vec2(0.0f);
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+int Input::controllerCount() {
+    return static_cast<int>(std::count_if(S().controllers.begin(), S().controllers.end(),
+                                          [](SDL_GameController* c) { return c != nullptr; }));
+}
+
+void Input::Rumble(float strength, int milliseconds) {
+    const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+    const auto duration = static_cast<Uint32>(std::max(0, milliseconds));
+    for (SDL_GameController* c : S().controllers)
+        if (c)
+            SDL_GameControllerRumble(c, level, level, duration);  // a controller without motors says no
+}
+
 void Input::Reset() {
     State& s = S();
     for (SDL_GameController*& c : s.controllers)
@@ -352,8 +402,7 @@ float Input::Axis(std::string_view name) {
             v -= 1.0f;
         if (GetKey(SDL_SCANCODE_RIGHT) || GetKey(SDL_SCANCODE_D) || Holding(kRight))
             v += 1.0f;
-        if (std::fabs(s.stickX) > kStickDeadZone)
-            v += s.stickX;
+        v += PastDeadZone(s.stickX);
         return std::clamp(v, -1.0f, 1.0f);
     }
     if (name == "throttle")

@@ -38,6 +38,16 @@ public:
     static glm::ivec2 windowSize();
     /// Opens every game controller and the first accelerometer already attached (after SDL_Init).
     static void OpenDevices();
+    /// Starts SDL's game-controller subsystem (SDL reads SDL_GAMECONTROLLERCONFIG and its own database then)
+    /// and opens what is attached; later ones open and close as their events are pumped. False when SDL
+    /// cannot start it (logged once); the game then runs without controllers.
+    static bool StartControllers();
+    /// Closes every controller and stops the subsystem again.
+    static void StopControllers();
+    /// How many game controllers are open.
+    static int controllerCount();
+    /// Shakes every open controller that can (0..1 strength, for `milliseconds`); nothing without one.
+    static void Rumble(float strength, int milliseconds);
     /// Back to nothing held, no devices, no listeners (tests).
     static void Reset();
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Text.h"
 #include "engine/ui/Text.h"
@@ -39,6 +40,7 @@ void AddCointHandler::LateUpdate() {
 void AddCointHandler::DangerCollision() {
     const int bonus = engine::Random::Range(kBonusMin, kBonusMax + 1);
     coint += static_cast<float>(bonus);
+    engine::Input::Rumble(0.3f, 90);  // a short pulse on a near miss
     if (addCointDangerCollision)
         addCointDangerCollision->SetText(engine::text::Format("+ {0} $", {engine::text::Int(bonus)}));
     Invoke("HidenDangerCollision", 1.0f, [this] { HidenDangerCollision(); });

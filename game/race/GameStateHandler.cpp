@@ -82,6 +82,7 @@ void GameStateHandler::Crash() {
     if (ended_)
         return;
     ended_ = true;
+    engine::Input::Rumble(1.0f, 450);
     Show(button, false);
     Show(dashboard, false);
     Show(coint, false);

@@ -119,7 +119,7 @@ TEST_F(InputTest, DrivingActionsCombineKeysControllerAndHolds) {
     SDL_Event stick{};
     stick.type = SDL_CONTROLLERAXISMOTION;
     stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-    stick.caxis.value = 16384;
+    stick.caxis.value = 18841;  // 0.575 of the travel: half way past the 0.15 dead zone
     Input::HandleSdlEvent(stick);
     EXPECT_NEAR(Input::Axis("steer"), 0.5f, 0.01f);
     stick.caxis.value = 2000;  // inside the dead zone
