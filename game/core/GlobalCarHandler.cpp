@@ -10,22 +10,13 @@
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
 
+#include "game/core/JsonFields.h"
+
 namespace game {
 
 namespace {
 
 using Json = nlohmann::json;
-
-bool ReadInt(const Json& entry, const char* key, int& out) {
-    const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_number())
-        return false;
-    const double d = it->get<double>();
-    if (!std::isfinite(d) || d < 0.0 || d > 2147483647.0 || d != std::floor(d))
-        return false;
-    out = static_cast<int>(d);
-    return true;
-}
 
 bool ReadFloat(const Json& entry, const char* key, float lo, float hi, float& out) {
     const auto it = entry.find(key);

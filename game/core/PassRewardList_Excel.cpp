@@ -11,22 +11,13 @@
 #include "game/core/AssetDir.h"
 #include "game/core/TypeReward.h"
 
+#include "game/core/JsonFields.h"
+
 namespace game {
 
 namespace {
 
 using Json = nlohmann::json;
-
-bool ReadInt(const Json& row, const char* key, int& out) {
-    const auto it = row.find(key);
-    if (it == row.end() || !it->is_number())
-        return false;
-    const double d = it->get<double>();
-    if (!std::isfinite(d) || d < 0.0 || d > 2147483647.0 || d != std::floor(d))
-        return false;
-    out = static_cast<int>(d);
-    return true;
-}
 
 bool ReadType(const Json& row, const char* key, std::string& out) {
     const auto it = row.find(key);
