@@ -1,6 +1,6 @@
 #pragma once
-// Checked reads of the data tables' JSON members: a member that is missing or of the wrong kind reads as false
-// and leaves the output alone.
+// Checked reads of the data tables' JSON members: a member that is missing or of the wrong kind reads as
+// false and leaves the output alone.
 
 #include <cmath>
 
