@@ -282,26 +282,33 @@ void RegisterUiAutomation() {
     };
     ScriptCommands::Register("expect-visible", visibility(true));
     ScriptCommands::Register("expect-hidden", visibility(false));
-    ScriptCommands::Register("wait-visible", [](const ScriptLine& line) -> Poll {
-        double timeout = 10.0;
-        std::string why;
-        if (line.args.empty() || line.args.size() > 2)
-            return Fail("wait-visible needs a path and an optional timeout");
-        if (line.args.size() == 2 && !ScriptCommands::ReadSeconds(line.args[1], timeout, why))
-            return Fail("wait-visible: timeout " + why);
-        auto start = std::make_shared<double>(-1.0);
-        return [path = line.args[0], timeout, start] {
-            if (*start < 0.0)
-                *start = Time::unscaledTime();
-            GameObject* o = GameObject::Find(path);
-            if (o && o->activeInHierarchy())
-                return StepResult::Done();
-            if (Time::unscaledTime() - *start > timeout)
-                return StepResult::Fail((o ? o->name() + " is still hidden" : "no object " + path) +
-                                        " after " + std::to_string(timeout) + " s");
-            return StepResult::Running();
+    auto waitFor = [](bool wanted) {
+        return [wanted](const ScriptLine& line) -> Poll {
+            const std::string command = wanted ? "wait-visible" : "wait-hidden";
+            double timeout = 10.0;
+            std::string why;
+            if (line.args.empty() || line.args.size() > 2)
+                return Fail(command + " needs a path and an optional timeout");
+            if (line.args.size() == 2 && !ScriptCommands::ReadSeconds(line.args[1], timeout, why))
+                return Fail(command + ": timeout " + why);
+            auto start = std::make_shared<double>(-1.0);
+            return [path = line.args[0], timeout, start, wanted] {
+                if (*start < 0.0)
+                    *start = Time::unscaledTime();
+                GameObject* o = GameObject::Find(path);
+                if (o && o->activeInHierarchy() == wanted)
+                    return StepResult::Done();
+                if (Time::unscaledTime() - *start > timeout)
+                    return StepResult::Fail(
+                        (o ? o->name() + (wanted ? " is still hidden" : " is still visible")
+                           : "no object " + path) +
+                        " after " + std::to_string(timeout) + " s");
+                return StepResult::Running();
+            };
         };
-    });
+    };
+    ScriptCommands::Register("wait-visible", waitFor(true));
+    ScriptCommands::Register("wait-hidden", waitFor(false));
     // Until the control would take a click: visible, interactable and not covered (start-up timing).
     ScriptCommands::Register("wait-interactive", [](const ScriptLine& line) -> Poll {
         double timeout = 10.0;

@@ -223,6 +223,15 @@ void Speaker(UiPainter& p, const UiRect& sq, glm::vec4 col) {
     p.Arc(k.P(-0.05f, 0), k.S(0.7f), -45.0f, 45.0f, col, k.S(0.1f));
 }
 
+// A signal fan struck through: no connection.
+void NoSignal(UiPainter& p, const UiRect& sq, glm::vec4 col) {
+    Pen k = MakePen(p, sq, col);
+    const glm::vec2 base = k.P(0.0f, -0.62f);
+    p.Circle(base, k.S(0.13f), col);
+    for (const float r : {0.45f, 0.85f, 1.25f}) p.Arc(base, k.S(r), 50.0f, 130.0f, col, k.S(0.13f));
+    p.Line(k.P(-0.8f, 0.72f), k.P(0.8f, -0.88f), col, k.S(0.14f));
+}
+
 const std::pair<std::string_view, Sprite::IconFn> kIcons[] = {
     {"coin", Coin},
     {"car", Car},
@@ -248,6 +257,7 @@ const std::pair<std::string_view, Sprite::IconFn> kIcons[] = {
     {"phone_tilt", PhoneTilt},
     {"music", Music},
     {"speaker", Speaker},
+    {"no_signal", NoSignal},
 };
 
 }  // namespace

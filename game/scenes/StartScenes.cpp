@@ -16,6 +16,7 @@
 #include "game/core/Scene.h"
 #include "game/core/StartScene.h"
 #include "game/race/ShowFPS.h"
+#include "game/scenes/ConnectBanner.h"
 #include "game/scenes/GameSetup.h"
 
 #include "game/race/TaskCollector.h"
@@ -24,6 +25,7 @@
 #include "game/services/ADS.h"
 #include "game/services/AdVideo.h"
 #include "game/services/AnalyticsEvent.h"
+#include "game/services/CheckConnect.h"
 
 namespace game {
 
@@ -52,6 +54,7 @@ void BuildStart(engine::Scene&) {
     // The rewarded video is drawn over every scene and drives the ad service each frame.
     GameObject::Create("AdVideo", &global.transform()).AddComponent<AdVideo>();
     GameObject::Create("AnalyticsEvent", &global.transform()).AddComponent<AnalyticsEvent>();
+    CheckConnect& checkConnect = BuildCheckConnect(global);
 
     GameObject& adsSetting = GameObject::Create("ADS_Setting");
     adsSetting.AddComponent<ADS_Setting>();
@@ -62,10 +65,11 @@ void BuildStart(engine::Scene&) {
     newGame.AddComponent<NewGame>();
 
     // The launch list: the record first, launch settings before first-run set-up, then the menu music, the
-    // ad service's settings, the hand-over last.
+    // ad service's settings, the connectivity check, the hand-over last.
     GameObject& start = GameObject::Create("StartScene");
     StartScene& list = start.AddComponent<StartScene>();
-    list.list_init = {&save, &setting, &newGame, &audio.gameObject(), &adsSetting, &loader};
+    list.list_init = {
+        &save, &setting, &newGame, &audio.gameObject(), &adsSetting, &checkConnect.gameObject(), &loader};
 }
 
 void BuildLoad(engine::Scene&) {}
