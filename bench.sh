@@ -2,8 +2,8 @@
 # Builds and runs every benchmark program; pass a regex to pick benchmarks by name.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/deps.sh
-cmake --preset release -DRUSHLANE_BENCH=ON >/dev/null
+tools/deps.sh --test
+cmake --preset release -DRUSHLANE_TESTS=ON -DRUSHLANE_BENCH=ON >/dev/null
 cmake --build --preset release -j "$(nproc)"
 export SDL_AUDIODRIVER=dummy
 for b in build/bench/*/bench_*; do

@@ -10,7 +10,7 @@ tools/check-format.sh
 
 jobs=${RUSHLANE_JOBS:-$(nproc)}
 export SDL_AUDIODRIVER=dummy
-cmake --preset release -DRUSHLANE_TESTS=ON -DRUSHLANE_TEST_DIRS= >/dev/null
+cmake --preset release -DRUSHLANE_TESTS=ON -DRUSHLANE_BENCH=ON -DRUSHLANE_TEST_DIRS= >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 

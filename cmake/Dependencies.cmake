@@ -3,8 +3,14 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(glm REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+# The test and benchmark frameworks are needed only when those programs are built; a play-only build
+# (./play.sh on a machine without them) leaves both off.
+if(RUSHLANE_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(RUSHLANE_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
 find_package(CURL REQUIRED)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need, and only those that are missing.
+# Installs the Debian packages that building and playing the game need, and only those that are missing.
+#   tools/deps.sh          the game alone (./play.sh)
+#   tools/deps.sh --test   also the test and benchmark frameworks and the tools the tests use (./test.sh, ./bench.sh)
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev
   libbullet-dev librecast-dev nlohmann-json3-dev libglm-dev libcurl4-openssl-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   libegl-mesa0 libgl1-mesa-dri libegl1 libgles2
   fonts-dejavu-core timgm6mb-soundfont sound-theme-freedesktop
 )
 if [ "${1:-}" = "--test" ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev git)
   packages+=(python3-aiosmtpd python3 clang-format clang-14 libclang-rt-14-dev)
 fi
 
