@@ -87,6 +87,18 @@ void MendCar(Car& car, size_t index, Mender& m) {
         m.Note(prefix + "stats", known ? "missing or out of range, from the catalogue" : "out of range");
     m.Clamp(car.metallic, 0.0f, 1.0f, prefix + "metallic");
     m.Clamp(car.colorH, 0.0f, 1.0f, prefix + "colorH");
+
+    // A price below zero would pay the player for a repaint or an upgrade: the catalogue's price instead.
+    const CarInfo* entry = known ? &GlobalCarHandler::carList[static_cast<size_t>(car.id)] : nullptr;
+    const auto price = [&](int& field, int catalogue, const char* name) {
+        if (field >= 0)
+            return;
+        field = entry ? catalogue : 0;
+        m.Note(prefix + name, "below zero");
+    };
+    price(car.price, entry ? entry->price : 0, "price");
+    price(car.priceColor, entry ? entry->priceColor : 0, "priceColor");
+    price(car.priceUpgrade, entry ? entry->priceUpgrade : 0, "priceUpgrade");
 }
 
 }  // namespace

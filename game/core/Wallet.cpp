@@ -18,7 +18,8 @@ bool Wallet::CheckCoint(int price) {
 }
 
 void Wallet::Buy(int price) {
-    if (!CheckCoint(price))
+    // A price below zero is damaged data, never a way to earn coins.
+    if (price < 0 || !CheckCoint(price))
         return;
     int& coint = Save::save.coint;
     if (__builtin_sub_overflow(coint, price, &coint))

@@ -8,7 +8,8 @@ class Wallet {
 public:
     /// Adds `value` (0 included) and raises `newCoint`. The balance saturates at the ends of int.
     static void Add(int value);
-    /// Spends `price` when the balance covers it and raises `newCoint`; otherwise does nothing at all.
+    /// Spends `price` when the balance covers it and raises `newCoint`; otherwise (or for a price below zero)
+    /// does nothing at all.
     static void Buy(int price);
     /// True when the balance is at least `price`.
     static bool CheckCoint(int price);

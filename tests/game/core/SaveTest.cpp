@@ -201,6 +201,21 @@ TEST_F(SaveTest, CarStatsThatAreMissingHugeOrNegativeComeFromTheCatalogue) {
     EXPECT_EQ(Save::save.cars[0].stats, (std::array<float, 5>{100.0f, 0.0f, 30.0f, 0.0f, 0.0f}));
 }
 
+TEST_F(SaveTest, PricesBelowZeroComeFromTheCatalogue) {
+    LoadShippedCatalogue();
+    const CarInfo& info = GlobalCarHandler::carList[1];
+    logLines.clear();
+    LoadWith(R"("choseCar": 1, "cars": [{"id": 1, "price": -5, "priceColor": -900, "priceUpgrade": 250},)"
+             R"( {"id": 77, "price": 10, "priceColor": 20, "priceUpgrade": -2147483648}])");
+    ASSERT_EQ(Save::save.cars.size(), 2u);
+    EXPECT_EQ(Save::save.cars[0].price, info.price);
+    EXPECT_EQ(Save::save.cars[0].priceColor, info.priceColor);
+    EXPECT_EQ(Save::save.cars[0].priceUpgrade, 250);  // a stored price the player has kept stays
+    EXPECT_EQ(Save::save.cars[1].price, 10);
+    EXPECT_EQ(Save::save.cars[1].priceUpgrade, 0);  // no catalogue entry to take it from
+    EXPECT_EQ(RepairLines(logLines), 1);
+}
+
 TEST_F(SaveTest, WriteReachesBothStoresAndReadsBack) {
     Save::save.coint = 321;
     Save::save.totalDisnace = 4000;

@@ -50,6 +50,11 @@ TEST_F(WalletTest, BuySpendsOnlyWhatIsThere) {
     Wallet::Buy(500);
     EXPECT_EQ(Save::save.coint, 0);
     EXPECT_EQ(newCoint.count, 1);
+
+    // A damaged price below zero buys nothing and pays nothing.
+    Wallet::Buy(-300);
+    EXPECT_EQ(Save::save.coint, 0);
+    EXPECT_EQ(newCoint.count, 1);
 }
 
 TEST_F(WalletTest, BalanceSaturatesInsteadOfWrapping) {
