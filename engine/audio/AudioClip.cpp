@@ -162,6 +162,15 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& fi
     if (const auto it = cache.find(key); it != cache.end())
         return it->second;
 
+    // A FIFO or a device in a clip's place would block the decoder's open, or never end: only regular files
+    // are sound.
+    std::error_code typeError;
+    if (!std::filesystem::is_regular_file(file, typeError)) {
+        Log::Info("Audio: cannot read " + key + " (not a regular file)");
+        cache.emplace(key, nullptr);
+        return nullptr;
+    }
+
     AudioSystem& system = AudioSystem::Get();
     std::shared_ptr<const AudioClip> clip;
     // Decoding needs the device's format, so the output opens first (silently, when there is no device).

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "engine/audio/AudioGenerator.h"
@@ -20,6 +24,15 @@ TEST_F(AudioTest, FilesDecodeOnceAtTheOutputRateAndBadFilesGiveNothing) {
     EXPECT_EQ(AudioClip::Load(std::string(RUSHLANE_ASSET_DIR) + "/audio/click.ogg"), click);  // shared
     EXPECT_EQ(AudioClip::Load(std::string(RUSHLANE_ASSET_DIR) + "/audio/none.ogg"), nullptr);
     EXPECT_EQ(AudioClip::Load(std::string(RUSHLANE_ASSET_DIR) + "/cars.json"), nullptr);
+
+    // A FIFO or a device where a clip should be gives nothing at once instead of blocking or never ending.
+    const std::filesystem::path fifo =
+        std::filesystem::temp_directory_path() / ("rushlane-clip-" + std::to_string(::getpid()) + ".ogg");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(AudioClip::Load(fifo), nullptr);
+    std::filesystem::remove(fifo);
+    EXPECT_EQ(AudioClip::Load("/dev/zero"), nullptr);
 
     // A source with no clip plays nothing and says nothing is playing.
     AudioSource& source = MakeSource();
