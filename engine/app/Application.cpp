@@ -20,6 +20,7 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/services/Notifications.h"
 
 namespace engine {
 
@@ -117,6 +118,8 @@ std::optional<int> Application::Open(const std::vector<std::string>& args, const
     Prefs::Reload();
     Config::Load(cl.configFile ? std::optional<std::filesystem::path>(*cl.configFile) : std::nullopt,
                  hooks.assetDir);
+    // Reminders reach the desktop only from a real window; headless and offscreen runs keep them in a file.
+    Notifications::Start(!cl.headless && !cl.offscreen);
 
     // Headless the presenter only stands in for the window (visibility, injected input); none is fine too.
     std::unique_ptr<Presenter> presenter;

@@ -16,6 +16,7 @@
 #include "engine/services/AdService.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/LocalizationTable.h"
+#include "engine/services/Notifications.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vehicle/VehicleManager.h"
 
@@ -44,6 +45,7 @@ void ResetPlatformStatics() {
     LocalizationTable::Clear();
     AdService::Reset();
     Analytics::Reset();
+    Notifications::Reset();
     VehicleManager::Reset();
     Automation::Reset();
 }

@@ -26,6 +26,7 @@
 #include "game/services/AdVideo.h"
 #include "game/services/AnalyticsEvent.h"
 #include "game/services/CheckConnect.h"
+#include "game/services/PushNotifications.h"
 
 namespace game {
 
@@ -55,6 +56,9 @@ void BuildStart(engine::Scene&) {
     GameObject::Create("AdVideo", &global.transform()).AddComponent<AdVideo>();
     GameObject::Create("AnalyticsEvent", &global.transform()).AddComponent<AnalyticsEvent>();
     CheckConnect& checkConnect = BuildCheckConnect(global);
+    // Reminders hear the application leave and come back in every scene.
+    GameObject& reminders = GameObject::Create("PushNotifications", &global.transform());
+    reminders.AddComponent<PushNotifications>();
 
     GameObject& adsSetting = GameObject::Create("ADS_Setting");
     adsSetting.AddComponent<ADS_Setting>();
@@ -65,11 +69,12 @@ void BuildStart(engine::Scene&) {
     newGame.AddComponent<NewGame>();
 
     // The launch list: the record first, launch settings before first-run set-up, then the menu music, the
-    // ad service's settings, the connectivity check, the hand-over last.
+    // ad service's settings, the connectivity check, the reminders, the hand-over last.
     GameObject& start = GameObject::Create("StartScene");
     StartScene& list = start.AddComponent<StartScene>();
     list.list_init = {
-        &save, &setting, &newGame, &audio.gameObject(), &adsSetting, &checkConnect.gameObject(), &loader};
+        &save,      &setting, &newGame, &audio.gameObject(), &adsSetting, &checkConnect.gameObject(),
+        &reminders, &loader};
 }
 
 void BuildLoad(engine::Scene&) {}

@@ -1,0 +1,19 @@
+#!/bin/sh
+# check_reminders.sh GAME SCRIPT: runs the game headless twice on SCRIPT in one fresh data folder. Each quit
+# schedules the closing and evening reminders (a first launch has its daily reward waiting) in the schedule
+# file; the second start cancels the first run's, so the file never holds more than one set.
+set -eu
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+for run in 1 2; do
+  SDL_AUDIODRIVER=dummy "$1" --headless --data-dir "$data" --script "$2" --seed 3 >/dev/null 2>&1
+  /usr/bin/python3 - "$data/reminders.json" "$run" <<'PY'
+import json, sys
+rem = json.load(open(sys.argv[1], encoding="utf-8"))["reminders"]
+titles = [r["title"] for r in rem]
+assert titles == ["Your car is warmed up. Back on the road?",
+                  "The evening roads are clear. Time for a drive!"], (sys.argv[2], titles)
+assert all(r["channel"] == "channel_id" for r in rem), rem
+PY
+done
+grep -q "Reminders unavailable (no window" "$data/log.txt"
