@@ -1,0 +1,243 @@
+#include "game/race/CarAI.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/render/LineRenderer.h"
+
+namespace game {
+
+namespace {
+constexpr float kSearchDistance = 150.0f;
+constexpr float kRandomReach = 100.0f;
+constexpr float kWaypointReach = 2.0f;
+constexpr float kRoutePointReach = 5.0f;
+constexpr float kDriveTorque = 400.0f;
+constexpr float kBrakeTorque = 5000.0f;
+constexpr size_t kMaxWaypoints = 30;
+}  // namespace
+
+void CarAI::Start() {
+    if (auto* body = gameObject().GetComponent<engine::Rigidbody>())
+        body->SetCenterOfMass(glm::vec3(0.0f));
+    NavMeshLayerBite = 0;
+    if (NavMeshLayers.empty() || NavMeshLayers.front() == "AllAreas") {
+        NavMeshLayerBite = -1;
+    } else if (navMesh) {
+        const size_t names = NavMeshLayers.size() == 1 ? 1 : NavMeshLayers.size();
+        for (size_t i = 0; i < names; ++i) {
+            const int area = navMesh->GetAreaFromName(NavMeshLayers[i]);
+            if (area >= 0)
+                NavMeshLayerBite += 1 << area;
+        }
+    }
+}
+
+void CarAI::FixedUpdate() {
+    UpdateWheels();
+    Steer();
+    WayPointManager();
+    Movement();
+    ListOptimizer();
+    RouteProgress();
+}
+
+void CarAI::UpdateWheels() {
+    const std::array<engine::GameObject*, 4> visible{wheelFL, wheelFR, wheelBL, wheelBR};
+    const auto wheels = Wheels();
+    for (size_t i = 0; i < 4; ++i) {
+        if (!wheels[i])
+            continue;
+        wheels[i]->ConfigureVehicleSubsteps(5.0f, 12, 15);
+        glm::vec3 position;
+        glm::quat rotation;
+        wheels[i]->GetWorldPose(position, rotation);
+        if (visible[i]) {
+            visible[i]->transform().SetPosition(position);
+            visible[i]->transform().SetRotation(rotation);
+        }
+    }
+}
+
+void CarAI::Steer() {
+    const glm::vec3 local = glm::inverse(transform().rotation()) * (PostionToFollow - transform().position());
+    const float distance = glm::length(local);
+    const float steer = distance > 0.0f ? local.x / distance * static_cast<float>(MaxSteeringAngle) : 0.0f;
+    LocalMaxSpeed = steer > 15.0f ? 100.0f : static_cast<float>(MaxRPM);
+    if (frontLeft)
+        frontLeft->steerAngle = steer;
+    if (frontRight)
+        frontRight->steerAngle = steer;
+}
+
+void CarAI::WayPointManager() {
+    if (currentWayPoint >= 0 && currentWayPoint < static_cast<int>(waypoints.size())) {
+        PostionToFollow = waypoints[static_cast<size_t>(currentWayPoint)];
+        allowMovement = true;
+        if (carFront && glm::distance(carFront->transform().position(), PostionToFollow) < kWaypointReach)
+            ++currentWayPoint;
+    } else {
+        allowMovement = false;
+    }
+    if (currentWayPoint >= static_cast<int>(waypoints.size()) - 3 && pathLine &&
+        pathLine->positionCount() > 0)
+        CustomPath(pathLine->GetPosition(point));
+}
+
+void CarAI::Movement() {
+    const auto wheels = Wheels();
+    if (move && allowMovement) {
+        float sum = 0.0f;
+        for (engine::WheelCollider* w : wheels) {
+            if (!w)
+                continue;
+            w->brakeTorque = 0.0f;
+            sum += w->rpm();
+        }
+        const int speed = static_cast<int>(sum / 4.0f);
+        if (static_cast<float>(speed) < LocalMaxSpeed) {
+            for (engine::WheelCollider* w : wheels)
+                if (w)
+                    w->motorTorque = kDriveTorque * MovementTorque;
+        } else if (static_cast<float>(speed) < LocalMaxSpeed * 1.25f) {
+            for (engine::WheelCollider* w : wheels)
+                if (w)
+                    w->motorTorque = 0.0f;
+        } else {
+            ApplyBrakes();
+        }
+    } else {
+        allowMovement = false;
+        ApplyBrakes();
+    }
+}
+
+void CarAI::ApplyBrakes() {
+    for (engine::WheelCollider* w : Wheels())
+        if (w)
+            w->brakeTorque = kBrakeTorque;
+}
+
+void CarAI::ListOptimizer() {
+    if (currentWayPoint >= 2 && waypoints.size() > kMaxWaypoints) {
+        waypoints.erase(waypoints.begin());
+        --currentWayPoint;
+    }
+}
+
+void CarAI::RouteProgress() {
+    if (!pathLine || pathLine->positionCount() == 0)
+        return;
+    if (glm::distance(transform().position(), pathLine->GetPosition(point)) < kRoutePointReach) {
+        ++point;
+        if (point >= pathLine->positionCount())
+            point = 0;
+        CustomPath(pathLine->GetPosition(point));
+    }
+}
+
+void CarAI::Init(engine::LineRenderer* new_path, int new_point) {
+    pathLine = new_path;
+    point = new_point;
+    if (pathLine && pathLine->positionCount() > 0)
+        CustomPath(pathLine->GetPosition(point));
+}
+
+void CarAI::PathStart(glm::vec3& start, glm::vec3& heading) const {
+    if (!waypoints.empty()) {
+        start = waypoints.back();
+        heading = glm::vec3(0.0f);
+        if (waypoints.size() >= 2) {
+            const glm::vec3 d = waypoints.back() - waypoints[waypoints.size() - 2];
+            if (glm::length(d) >= 0.00001f)
+                heading = glm::normalize(d);
+        }
+    } else {
+        start = carFront ? carFront->transform().position() : transform().position();
+        heading = carFront ? carFront->transform().forward() : transform().forward();
+    }
+}
+
+bool CarAI::CheckForAngle(const glm::vec3& position, const glm::vec3& start, const glm::vec3& heading) const {
+    const glm::vec3 d = position - start;
+    const glm::vec3 direction = glm::length(d) < 0.00001f ? glm::vec3(0.0f) : glm::normalize(d);
+    const float angle = std::acos(glm::clamp(glm::dot(heading, direction), -1.0f, 1.0f)) * 57.29578f;
+    return angle < AIFOV;
+}
+
+bool CarAI::AcceptCorners(const std::vector<glm::vec3>& corners, const glm::vec3& start,
+                          const glm::vec3& heading) {
+    const bool accepted = (corners.size() >= 2 && CheckForAngle(corners[1], start, heading)) ||
+                          (corners.size() >= 3 && CheckForAngle(corners[2], start, heading));
+    if (accepted)
+        waypoints.insert(waypoints.end(), corners.begin(), corners.end());
+    return accepted;
+}
+
+void CarAI::CustomPath(const glm::vec3& destination) {
+    glm::vec3 start, heading;
+    PathStart(start, heading);
+    engine::NavMeshPath path;
+    const auto end = navMesh ? navMesh->SamplePosition(destination, kSearchDistance, NavMeshLayerBite)
+                             : std::optional<glm::vec3>{};
+    if (end)
+        path = navMesh->CalculatePath(start, *end, NavMeshLayerBite);
+    if (!end || path.status == engine::NavPathStatus::invalid) {
+        debug("Failed to generate a Custom path. Invalid Path. Generating a new one", false);
+        ++Fails;
+        return;
+    }
+    if (AcceptCorners(path.corners, start, heading)) {
+        debug("Custom Path generated successfully", false);
+    } else {
+        debug("Failed to generate a Custom path. Waypoints are outside the AIFOV. Generating a new one",
+              false);
+        ++Fails;
+    }
+}
+
+void CarAI::RandomPath() {
+    glm::vec3 start, heading, destination;
+    PathStart(start, heading);
+    if (waypoints.empty())
+        destination = transform().position() + engine::Random::InsideUnitSphere() * kRandomReach;
+    else
+        destination = start + engine::Random::InsideUnitSphere() * kRandomReach;
+    int firstArea = -1;
+    if (navMesh && !NavMeshLayers.empty())
+        firstArea = navMesh->GetAreaFromName(NavMeshLayers.front());
+    engine::NavMeshPath path;
+    const auto end = navMesh && firstArea >= 0
+                         ? navMesh->SamplePosition(destination, kSearchDistance, 1 << firstArea)
+                         : std::optional<glm::vec3>{};
+    if (end)
+        path = navMesh->CalculatePath(start, *end, NavMeshLayerBite);
+    if (!end || path.status == engine::NavPathStatus::invalid || path.corners.size() < 3) {
+        debug("Failed to generate a random path. Invalid Path. Generating a new one", false);
+        ++Fails;
+        return;
+    }
+    if (AcceptCorners(path.corners, start, heading)) {
+        debug("Random Path generated successfully", false);
+    } else {
+        debug("Failed to generate a random path. Waypoints are outside the AIFOV. Generating a new one",
+              false);
+        ++Fails;
+    }
+}
+
+void CarAI::debug(const std::string& text, bool IsCritical) const {
+    if (!Debugger)
+        return;
+    if (IsCritical)
+        engine::Log::Error(text);
+    else
+        engine::Log::Info(text);
+}
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#pragma once
+/// A car that drives itself round a looped route: the route is the points of a line renderer; towards each
+/// route point it asks the navigation mesh for a path, steers at the path's corners with its four wheel
+/// colliders, holds a wheel speed with throttle, coast and brakes, and moves on to the next route point when
+/// it gets close. A SensorManager on a trigger of the car holds it (`move`) while a tagged object is inside.
+///
+/// Not built yet: it needs engine/physics/WheelCollider.h and engine/render/LineRenderer.h, still to be
+/// written, and is not in game/race/CMakeLists.txt.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class GameObject;
+class LineRenderer;
+class NavMesh;
+class Rigidbody;
+class WheelCollider;
+}  // namespace engine
+
+namespace game {
+
+class CarAI : public engine::Component {
+public:
+    // ---- editor data
+    engine::WheelCollider* frontLeft = nullptr;
+    engine::WheelCollider* frontRight = nullptr;
+    engine::WheelCollider* backLeft = nullptr;
+    engine::WheelCollider* backRight = nullptr;
+    engine::GameObject* wheelFL = nullptr;
+    engine::GameObject* wheelFR = nullptr;
+    engine::GameObject* wheelBL = nullptr;
+    engine::GameObject* wheelBR = nullptr;
+    engine::GameObject* carFront = nullptr;
+    std::vector<std::string> NavMeshLayers;
+    int MaxSteeringAngle = 45;
+    int MaxRPM = 150;
+    bool ShowGizmos = false;
+    bool Debugger = false;
+
+    // ---- state
+    bool move = true;
+    glm::vec3 PostionToFollow{0.0f};
+    int currentWayPoint = 0;
+    static constexpr float AIFOV = 60.0f;
+    bool allowMovement = true;
+    int NavMeshLayerBite = 0;
+    std::vector<glm::vec3> waypoints;
+    float LocalMaxSpeed = 0.0f;
+    int Fails = 0;
+    static constexpr float MovementTorque = 1.0f;
+    int point = 0;
+    engine::LineRenderer* pathLine = nullptr;
+
+    /// The mesh the driver's paths are searched on (scene data: the level or backdrop that places the car).
+    engine::NavMesh* navMesh = nullptr;
+
+    void Start() override;
+    void FixedUpdate() override;
+
+    void Init(engine::LineRenderer* new_path, int new_point);
+    void CustomPath(const glm::vec3& destination);
+    void RandomPath();
+    bool CheckForAngle(const glm::vec3& position, const glm::vec3& start, const glm::vec3& heading) const;
+
+private:
+    std::array<engine::WheelCollider*, 4> Wheels() const {
+        return {frontLeft, frontRight, backLeft, backRight};
+    }
+    void UpdateWheels();
+    void Steer();
+    void WayPointManager();
+    void Movement();
+    void ApplyBrakes();
+    void ListOptimizer();
+    void RouteProgress();
+    /// Start and heading of the next path: the end of the waypoints, or the car's nose.
+    void PathStart(glm::vec3& start, glm::vec3& heading) const;
+    /// Appends the corners when corner 1, or else corner 2, lies within the field of view.
+    bool AcceptCorners(const std::vector<glm::vec3>& corners, const glm::vec3& start,
+                       const glm::vec3& heading);
+    void debug(const std::string& text, bool IsCritical) const;
+};
+
+}  // namespace game
