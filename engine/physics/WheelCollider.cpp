@@ -1,0 +1,224 @@
+#include "engine/physics/WheelCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+constexpr float kRadPerSecToRpm = 60.0f / kTwoPi;
+// Slip speeds at which the tyre pulls with all the grip it has: the pull grows linearly up to them. Soft
+// enough that one 20 ms step never overshoots a quarter of the car's mass.
+constexpr float kFullSlipLong = 0.5f;         // m/s
+constexpr float kFullSlipSide = 0.5f;         // m/s
+constexpr float kRollingResistance = 0.015f;  // share of the load, as a torque at the rim
+
+btVector3 Bt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+glm::vec3 Glm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+
+// The suspension ray sees solid bodies on layers that meet the car's, never the car itself or triggers.
+struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
+    GroundRay(const btVector3& from, const btVector3& to, const PhysicsBody& carrier)
+        : ClosestRayResultCallback(from, to), self(carrier) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self.collisionObject() || !o->hasContactResponse())
+            return false;
+        const auto* other = static_cast<const PhysicsBody*>(o->getUserPointer());
+        return !other || self.world().GetLayerCollision(self.layer(), other->layer());
+    }
+    const PhysicsBody& self;
+};
+
+// Bullet casts rays at convex shapes iteratively, to a tolerance of about a centimetre; the ground is mostly
+// boxes, so a hit on one is replaced by the exact slab intersection.
+void ExactBoxHit(GroundRay& hit, const btVector3& from, const btVector3& to) {
+    const btCollisionObject& object = *hit.m_collisionObject;
+    if (object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return;
+    const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
+    const btTransform& pose = object.getWorldTransform();
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btVector3 origin = pose.invXform(from);
+    const btVector3 dir = pose.getBasis().transpose() * (to - from);
+    btScalar enter = 0.0f, leave = 1.0f;
+    int axis = -1;
+    for (int a = 0; a < 3; ++a) {
+        if (std::abs(dir[a]) < 1e-9f) {
+            if (std::abs(origin[a]) > half[a])
+                return;
+            continue;
+        }
+        btScalar t0 = (-half[a] - origin[a]) / dir[a];
+        btScalar t1 = (half[a] - origin[a]) / dir[a];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = a;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return;
+    }
+    if (axis < 0)
+        return;  // starts inside the box: keep Bullet's answer
+    btVector3 normal(0, 0, 0);
+    normal[axis] = dir[axis] > 0 ? -1.0f : 1.0f;
+    hit.m_closestHitFraction = enter;
+    hit.m_hitPointWorld = from + (to - from) * enter;
+    hit.m_hitNormalWorld = pose.getBasis() * normal;
+}
+
+}  // namespace
+
+float WheelCollider::rpm() const {
+    return omega_ * kRadPerSecToRpm;
+}
+
+void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
+    substepThreshold_ = speedThreshold;
+    stepsBelow_ = std::clamp(stepsBelow, 1, 100);
+    stepsAbove_ = std::clamp(stepsAbove, 1, 100);
+}
+
+Rigidbody* WheelCollider::Body() {
+    if (!body_ || body_->destroyed())
+        body_ = gameObject().GetComponentInParent<Rigidbody>();
+    return body_;
+}
+
+void WheelCollider::GetWorldPose(glm::vec3& position, glm::quat& rotation) const {
+    const Transform& car = body_ ? body_->transform() : transform();
+    const glm::quat carRotation = car.rotation();
+    const float length = length_ < 0.0f ? suspensionDistance : length_;
+    position = transform().position() - carRotation * glm::vec3(0.0f, length, 0.0f);
+    rotation = carRotation * glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0)) *
+               glm::angleAxis(spinRad_, glm::vec3(1, 0, 0));
+}
+
+void WheelCollider::FixedUpdate() {
+    Rigidbody* rigidbody = Body();
+    PhysicsBody* body = rigidbody ? rigidbody->body() : nullptr;
+    btRigidBody* bullet = body ? body->rigidBody() : nullptr;
+    if (!bullet || body->type() != BodyType::Dynamic)
+        return;
+    const float dt = Time::fixedDeltaTime;
+    PhysicsWorld& world = body->world();
+
+    // The top of the suspension, carried by the body (the transforms hold the pose of the last step).
+    const Transform& car = rigidbody->transform();
+    const glm::quat carRotation = body->Rotation();
+    const glm::vec3 offset = glm::inverse(car.rotation()) * (transform().position() - car.position());
+    const glm::vec3 up = carRotation * glm::vec3(0, 1, 0);
+    const glm::vec3 from = world.ToLocal(body->Position() + glm::dvec3(carRotation * offset));
+    const float reach = suspensionDistance + radius;
+    const glm::vec3 to = from - up * reach;
+
+    GroundRay hit(Bt(from), Bt(to), *body);
+    world.dynamicsWorld().rayTest(Bt(from), Bt(to), hit);
+    if (hit.hasHit())
+        ExactBoxHit(hit, Bt(from), Bt(to));
+
+    const float inertia = 0.5f * wheelMass * radius * radius;
+    substeps_ = std::abs(glm::dot(body->Velocity(), carRotation * glm::vec3(0, 0, 1))) < substepThreshold_
+                    ? stepsBelow_
+                    : stepsAbove_;
+    const float h = dt / static_cast<float>(substeps_);
+
+    grounded_ = hit.hasHit();
+    if (!grounded_) {
+        length_ = suspensionDistance;
+        load_ = 0.0f;
+        for (int i = 0; i < substeps_; ++i) {
+            float w = omega_ + h * motorTorque / inertia;
+            const float stop = std::max(brakeTorque, 0.0f) * h / inertia;
+            w = std::abs(w) <= stop ? 0.0f : w - std::copysign(stop, w);
+            omega_ = w;
+        }
+        spinRad_ = std::fmod(spinRad_ + omega_ * dt, kTwoPi);
+        return;
+    }
+
+    const glm::vec3 point = Glm(hit.m_hitPointWorld);
+    glm::vec3 normal = Glm(hit.m_hitNormalWorld);
+    normal = glm::length(normal) > 0.0f ? glm::normalize(normal) : up;
+    length_ = std::clamp(hit.m_closestHitFraction * reach - radius, 0.0f, suspensionDistance);
+
+    // Velocity of the car at the contact, less that of what it stands on.
+    const glm::dvec3 pointWorld = world.ToWorld(point);
+    glm::vec3 velocity = body->PointVelocity(pointWorld);
+    if (const btRigidBody* ground = btRigidBody::upcast(hit.m_collisionObject))
+        velocity -=
+            Glm(ground->getVelocityInLocalPoint(hit.m_hitPointWorld - ground->getCenterOfMassPosition()));
+
+    const float compression = suspensionDistance - length_;
+    const float compressionSpeed = -glm::dot(velocity, up);
+    load_ = std::max(0.0f, spring * compression + damper * compressionSpeed);
+
+    // The tyre's axes on the ground: forward turned by the steer angle, and right.
+    glm::vec3 forward =
+        carRotation * (glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
+    forward -= normal * glm::dot(forward, normal);
+    forward = glm::length(forward) > 1e-5f ? glm::normalize(forward) : carRotation * glm::vec3(0, 0, 1);
+    const glm::vec3 right = glm::normalize(glm::cross(normal, forward));
+    const float along = glm::dot(velocity, forward);
+    const float across = glm::dot(velocity, right);
+
+    // Spin and pull along: the tyre's pull is taken implicitly in the slip so that the stiff coupling of a
+    // light wheel to a heavy car stays steady.
+    const float grip = friction * load_;
+    const float k = grip / kFullSlipLong;
+    float pullSum = 0.0f;
+    const float resist = std::max(brakeTorque, 0.0f) + kRollingResistance * load_ * radius;
+    const float coupling = 1.0f + h * k * radius * radius / inertia;
+    for (int i = 0; i < substeps_; ++i) {
+        float w = (omega_ + h / inertia * (motorTorque + k * radius * along)) / coupling;
+        if (resist > 0.0f && w != 0.0f) {
+            // Brakes and rolling resistance act against the spin, and at most stop it.
+            const float against = w > 0.0f ? 1.0f : -1.0f;
+            const float braked =
+                (omega_ + h / inertia * (motorTorque - against * resist + k * radius * along)) / coupling;
+            w = braked * against <= 0.0f ? 0.0f : braked;
+        }
+        float pull = k * (w * radius - along);
+        if (std::abs(pull) > grip) {
+            // Sliding: the tyre pulls with all its grip and the wheel spins up or down freely.
+            pull = std::copysign(grip, pull);
+            w = omega_ + h / inertia * (motorTorque - pull * radius);
+            const float stop = resist * h / inertia;
+            w = std::abs(w) <= stop ? 0.0f : w - std::copysign(stop, w);
+        }
+        omega_ = w;
+        pullSum += pull;
+    }
+    float pull = pullSum / static_cast<float>(substeps_);
+    float side = -std::clamp(across * grip / kFullSlipSide, -grip, grip);
+    // Both pulls share one friction circle.
+    const float total = std::sqrt(pull * pull + side * side);
+    if (total > grip && total > 0.0f) {
+        pull *= grip / total;
+        side *= grip / total;
+    }
+    spinRad_ = std::fmod(spinRad_ + omega_ * dt, kTwoPi);
+
+    const glm::vec3 force = up * load_ + forward * pull + right * side;
+    bullet->activate();
+    bullet->applyForce(Bt(force), Bt(point) - bullet->getCenterOfMassPosition());
+}
+
+}  // namespace engine
