@@ -7,8 +7,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
-#include "engine/render/LineRenderer.h"
 
 namespace game {
 
@@ -25,16 +23,21 @@ constexpr size_t kMaxWaypoints = 30;
 void CarAI::Start() {
     if (auto* body = gameObject().GetComponent<engine::Rigidbody>())
         body->SetCenterOfMass(glm::vec3(0.0f));
+    BuildLayerMask();
+}
+
+void CarAI::BuildLayerMask() {
+    maskBuilt_ = true;
     NavMeshLayerBite = 0;
     if (NavMeshLayers.empty() || NavMeshLayers.front() == "AllAreas") {
-        NavMeshLayerBite = -1;
-    } else if (navMesh) {
-        const size_t names = NavMeshLayers.size() == 1 ? 1 : NavMeshLayers.size();
-        for (size_t i = 0; i < names; ++i) {
-            const int area = navMesh->GetAreaFromName(NavMeshLayers[i]);
-            if (area >= 0)
-                NavMeshLayerBite += 1 << area;
-        }
+        NavMeshLayerBite = engine::NavMesh::allAreas;
+        return;
+    }
+    for (const std::string& name : NavMeshLayers) {
+        // A name the mesh does not know adds no area.
+        const int area = navMesh ? navMesh->GetAreaFromName(name) : -1;
+        if (area >= 0)
+            NavMeshLayerBite += 1 << area;
     }
 }
 
@@ -84,9 +87,8 @@ void CarAI::WayPointManager() {
     } else {
         allowMovement = false;
     }
-    if (currentWayPoint >= static_cast<int>(waypoints.size()) - 3 && pathLine &&
-        pathLine->positionCount() > 0)
-        CustomPath(pathLine->GetPosition(point));
+    if (currentWayPoint >= static_cast<int>(waypoints.size()) - 3 && !pathLine.empty())
+        CustomPath(pathLine[static_cast<size_t>(point)]);
 }
 
 void CarAI::Movement() {
@@ -131,21 +133,28 @@ void CarAI::ListOptimizer() {
 }
 
 void CarAI::RouteProgress() {
-    if (!pathLine || pathLine->positionCount() == 0)
+    if (pathLine.empty())
         return;
-    if (glm::distance(transform().position(), pathLine->GetPosition(point)) < kRoutePointReach) {
+    if (glm::distance(transform().position(), pathLine[static_cast<size_t>(point)]) < kRoutePointReach) {
         ++point;
-        if (point >= pathLine->positionCount())
+        if (point >= static_cast<int>(pathLine.size()))
             point = 0;
-        CustomPath(pathLine->GetPosition(point));
+        CustomPath(pathLine[static_cast<size_t>(point)]);
     }
 }
 
-void CarAI::Init(engine::LineRenderer* new_path, int new_point) {
-    pathLine = new_path;
-    point = new_point;
-    if (pathLine && pathLine->positionCount() > 0)
-        CustomPath(pathLine->GetPosition(point));
+void CarAI::Init(std::span<const glm::vec3> new_path, int new_point) {
+    pathLine.assign(new_path.begin(), new_path.end());
+    if (pathLine.empty()) {
+        point = 0;
+        return;
+    }
+    const int count = static_cast<int>(pathLine.size());
+    point = ((new_point % count) + count) % count;
+    // Placed before the scene starts: the mask the search needs is made now.
+    if (!maskBuilt_)
+        BuildLayerMask();
+    CustomPath(pathLine[static_cast<size_t>(point)]);
 }
 
 void CarAI::PathStart(glm::vec3& start, glm::vec3& heading) const {
@@ -205,9 +214,9 @@ void CarAI::RandomPath() {
     glm::vec3 start, heading, destination;
     PathStart(start, heading);
     if (waypoints.empty())
-        destination = transform().position() + engine::Random::InsideUnitSphere() * kRandomReach;
+        destination = transform().position() + InsideUnitSphere() * kRandomReach;
     else
-        destination = start + engine::Random::InsideUnitSphere() * kRandomReach;
+        destination = start + InsideUnitSphere() * kRandomReach;
     int firstArea = -1;
     if (navMesh && !NavMeshLayers.empty())
         firstArea = navMesh->GetAreaFromName(NavMeshLayers.front());
@@ -228,6 +237,15 @@ void CarAI::RandomPath() {
         debug("Failed to generate a random path. Waypoints are outside the AIFOV. Generating a new one",
               false);
         ++Fails;
+    }
+}
+
+glm::vec3 CarAI::InsideUnitSphere() {
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (;;) {
+        const glm::vec3 p(unit(random_), unit(random_), unit(random_));
+        if (glm::dot(p, p) <= 1.0f)
+            return p;
     }
 }
 

@@ -4,10 +4,12 @@
 /// colliders, holds a wheel speed with throttle, coast and brakes, and moves on to the next route point when
 /// it gets close. A SensorManager on a trigger of the car holds it (`move`) while a tagged object is inside.
 ///
-/// Not built yet: it needs engine/physics/WheelCollider.h and engine/render/LineRenderer.h, still to be
-/// written, and is not in game/race/CMakeLists.txt.
+/// Nothing calls it but the scene that places it: that scene sets the wheels, the mesh and the route (Init).
 
 #include <array>
+#include <cstdint>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,6 @@
 
 namespace engine {
 class GameObject;
-class LineRenderer;
 class NavMesh;
 class Rigidbody;
 class WheelCollider;
@@ -55,7 +56,8 @@ public:
     int Fails = 0;
     static constexpr float MovementTorque = 1.0f;
     int point = 0;
-    engine::LineRenderer* pathLine = nullptr;
+    /// The route's points, in driving order (a loop).
+    std::vector<glm::vec3> pathLine;
 
     /// The mesh the driver's paths are searched on (scene data: the level or backdrop that places the car).
     engine::NavMesh* navMesh = nullptr;
@@ -63,10 +65,13 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
-    void Init(engine::LineRenderer* new_path, int new_point);
+    /// Takes the route and drives towards its point `new_point` (wrapped into the route).
+    void Init(std::span<const glm::vec3> new_path, int new_point);
     void CustomPath(const glm::vec3& destination);
     void RandomPath();
     bool CheckForAngle(const glm::vec3& position, const glm::vec3& start, const glm::vec3& heading) const;
+    /// The driver's own random stream (RandomPath's destinations), apart from the game's.
+    void SeedRandom(std::uint32_t seed) { random_.seed(seed); }
 
 private:
     std::array<engine::WheelCollider*, 4> Wheels() const {
@@ -84,7 +89,12 @@ private:
     /// Appends the corners when corner 1, or else corner 2, lies within the field of view.
     bool AcceptCorners(const std::vector<glm::vec3>& corners, const glm::vec3& start,
                        const glm::vec3& heading);
+    void BuildLayerMask();
+    glm::vec3 InsideUnitSphere();
     void debug(const std::string& text, bool IsCritical) const;
+
+    bool maskBuilt_ = false;
+    std::mt19937 random_{0x5eedu};
 };
 
 }  // namespace game
