@@ -13,7 +13,7 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev git)
-  packages+=(python3-aiosmtpd python3 clang-format clang-14 libclang-rt-14-dev)
+  packages+=(python3-aiosmtpd python3 openssl clang-format clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

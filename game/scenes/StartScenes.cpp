@@ -26,6 +26,7 @@
 #include "game/services/AdVideo.h"
 #include "game/services/AnalyticsEvent.h"
 #include "game/services/CheckConnect.h"
+#include "game/services/ErrorListener.h"
 #include "game/services/PushNotifications.h"
 
 namespace game {
@@ -59,6 +60,9 @@ void BuildStart(engine::Scene&) {
     // Reminders hear the application leave and come back in every scene.
     GameObject& reminders = GameObject::Create("PushNotifications", &global.transform());
     reminders.AddComponent<PushNotifications>();
+    // Hears the log from the first frame; messages before its Init are mailed once it has read the settings.
+    GameObject& errorListener = GameObject::Create("ErrorListener", &global.transform());
+    errorListener.AddComponent<ErrorListener>();
 
     GameObject& adsSetting = GameObject::Create("ADS_Setting");
     adsSetting.AddComponent<ADS_Setting>();
@@ -69,12 +73,12 @@ void BuildStart(engine::Scene&) {
     newGame.AddComponent<NewGame>();
 
     // The launch list: the record first, launch settings before first-run set-up, then the menu music, the
-    // ad service's settings, the connectivity check, the reminders, the hand-over last.
+    // ad service's settings, the connectivity check, the reminders and the error reports, the hand-over last.
     GameObject& start = GameObject::Create("StartScene");
     StartScene& list = start.AddComponent<StartScene>();
     list.list_init = {
-        &save,      &setting, &newGame, &audio.gameObject(), &adsSetting, &checkConnect.gameObject(),
-        &reminders, &loader};
+        &save,      &setting,       &newGame, &audio.gameObject(), &adsSetting, &checkConnect.gameObject(),
+        &reminders, &errorListener, &loader};
 }
 
 void BuildLoad(engine::Scene&) {}
