@@ -211,10 +211,103 @@ void AudioSystem::Mix(float* out, int frames) {
     }
 }
 
+namespace {
+
+// Meters sum squares in eight float lanes per block (so the loops vectorise), added up in double.
+constexpr int kLanes = 8;
+double Total(const float (&lanes)[kLanes]) {
+    double sum = 0.0;
+    for (const float v : lanes) sum += static_cast<double>(v);
+    return sum;
+}
+
+// out += in * gain, the gain moving in a straight line from `from` to `to` across the block (each frame's
+// gain computed as from + (to - from) * (i + 1) / frames, so a steady gain is exactly `from`). Returns the
+// sum of squares of what was added, for a meter.
+template <bool kMeter>
+double AddAtGain(float* out, const float* in, int frames, float from, float to) {
+    float sum[kLanes] = {};
+    const int samples = frames * AudioSystem::kChannels;
+    if (from == to) {
+        const float gain = from;
+        int i = 0;
+        for (; i + kLanes <= samples; i += kLanes)
+            for (int k = 0; k < kLanes; ++k) {
+                const float v = in[i + k] * gain;
+                out[i + k] += v;
+                if constexpr (kMeter)
+                    sum[k] += v * v;
+            }
+        for (; i < samples; ++i) {
+            const float v = in[i] * gain;
+            out[i] += v;
+            if constexpr (kMeter)
+                sum[0] += v * v;
+        }
+    } else {
+        const float step = to - from, n = static_cast<float>(frames);
+        for (int i = 0; i < frames; ++i) {
+            const float gain = from + step * static_cast<float>(i + 1) / n;
+            const float l = in[2 * i] * gain, r = in[2 * i + 1] * gain;
+            out[2 * i] += l;
+            out[2 * i + 1] += r;
+            if constexpr (kMeter) {
+                sum[0] += l * l;
+                sum[1] += r * r;
+            }
+        }
+    }
+    return kMeter ? Total(sum) : 0.0;
+}
+
+double SumOfSquares(const float* x, size_t samples) {
+    float sum[kLanes] = {};
+    size_t i = 0;
+    for (; i + kLanes <= samples; i += kLanes)
+        for (size_t k = 0; k < kLanes; ++k) sum[k] += x[i + k] * x[i + k];
+    for (; i < samples; ++i) sum[0] += x[i] * x[i];
+    return Total(sum);
+}
+
+// A voice's samples into its bus: to[i] += in[i] * gain for `count` frames that start `first` frames into the
+// block, each side's gain moving from `from` to `to` as from + (to - from) * t, t = (frame + 1) * inv. A
+// steady gain is exactly `from`, so it is applied as one.
+void AddVoice(float* to, const float* in, int count, int first, float inv, float fromL, float toL,
+              float fromR, float toR) {
+    if (fromL == toL && fromR == toR) {
+        if (fromL == fromR) {
+            const int samples = count * AudioSystem::kChannels;
+            for (int i = 0; i < samples; ++i) to[i] += in[i] * fromL;
+        } else {
+            for (int k = 0; k < count; ++k) {
+                to[2 * k] += in[2 * k] * fromL;
+                to[2 * k + 1] += in[2 * k + 1] * fromR;
+            }
+        }
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        const float t = static_cast<float>(first + k + 1) * inv;
+        to[2 * k] += in[2 * k] * (fromL + (toL - fromL) * t);
+        to[2 * k + 1] += in[2 * k + 1] * (fromR + (toR - fromR) * t);
+    }
+}
+
+// Some sample beyond ±ceiling.
+bool Beyond(const float* x, size_t samples, float ceiling) {
+    int beyond = 0;
+    for (size_t i = 0; i < samples; ++i) beyond |= (x[i] > ceiling) | (x[i] < -ceiling);
+    return beyond != 0;
+}
+
+}  // namespace
+
 void AudioSystem::MixBlock(float* out, int frames) {
     const size_t groups = std::min(mixer_.groupCount(), static_cast<size_t>(kMaxGroups));
     const size_t samples = static_cast<size_t>(frames) * kChannels;
-    for (size_t g = 0; g < groups; ++g) std::fill_n(buses_[g].begin(), samples, 0.0f);
+    // A group's bus is cleared only when a voice is about to play into it; a group nothing plays into this
+    // block (and whose low-pass has no tail left) costs nothing further.
+    std::array<bool, kMaxGroups> fed{};
 
     for (Voice& v : voices_) {
         if (!v.active || v.paused || !v.owner)
@@ -230,37 +323,28 @@ void AudioSystem::MixBlock(float* out, int frames) {
         float left = 1.0f, right = 1.0f;
         Placement(source, left, right);
         const float level = source.volume() * v.scale;
-        MixVoice(v, buses_[static_cast<size_t>(group)].data(), frames, level * left, level * right);
+        float* bus = buses_[static_cast<size_t>(group)].data();
+        if (!fed[static_cast<size_t>(group)]) {
+            fed[static_cast<size_t>(group)] = true;
+            std::fill_n(bus, samples, 0.0f);
+        }
+        MixVoice(v, bus, frames, level * left, level * right);
     }
 
     // Each group's bus through its low-pass and at its gain (ramped from the last block's), summed into the
     // mix and metered.
     std::fill_n(out, samples, 0.0f);
     for (size_t g = 0; g < groups; ++g) {
-        LowPass(g, buses_[g].data(), frames);
         const float target = mixer_.GroupGainAt(g);
         const float from = busGain_[g];
-        const float* bus = buses_[g].data();
-        double sum = 0.0;
-        if (g == 0) {
-            // Master's meter is set from the whole mix below, so its own bus needs no sum here.
-            for (int i = 0; i < frames; ++i) {
-                const float gain =
-                    from + (target - from) * static_cast<float>(i + 1) / static_cast<float>(frames);
-                out[2 * i] += bus[2 * i] * gain;
-                out[2 * i + 1] += bus[2 * i + 1] * gain;
-            }
-        } else {
-            for (int i = 0; i < frames; ++i) {
-                const float gain =
-                    from + (target - from) * static_cast<float>(i + 1) / static_cast<float>(frames);
-                const float l = bus[2 * i] * gain, r = bus[2 * i + 1] * gain;
-                out[2 * i] += l;
-                out[2 * i + 1] += r;
-                sum += static_cast<double>(l) * l + static_cast<double>(r) * r;
-            }
-        }
         busGain_[g] = target;
+        const bool sounding = LowPass(g, buses_[g].data(), frames, fed[g]);
+        double sum = 0.0;
+        if (sounding) {
+            // Master's meter is set from the whole mix below, so its own bus needs no sum here.
+            sum = g == 0 ? AddAtGain<false>(out, buses_[g].data(), frames, from, target)
+                         : AddAtGain<true>(out, buses_[g].data(), frames, from, target);
+        }
         Meter& m = meters_[g];
         m.blockSum[static_cast<size_t>(m.next)] = sum;
         m.blockFrames[static_cast<size_t>(m.next)] = frames;
@@ -268,27 +352,28 @@ void AudioSystem::MixBlock(float* out, int frames) {
     }
     // A limiter on the whole mix: many loud sounds at once are held under full scale instead of clipping.
     // Below the ceiling it changes nothing; above, the gain drops at once and recovers over a fifth of a
-    // second.
-    const float release = std::exp(-1.0f / (0.2f * static_cast<float>(rate_)));
-    for (int i = 0; i < frames; ++i) {
-        const float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
-        limiter_ = std::max(peak, limiter_ * release);
-        if (limiter_ > kCeiling) {
-            const float gain = kCeiling / limiter_;
-            out[2 * i] *= gain;
-            out[2 * i + 1] *= gain;
+    // second. While the envelope and every peak of the block stay under the ceiling, no sample is touched and
+    // the envelope's exact value does not matter: the first peak over the ceiling sets it afresh.
+    if (limiter_ > kCeiling || Beyond(out, samples, kCeiling)) {
+        const float release = std::exp(-1.0f / (0.2f * static_cast<float>(rate_)));
+        for (int i = 0; i < frames; ++i) {
+            const float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
+            limiter_ = std::max(peak, limiter_ * release);
+            if (limiter_ > kCeiling) {
+                const float gain = kCeiling / limiter_;
+                out[2 * i] *= gain;
+                out[2 * i + 1] *= gain;
+            }
         }
     }
     // Master's meter reads the whole mix (its own bus carries only sources sent to Master).
-    double sum = 0.0;
-    for (size_t i = 0; i < samples; ++i) sum += static_cast<double>(out[i]) * out[i];
     Meter& master = meters_[0];
     const size_t last =
         static_cast<size_t>((master.next + master.blockSum.size() - 1) % master.blockSum.size());
-    master.blockSum[last] = sum;
+    master.blockSum[last] = SumOfSquares(out, samples);
 }
 
-void AudioSystem::LowPass(size_t group, float* bus, int frames) {
+bool AudioSystem::LowPass(size_t group, float* bus, int frames, bool fed) {
     // Two one-pole stages (12 dB an octave). When the mix lets everything through, the stages only follow
     // the signal; the block where the filter comes in or goes out blends between the two, so neither jumps.
     std::array<float, 4>& z = lowPass_[group];
@@ -297,10 +382,18 @@ void AudioSystem::LowPass(size_t group, float* bus, int frames) {
     const bool was = lowPassOn_[group];
     lowPassOn_[group] = on;
     if (frames <= 0)
-        return;
+        return false;
+    if (!fed) {
+        // Nothing played into the bus: silence in, and silence out once the stages have come to rest.
+        if ((!on && !was) || z == std::array<float, 4>{}) {
+            z = {};
+            return false;
+        }
+        std::fill_n(bus, static_cast<size_t>(frames) * kChannels, 0.0f);
+    }
     if (!on && !was) {
         z = {bus[2 * frames - 2], bus[2 * frames - 1], bus[2 * frames - 2], bus[2 * frames - 1]};
-        return;
+        return true;
     }
     const size_t samples = static_cast<size_t>(frames) * kChannels;
     if (on != was)
@@ -322,6 +415,7 @@ void AudioSystem::LowPass(size_t group, float* bus, int frames) {
                 bus[at] = scratch_[at] + (bus[at] - scratch_[at]) * wet;
             }
         }
+    return true;
 }
 
 void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, float targetR) {
@@ -342,11 +436,7 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
             return;
         }
         v.generator->Generate(scratch_.data(), frames, rate_);
-        for (int i = 0; i < frames; ++i) {
-            const float t = static_cast<float>(i + 1) * inv;
-            bus[2 * i] += scratch_[static_cast<size_t>(2 * i)] * (fromL + (targetL - fromL) * t);
-            bus[2 * i + 1] += scratch_[static_cast<size_t>(2 * i + 1)] * (fromR + (targetR - fromR) * t);
-        }
+        AddVoice(bus, scratch_.data(), frames, 0, inv, fromL, targetL, fromR, targetR);
         return;
     }
 
@@ -379,15 +469,8 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
                 at %= length;
             }
             const int run = static_cast<int>(std::min<long>(frames - i, length - at));
-            if (!silent) {
-                const float* in = data + 2 * at;
-                float* to = bus + 2 * i;
-                for (int k = 0; k < run; ++k) {
-                    const float t = static_cast<float>(i + k + 1) * inv;
-                    to[2 * k] += in[2 * k] * (fromL + (targetL - fromL) * t);
-                    to[2 * k + 1] += in[2 * k + 1] * (fromR + (targetR - fromR) * t);
-                }
-            }
+            if (!silent)
+                AddVoice(bus + 2 * i, data + 2 * at, run, i, inv, fromL, targetL, fromR, targetR);
             at += run;
             i += run;
         }

@@ -115,7 +115,8 @@ private:
 
     void MixBlock(float* out, int frames);
     void MixVoice(Voice& voice, float* bus, int frames, float targetL, float targetR);
-    void LowPass(size_t group, float* bus, int frames);
+    /// Runs a group's bus through its low-pass; false when the bus is silent (nothing `fed` it, no tail).
+    bool LowPass(size_t group, float* bus, int frames, bool fed);
     void Push(const float* samples, int frames);
     static void DeviceCallback(void* self, std::uint8_t* stream, int bytes);
 
