@@ -126,10 +126,23 @@ private:
     void CallOnDisable();
 
     friend class GameObject;
+    friend class Scene;
     friend class SceneManager;
     friend class Loop;
     template <class T>
     friend T* ComponentCast(Component* component);
+
+    // The per-frame hooks a class overrides: the frame calls only those (and walks only objects that have
+    // one).
+    enum FrameHook : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+    template <class T>
+    static constexpr unsigned char FrameHooksOf() {
+        using Own = void (Component::*)();
+        return static_cast<unsigned char>(
+            (std::is_same_v<decltype(&T::FixedUpdate), Own> ? 0 : kFixedUpdateHook) |
+            (std::is_same_v<decltype(&T::Update), Own> ? 0 : kUpdateHook) |
+            (std::is_same_v<decltype(&T::LateUpdate), Own> ? 0 : kLateUpdateHook));
+    }
 
     static int NextTypeId() {
         static int next = 0;
@@ -143,6 +156,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     int typeId_ = -1;
+    unsigned char frameHooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

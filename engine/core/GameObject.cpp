@@ -41,6 +41,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c.gameObject_ = this;
     components_.push_back(std::move(component));
     HierarchyChanged();
+    if (c.frameHooks_)
+        scene_->framedStale_ = true;
     if (destroyed_ || !activeInHierarchy())
         return;
     // During a batch the component wakes when the batch ends, also on an object that is already awake.
@@ -207,6 +209,7 @@ void GameObject::DontDestroyOnLoad(GameObject& object) {
     if (&source == &target)
         return;
     HierarchyChanged();
+    source.framedStale_ = target.framedStale_ = true;
     std::vector<GameObject*> subtree;
     CollectSubtree(*root, subtree);
     for (GameObject* o : subtree) {

@@ -76,6 +76,7 @@ public:
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         ref.typeId_ = Component::TypeIdOf<T>();
+        ref.frameHooks_ = Component::FrameHooksOf<T>();
         Attach(std::move(component));
         return ref;
     }

@@ -43,6 +43,32 @@ void Loop::ForEachComponent(Fn&& fn) {
     }
 }
 
+template <class Fn>
+void Loop::ForEachFramed(unsigned char hook, Fn&& fn) {
+    // Only objects with a component that has a per-frame hook are walked, and only components that have this
+    // one are called. The list is taken once per scene: objects or components made during the walk are not
+    // started yet, so they would not be called in it anyway.
+    Scene* scenes[SceneManager::kMaxOpenScenes];
+    const size_t sceneCount = SceneManager::OpenScenes(scenes);
+    for (size_t s = 0; s < sceneCount; ++s) {
+        const std::vector<GameObject*>& objects = scenes[s]->Framed();
+        for (size_t i = 0; i < objects.size(); ++i) {
+            GameObject* object = objects[i];
+            if (object->destroyed_ || !object->activeInHierarchy())
+                continue;
+            for (size_t c = 0; c < object->components_.size(); ++c) {
+                Component* component = object->components_[c].get();
+                if (!(component->frameHooks_ & hook) || component->destroyed_ || !component->enabledCalled_ ||
+                    !component->started_)
+                    continue;
+                fn(*component);
+                if (object->destroyed_ || !object->activeInHierarchy())
+                    break;
+            }
+        }
+    }
+}
+
 void Loop::Frame(float unscaledSeconds) {
     Time::BeginFrame(unscaledSeconds);
     SceneManager::ProcessLoads();
@@ -63,23 +89,14 @@ void Loop::Frame(float unscaledSeconds) {
         accumulator_ += Time::deltaTime();
         while (accumulator_ >= Time::fixedDeltaTime - 1e-7) {
             accumulator_ -= Time::fixedDeltaTime;
-            ForEachComponent([](Component& c) {
-                if (c.started_)
-                    c.FixedUpdate();
-            });
+            ForEachFramed(Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
             for (Subsystem* s : subsystems_) s->FixedStep(Time::fixedDeltaTime);
         }
     }
 
-    ForEachComponent([](Component& c) {
-        if (c.started_)
-            c.Update();
-    });
+    ForEachFramed(Component::kUpdateHook, [](Component& c) { c.Update(); });
     Scheduler::Get().Pass();
-    ForEachComponent([](Component& c) {
-        if (c.started_)
-            c.LateUpdate();
-    });
+    ForEachFramed(Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
     for (Subsystem* s : subsystems_) s->Render();
     SceneManager::FlushDestroyed();
     for (Subsystem* s : subsystems_) s->EndFrame();

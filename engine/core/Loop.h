@@ -39,6 +39,8 @@ public:
 private:
     template <class Fn>
     static void ForEachComponent(Fn&& fn);
+    template <class Fn>
+    static void ForEachFramed(unsigned char hook, Fn&& fn);
 
     static inline std::vector<Subsystem*> subsystems_;
     static inline double accumulator_ = 0.0;

@@ -31,6 +31,12 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // owner, creation order
     std::vector<GameObject*> roots_;                    // hierarchy order of root objects
+    // The objects with a component that has a per-frame hook, in creation order: what the frame walks.
+    // Rebuilt by Framed() once stale (a hooked component added, objects moved in or out, or freed), which
+    // only the frame calls, before a walk.
+    std::vector<GameObject*> framed_;
+    bool framedStale_ = true;
+    const std::vector<GameObject*>& Framed();
 };
 
 }  // namespace engine

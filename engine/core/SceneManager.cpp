@@ -217,6 +217,7 @@ void SceneManager::FlushDestroyed() {
         if (std::none_of(objects.begin(), objects.end(), [](auto& o) { return o->destroyed(); }))
             continue;
         std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
+        scene->framedStale_ = true;
     }
 }
 

@@ -219,5 +219,64 @@ TEST_F(CoreTest, LookupByTypeFindsClassesBasesAndInterfaces) {
     EXPECT_EQ(a.GetComponent<Shape>(), &knob);  // a destroyed component is found no more
 }
 
+// Per-frame hooks from a base class, and a component that adds another to an object walked earlier.
+class Late : public Component {
+public:
+    explicit Late(Journal& journal) : journal_(journal) {}
+    void FixedUpdate() override { journal_.push_back("late:FixedUpdate"); }
+    void LateUpdate() override { journal_.push_back("late:LateUpdate"); }
+
+private:
+    Journal& journal_;
+};
+class LateLeaf : public Late {
+    using Late::Late;
+};
+class Quiet : public Component {};
+class Adder : public Component {
+public:
+    Adder(Journal& journal, GameObject& target) : journal_(journal), target_(target) {}
+    void Update() override {
+        if (!added_)
+            target_.AddComponent<Probe>(journal_, "added");
+        added_ = true;
+    }
+
+private:
+    Journal& journal_;
+    GameObject& target_;
+    bool added_ = false;
+};
+
+// The frame walks only objects that have a per-frame hook, and its list follows every change: an object that
+// gains one (also in the middle of a walk) takes part from the next frame in its creation-order place, one
+// destroyed and freed leaves it, and each hook a class inherits is called.
+TEST_F(CoreTest, TheFrameCallsEveryHookInCreationOrderAsObjectsGainAndLoseThem) {
+    GameObject& older = GameObject::Create("older");
+    older.AddComponent<Quiet>();
+    GameObject& middle = GameObject::Create("middle");
+    GameObject& newer = GameObject::Create("newer");
+    newer.AddComponent<Probe>(j, "newer");
+    Loop::Run(2, 0.02f);
+    j.clear();
+
+    older.AddComponent<Probe>(j, "older");
+    middle.AddComponent<LateLeaf>(j);
+    Loop::Frame(0.02f);  // one fixed step
+    EXPECT_EQ(j, (Journal{"older:Awake", "older:OnEnable", "older:Start", "late:FixedUpdate", "older:Update",
+                          "newer:Update", "late:LateUpdate"}));
+
+    j.clear();
+    newer.AddComponent<Adder>(j, middle);
+    GameObject::Destroy(older);
+    Loop::Frame(0.02f);  // the adder starts and adds to the middle object during the walk
+    EXPECT_EQ(j, (Journal{"older:OnDisable", "older:OnDestroy", "late:FixedUpdate", "newer:Update",
+                          "added:Awake", "added:OnEnable", "late:LateUpdate"}));
+    j.clear();
+    Loop::Frame(0.02f);
+    EXPECT_EQ(
+        j, (Journal{"added:Start", "late:FixedUpdate", "added:Update", "newer:Update", "late:LateUpdate"}));
+}
+
 }  // namespace
 }  // namespace engine::testing
