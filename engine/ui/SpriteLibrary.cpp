@@ -70,9 +70,10 @@ void AddBuiltIns() {
     };
     gradient("gradient_white", glm::vec4(1.0f), glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), true, 0.0f);
     gradient("gradient_dark", Hex(0x101828, 0.0f), Hex(0x101828, 0.9f), true, 0.0f);
-    gradient("gradient_orange", Hex(0xFFA733), Hex(0xFF8A00), true, 18.0f);
-    gradient("gradient_green", Hex(0x4FD58D), Hex(0x2FBF71), true, 18.0f);
-    gradient("gradient_red", Hex(0xF07074), Hex(0xE5484D), true, 18.0f);
+    // The button fills: deep enough that a white bold label reads at 3 : 1 or better from end to end.
+    gradient("gradient_orange", Hex(0xE36C00), Hex(0xCC5A00), true, 18.0f);
+    gradient("gradient_green", Hex(0x1E9E5A), Hex(0x178A4C), true, 18.0f);
+    gradient("gradient_red", Hex(0xDC3A40), Hex(0xC42B31), true, 18.0f);
     for (std::string_view icon : VectorIcons::Names()) {
         Sprite s = Recipe("icon_" + std::string(icon), Sprite::Kind::Icon, glm::vec4(1.0f));
         s.icon = VectorIcons::Find(icon);

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Text.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
@@ -69,8 +70,15 @@ void AddCointHandler::RewardX2() {
         rewardX2_panel->SetActive(true);
     if (rewardX2_button)
         rewardX2_button->SetActive(false);
-    if (next_button && next_transform)
-        next_button->transform().SetPosition(next_transform->position());
+    if (next_button && next_transform) {
+        // A UI object sits where its RectTransform puts it; a plain transform's position is not drawn.
+        auto* from = next_button->GetComponent<engine::RectTransform>();
+        auto* to = next_transform->gameObject().GetComponent<engine::RectTransform>();
+        if (from && to)
+            from->SetWorldPosition(to->GetWorldPosition());
+        else
+            next_button->transform().SetPosition(next_transform->position());
+    }
     const std::string shown = engine::text::Pattern0(coint);
     if (countCointEnd)
         countCointEnd->SetText(shown);

@@ -51,15 +51,15 @@ void MobileControls::OnDisable() {
 glm::vec2 MobileControls::WindowToCanvas(glm::vec2 pixels, glm::vec2 window) const {
     if (window.x <= 0.0f || window.y <= 0.0f)
         return pixels;
-    // The UI's scale: the log-average of the width and height factors.
-    const float scale = std::sqrt((window.x / referenceResolution.x) * (window.y / referenceResolution.y));
+    // The UI's scale: the whole reference area fits (engine::Canvas's Shrink).
+    const float scale = std::min(window.x / referenceResolution.x, window.y / referenceResolution.y);
     return {pixels.x / scale, (window.y - pixels.y) / scale};
 }
 
 MobileControls::Role MobileControls::RoleAt(glm::vec2 p) const {
-    if (gasPedal.Contains(p))
+    if (GasPedalNow().Contains(p))
         return Role::Gas;
-    if (brakePedal.Contains(p))
+    if (BrakePedalNow().Contains(p))
         return Role::Brake;
     switch (type()) {
         case kJoystick:
@@ -180,6 +180,8 @@ void MobileControls::Recompute() {
 
 void MobileControls::Update() {
     const glm::vec2 window(Input::windowSize());
+    if (window.x > 0.0f && window.y > 0.0f)
+        canvasWidth = WindowToCanvas({window.x, 0.0f}, window).x;
     for (int i = 0; i < Input::pointerEventCount(); ++i) {
         const PointerInput& e = Input::pointerEvent(i);
         if (e.id == Input::kMouseId)

@@ -4,8 +4,10 @@
 ///   right; 1 joystick: a stick at the bottom left steers, pedals on the right; 2 steering wheel: a wheel at
 ///   the bottom left turned by dragging, springing back when let go, pedals right; 3 buttons: left and right
 ///   arrows at the bottom left, pedals on the right.
-/// Layout is in canvas units of a 1920x1080 reference (origin bottom left, y up). What the controls give is
-/// read by the player vehicle beside the keyboard and controllers.
+/// Layout is in canvas units of a 1920x1080 reference (origin bottom left, y up): the stick, the wheel and
+/// the arrows keep their distance from the left edge, the pedals theirs from the right edge, so a wider or a
+/// squarer screen keeps the pedals clear of the speedometer in the bottom-right corner. What the controls
+/// give is read by the player vehicle beside the keyboard and controllers.
 
 #include <cstdint>
 #include <functional>
@@ -39,8 +41,14 @@ public:
     float wheelRadius = 180.0f;
     UiRect leftButton{{60.0f, 60.0f}, {300.0f, 300.0f}};
     UiRect rightButton{{340.0f, 60.0f}, {580.0f, 300.0f}};
-    UiRect brakePedal{{1110.0f, 40.0f}, {1270.0f, 260.0f}};  // left of the speedometer's corner
-    UiRect gasPedal{{1290.0f, 40.0f}, {1440.0f, 310.0f}};
+    UiRect brakePedal{{1070.0f, 40.0f}, {1230.0f, 260.0f}};  // left of the speedometer's corner
+    UiRect gasPedal{{1250.0f, 40.0f}, {1400.0f, 310.0f}};
+    /// The width of the canvas the controls are on (the reference width until they are under one).
+    float canvasWidth = 1920.0f;
+    /// The pedals where they are on the current canvas: as laid out at the reference width, moved with the
+    /// right edge.
+    UiRect BrakePedalNow() const { return WithRightEdge(brakePedal); }
+    UiRect GasPedalNow() const { return WithRightEdge(gasPedal); }
 
     // ---- what the controls give this frame
     float steer() const { return steer_; }        ///< -1 left .. 1 right
@@ -61,7 +69,8 @@ public:
 
     /// A pointer change in canvas units (the frame feeds window pixels through Input; tests call this).
     void Pointer(std::int64_t id, int kind, glm::vec2 canvasPoint);  ///< kind: 0 down, 1 move, 2 up
-    /// Window pixels (y down) to canvas units for a window of `window` pixels, scaled as the UI scales.
+    /// Window pixels (y down) to canvas units for a window of `window` pixels, scaled as the UI's canvas
+    /// scales: by the smaller of the width and height factors.
     glm::vec2 WindowToCanvas(glm::vec2 pixels, glm::vec2 window) const;
 
     void OnEnable() override;
@@ -78,6 +87,10 @@ private:
         bool used = false;
     };
     Role RoleAt(glm::vec2 p) const;
+    UiRect WithRightEdge(const UiRect& r) const {
+        const glm::vec2 shift{canvasWidth - referenceResolution.x, 0.0f};
+        return {r.min + shift, r.max + shift};
+    }
     void Recompute();
 
     static inline MobileControls* active_ = nullptr;

@@ -44,8 +44,14 @@ void MobileControlsView::Awake() {
           glm::vec2(2.0f * c.wheelRadius));
     place(Make(kLeft, "left_arrow", "icon_arrow_left"), c.leftButton.center(), Size(c.leftButton));
     place(Make(kRight, "right_arrow", "icon_arrow_right"), c.rightButton.center(), Size(c.rightButton));
-    place(Make(kBrake, "brake_pedal", "pill"), c.brakePedal.center(), Size(c.brakePedal));
-    place(Make(kGas, "gas_pedal", "pill"), c.gasPedal.center(), Size(c.gasPedal));
+    // The pedals hang from the bottom-right corner, as far from it as at the reference width.
+    auto placeRight = [&](GameObject& o, const UiRect& r) {
+        RectTransform& rt = *o.GetComponent<RectTransform>();
+        rt.Place({1.0f, 0.0f}, r.center() - glm::vec2(c.referenceResolution.x, 0.0f), Size(r));
+        rt.SetPivot({0.5f, 0.5f});
+    };
+    placeRight(Make(kBrake, "brake_pedal", "pill"), c.brakePedal);
+    placeRight(Make(kGas, "gas_pedal", "pill"), c.gasPedal);
     images_[kBrake]->preserveAspect = images_[kGas]->preserveAspect = false;
     // The pedals say what they do: down for the brake, up for the gas.
     for (const auto& [part, icon] :

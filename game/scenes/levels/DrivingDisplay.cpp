@@ -45,6 +45,12 @@ constexpr glm::vec4 kCard{0.075f, 0.110f, 0.180f, 0.98f};    // overlays' cards:
 constexpr glm::vec4 kDim{0.020f, 0.031f, 0.063f, 0.62f};     // behind an overlay's card
 constexpr glm::vec4 kAccent{1.0f, 0.541f, 0.0f, 1.0f};       // #FF8A00
 constexpr glm::vec4 kCollect{0.184f, 0.749f, 0.443f, 1.0f};  // #2FBF71
+// The accents as button fills under white labels (#D96200, #178A4C): deeper, so that the labels read.
+constexpr glm::vec4 kAccentFill{0.851f, 0.384f, 0.0f, 1.0f};
+constexpr glm::vec4 kCollectFill{0.090f, 0.541f, 0.298f, 1.0f};
+// The speedometer is drawn a fifth larger than its 380-unit layout, so that its figures and the unit of the
+// speed text (20 units in the layout) read at 16 px on a 1280x720 screen.
+constexpr float kDialScale = 1.2f;
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kCoin{1.0f, 0.80f, 0.20f, 1.0f};
 
@@ -158,10 +164,10 @@ void BuildDial(GameObject& dashboard, ShowSpeed& speed, bool mph) {
             Node("tick_" + engine::text::Int(value), dashboard, kCentre, {0.0f, 0.0f}, {4.0f, 4.0f});
         tick.transform().SetLocalEulerAngles({0.0f, 0.0f, -static_cast<float>(value) / 2.0f});
         Picture(Node("mark", tick, kCentre, {-165.0f, 0.0f}, {22.0f, 4.0f}), "race_mark");
-        if (value % 40 != 0)
-            continue;  // a figure on every other tick, so they do not crowd
+        if (value % 60 != 0)
+            continue;  // a figure on every third tick, so they do not crowd
         Text& number =
-            Label("value", tick, kCentre, {-126.0f, 0.0f}, {50.0f, 24.0f}, engine::text::Int(value), 17.0f);
+            Label("value", tick, kCentre, {-124.0f, 0.0f}, {60.0f, 28.0f}, engine::text::Int(value), 20.0f);
         // Keep the figures upright.
         number.transform().SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(value) / 2.0f});
     }
@@ -240,6 +246,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
 
     // Bottom right: the dial speedometer, its rev dial and the speed text.
     GameObject& dashboard = Node("dashboard", canvas, kBottomRight, {-30.0f, 30.0f}, {380.0f, 380.0f});
+    dashboard.transform().SetLocalScale({kDialScale, kDialScale, 1.0f});  // grows up and left from the corner
     Image& dial = dashboard.AddComponent<Image>();
     dial.SetSprite("race_dial");
     dial.raycastTarget = false;
@@ -262,7 +269,8 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     // The pause panel, with the level's volume sliders and the two confirmations.
     GameObject& pause = Overlay("pause_panel", canvas, {760.0f, 720.0f});
     Label("title", pause, kCentre, {0.0f, 290.0f}, {700.0f, 70.0f}, text("Race_Pause"), 44.0f).SetBold(true);
-    TextButton("resume_button", pause, {0.0f, 170.0f}, "Race_Resume", kAccent, [&flow] { flow.UnPause(); });
+    TextButton("resume_button", pause, {0.0f, 170.0f}, "Race_Resume", kAccentFill,
+               [&flow] { flow.UnPause(); });
     TextButton("restart_button", pause, {0.0f, 70.0f}, "Race_Restart", kWhite,
                [&flow] { flow.OpenRestart(); });
     TextButton("exit_button", pause, {0.0f, -30.0f}, "Race_Exit", kWhite, [&flow] { flow.OpenExitPanel(); });
@@ -282,7 +290,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
 
     GameObject& restart = Overlay("restart_panel", canvas, {700.0f, 340.0f});
     Label("question", restart, kCentre, {0.0f, 70.0f}, {640.0f, 80.0f}, text("Race_RestartAsk"), 32.0f);
-    TextButton("restart_yes_button", restart, {-165.0f, -70.0f}, "Race_RestartYes", kAccent,
+    TextButton("restart_yes_button", restart, {-165.0f, -70.0f}, "Race_RestartYes", kAccentFill,
                [&flow] { flow.Restart(); });
     TextButton("restart_no_button", restart, {165.0f, -70.0f}, "Race_RestartNo", kWhite,
                [&flow] { flow.CloseRestartPanel(); });
@@ -290,7 +298,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
 
     GameObject& exit = Overlay("exit_panel", canvas, {700.0f, 340.0f});
     Label("question", exit, kCentre, {0.0f, 70.0f}, {640.0f, 80.0f}, text("Race_ExitAsk"), 32.0f);
-    TextButton("exit_yes_button", exit, {-165.0f, -70.0f}, "Exit_Yes", kAccent, [&flow] { flow.Exit(); });
+    TextButton("exit_yes_button", exit, {-165.0f, -70.0f}, "Exit_Yes", kAccentFill, [&flow] { flow.Exit(); });
     TextButton("exit_no_button", exit, {165.0f, -70.0f}, "Exit_No", kWhite,
                [&flow] { flow.CloseExitPanel(); });
     flow.exit_panel = &exit.transform().parent()->gameObject();
@@ -315,7 +323,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     coins.countCointEnd = &Label("countCointEnd", end, kCentre, {40.0f, -60.0f}, {200.0f, 70.0f}, "0", 48.0f,
                                  Text::Alignment::MiddleLeft);
     coins.countCointEnd->SetBold(true);
-    Button& x2 = TextButton("rewardX2_button", end, {0.0f, -170.0f}, "Race_Double", kCollect,
+    Button& x2 = TextButton("rewardX2_button", end, {0.0f, -170.0f}, "Race_Double", kCollectFill,
                             [&coins] { coins.ClickAddRewardX2(); });
     coins.rewardX2_button = &x2.gameObject();
     if (parts.ads) {
@@ -323,23 +331,25 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
         parts.ads->rewardX2_button_t =
             x2.gameObject().transform().GetChild(0)->gameObject().GetComponent<Text>();
     }
-    GameObject& x2Panel = Node("rewardX2_panel", end, kCentre, {0.0f, -170.0f}, {420.0f, 90.0f});
-    Picture(x2Panel, "race_button", kCollect);
-    Picture(Node("rewardX2_icon", x2Panel, kCentre, {-110.0f, 0.0f}, {56.0f, 56.0f}), "icon_coin", kCoin);
-    coins.rewardX2_t = &Label("rewardX2_t", x2Panel, kCentre, {10.0f, 0.0f}, {180.0f, 70.0f}, "0", 40.0f);
-    Icon("rewardX2_close_button", x2Panel, kCentre, {165.0f, 0.0f}, "icon_close",
+    // The doubled coins, on the left of the row the doubling button had, with `next` moving in beside them.
+    GameObject& x2Panel = Node("rewardX2_panel", end, kCentre, {-140.0f, -170.0f}, {380.0f, 90.0f});
+    Picture(x2Panel, "race_button", kCollectFill);
+    Picture(Node("rewardX2_icon", x2Panel, kCentre, {-125.0f, 0.0f}, {56.0f, 56.0f}), "icon_coin", kCoin);
+    coins.rewardX2_t = &Label("rewardX2_t", x2Panel, kCentre, {-5.0f, 0.0f}, {170.0f, 70.0f}, "0", 40.0f);
+    Icon("rewardX2_close_button", x2Panel, kCentre, {137.0f, 0.0f}, "icon_close",
          [&coins] { coins.CloseRewardX2(); });
     x2Panel.SetActive(false);
     coins.rewardX2_panel = &x2Panel;
 
-    Button& next =
-        TextButton("next_button", end, {180.0f, -300.0f}, "Race_Next", kAccent, [&flow] { flow.Restart(); });
+    Button& next = TextButton("next_button", end, {180.0f, -300.0f}, "Race_Next", kAccentFill,
+                              [&flow] { flow.Restart(); });
     Button& home =
         TextButton("home_button", end, {-180.0f, -300.0f}, "Race_Home", kWhite, [&flow] { flow.Exit(); });
     flow.next_button = coins.next_button = &next.gameObject();
     flow.home_button = &home.gameObject();
-    // Where next moves once the doubling is granted: centred under the coins.
-    coins.next_transform = &Node("next_transform", end, kCentre, {0.0f, -300.0f}, {10.0f, 10.0f}).transform();
+    // Where next moves once the doubling is granted: up beside the doubled coins, the first thing to press.
+    coins.next_transform =
+        &Node("next_transform", end, kCentre, {230.0f, -170.0f}, {10.0f, 10.0f}).transform();
     flow.endGame_panel = &end;
 
     // Over the end panel while the double-coins video loads.

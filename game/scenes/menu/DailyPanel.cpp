@@ -48,9 +48,10 @@ void RegisterDailySprites() {
     panel("daily_add_0", Hex(0xD3DAE6), Hex(0xFFFFFF, 0.5f));
     panel("daily_add_1", Hex(0xD8D3EC), Hex(0xFFFFFF, 0.5f));
     panel("daily_add_2", Hex(0xEEDDB0), Hex(0xFFFFFF, 0.5f));
-    gradient("daily_take_0", Hex(0x2FBF71), Hex(0x17733F));
-    gradient("daily_take_1", Hex(0x2CB3A0), Hex(0x136B5E));
-    gradient("daily_take_2", Hex(0xC98A1E), Hex(0x7A4E0C));
+    // Deep enough at the top that the white "Get" reads at 3 : 1.
+    gradient("daily_take_0", Hex(0x1E9E5A), Hex(0x12673A));
+    gradient("daily_take_1", Hex(0x1A8C7C), Hex(0x105C51));
+    gradient("daily_take_2", Hex(0xB87A12), Hex(0x744A0B));
     panel("daily_noTake_0", Hex(0x1A2335), Hex(0xFFFFFF, 0.16f));
     panel("daily_noTake_1", Hex(0x221F3D), Hex(0xA99BFF, 0.35f));
     panel("daily_noTake_2", Hex(0x2B2414), Hex(0xE0A83A, 0.8f));
@@ -99,7 +100,7 @@ DailyRewards& BuildDailyPanel(GameObject& canvas, MenuPanel& menu, GameObject& b
         GameObject& plate = Box(cell, "plate", kTop, {0.0f, -12.0f}, {w - 24.0f, kHeight - 118.0f});
         AddImage(plate, "daily_plate").raycastTarget = false;
         AddLocalized(Box(plate, "day", kTop, {0.0f, -14.0f}, {w - 40.0f, 36.0f}), "Daily_Day",
-                     {kSmallSize + 2.0f, false, kMuted, Align::MiddleCenter});
+                     {kSmallSize, false, kMuted, Align::MiddleCenter});
         AddLiteral(Box(plate, "number", kTop, {0.0f, -50.0f}, {w - 40.0f, 60.0f}), std::to_string(i + 1),
                    {52.0f, true, last ? Hex(0xFFC53D) : kWhite, Align::MiddleCenter});
         if (last) {

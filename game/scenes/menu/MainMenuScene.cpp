@@ -232,7 +232,7 @@ void BuildSetting(GameObject& canvas, MenuPanel& menu, Setting& setting) {
     GameObject& data = Box(card, "data_button", kBottomRight, {-60.0f, 50.0f}, {340.0f, 80.0f});
     AddImage(data, "option_off");
     AddButton(data, [&menu] { menu.OpenData(); });
-    AddLocalized(Fill(data, "label"), "Setting_Data", {kSmallSize + 2.0f, true, kMuted, Align::MiddleCenter});
+    AddLocalized(Fill(data, "label"), "Setting_Data", {kSmallSize, true, kMuted, Align::MiddleCenter});
     setting.audioMixer = &engine::AudioMixer::Main();
 }
 
@@ -273,7 +273,7 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
         GameObject& band = Box(c, "band", kBottom, {0.0f, 0.0f}, {640.0f, 84.0f});
         AddImage(band, "menu_cardband").raycastTarget = false;
         GameObject& name = Box(c, "name", kBottom, {0.0f, 8.0f}, {600.0f, 70.0f});
-        AddLocalized(name, "Map_" + std::to_string(i), {36.0f, true, kWhite, Align::MiddleCenter});
+        AddLocalized(name, "Map_" + std::to_string(i), {46.0f, true, kWhite, Align::MiddleCenter});
         c.AddComponent<CardTint>();
         map.map[static_cast<size_t>(i)] = &art;
     }
@@ -315,7 +315,7 @@ void BuildPassAndTasks(GameObject& canvas, MenuPanel& menu, Pass*& pass, Task*& 
     for (bool isPass : {true, false}) {
         GameObject& t = Box(tabs, isPass ? "pass_tab" : "task_tab", isPass ? kLeft : kRight, {0.0f, 0.0f},
                             {320.0f, 84.0f});
-        AddImage(t, "option_on", kOrange);
+        AddImage(t, "option_on", kOrangeFill);
         AddButton(t, [&menu, isPass] { isPass ? menu.OpenPass() : menu.OpenTask(); });
         // The cover turns the tab that is not open back to a plain one; touches go through to the tab.
         GameObject& cover = Fill(t, isPass ? "block_pass" : "block_task");

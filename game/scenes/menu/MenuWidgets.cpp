@@ -102,7 +102,7 @@ engine::Text& AddText(engine::GameObject& object, const TextStyle& style) {
     engine::Text& text = object.AddComponent<engine::Text>();
     text.SetFontSize(style.size);
     text.SetMaxSize(style.size);
-    text.SetMinSize(std::min(style.size, 14.0f));
+    text.SetMinSize(std::min(style.size, kSmallSize));  // never shrunk past what reads
     text.SetBestFit(true);
     text.SetBold(style.bold);
     text.color = style.colour;

@@ -29,9 +29,13 @@ inline constexpr glm::vec4 kOrange = Hex(0xFF8A00);
 inline constexpr glm::vec4 kGreen = Hex(0x2FBF71);
 inline constexpr glm::vec4 kRed = Hex(0xE5484D);
 inline constexpr glm::vec4 kMuted = Hex(0xB8C2D6);
+/// The accents as button fills under white labels: deeper, so that a bold label reaches 3 : 1.
+inline constexpr glm::vec4 kOrangeFill = Hex(0xD96200);
+inline constexpr glm::vec4 kGreenFill = Hex(0x178A4C);
 inline constexpr float kTitleSize = 44.0f;
 inline constexpr float kBodySize = 28.0f;
-inline constexpr float kSmallSize = 20.0f;
+/// The smallest text: 16 px on a 1280x720 screen.
+inline constexpr float kSmallSize = 24.0f;
 
 inline constexpr glm::vec2 kCenter{0.5f, 0.5f};
 inline constexpr glm::vec2 kTop{0.5f, 1.0f};
