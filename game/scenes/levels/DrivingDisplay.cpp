@@ -319,8 +319,8 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
         *values[r] = &Label(kValueNames[r], end, kCentre, {220.0f, y}, {300.0f, 60.0f}, "0", 32.0f,
                             Text::Alignment::MiddleRight);
     }
-    Picture(Node("end_coint_icon", end, kCentre, {-90.0f, -60.0f}, {64.0f, 64.0f}), "icon_coin", kCoin);
-    coins.countCointEnd = &Label("countCointEnd", end, kCentre, {40.0f, -60.0f}, {200.0f, 70.0f}, "0", 48.0f,
+    Picture(Node("end_coint_icon", end, kCentre, {-80.0f, -60.0f}, {64.0f, 64.0f}), "icon_coin", kCoin);
+    coins.countCointEnd = &Label("countCointEnd", end, kCentre, {76.0f, -60.0f}, {200.0f, 70.0f}, "0", 48.0f,
                                  Text::Alignment::MiddleLeft);
     coins.countCointEnd->SetBold(true);
     Button& x2 = TextButton("rewardX2_button", end, {0.0f, -170.0f}, "Race_Double", kCollectFill,

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PostProcessing.h"
+#include "game/menu/KeepHorizontalView.h"
 #include "game/race/GraphicsHandler.h"
 #include "game/scenes/content/PostProfiles.h"
 
@@ -21,6 +22,7 @@ MenuBackdrop BuildMenuBackdrop3D(GraphicsHandler*& out) {
     MenuBackdrop backdrop = BuildMenuBackdrop(studio);
     engine::GameObject& eye = engine::GameObject::Create("MenuCamera");
     eye.AddComponent<engine::Camera>();
+    eye.AddComponent<KeepHorizontalView>();  // the car stays between the side panels on a 4:3 screen
     // The graphics level shows in the studio at once: the settings' choice switches these live.
     GraphicsHandler& graphics = engine::GameObject::Create("GraphicsHandler").AddComponent<GraphicsHandler>();
     graphics.postProcessLayer = &eye.AddComponent<engine::PostProcessLayer>();

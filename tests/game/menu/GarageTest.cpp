@@ -439,7 +439,8 @@ Area CarArea(engine::GameObject& car, const engine::Canvas& canvas) {
 }
 
 // At every screen shape from 4:3 to 21:9, in each of the garage's views, no control the player can press
-// covers another or leaves the screen, and the browse arrows keep off the car on the stand.
+// covers another or leaves the screen, the browse arrows keep off the car on the stand, and the car keeps
+// clear of the stat card.
 TEST_F(GarageTest, ControlsKeepApartAndTheBrowseArrowsOffTheCarAtEveryScreenShape) {
     Save::save.coint = 2000000;
     OpenMenu();
@@ -484,6 +485,7 @@ TEST_F(GarageTest, ControlsKeepApartAndTheBrowseArrowsOffTheCarAtEveryScreenShap
                              {"the stat card", AreaOf(Object("stat_card"))},
                              {"the name plate", AreaOf(Object("name_plate"))}})
                         EXPECT_FALSE(AreaOf(Object(arrow)).Overlaps(area)) << arrow << " lies on " << what;
+                EXPECT_FALSE(car.Overlaps(AreaOf(Object("stat_card")))) << "the car runs under the stat card";
             }
         }
         Script("click back\n");
