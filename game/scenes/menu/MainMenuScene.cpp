@@ -30,6 +30,7 @@
 #include "game/menu/VolumeRange.h"
 #include "game/race/GraphicsHandler.h"
 #include "game/race/ShowFPS.h"
+#include "game/scenes/menu/AdsSettingBlock.h"
 #include "game/scenes/menu/CardTint.h"
 #include "game/scenes/menu/GaragePanel.h"
 #include "game/scenes/menu/MapArt.h"
@@ -358,10 +359,11 @@ void BuildOverlays(GameObject& canvas, MenuPanel& menu, Rate*& rateOut) {
                      });
     }
     {
-        OverlayParts data = Overlay(canvas, "data_panel", "Data_Title", {1040.0f, 660.0f});
+        OverlayParts data = Overlay(canvas, "data_panel", "Data_Title", {1040.0f, 860.0f});
         menu.data_panel = &data.root;
-        GameObject& text = Box(data.card, "data_text", kCenter, {0.0f, 60.0f}, {900.0f, 220.0f});
+        GameObject& text = Box(data.card, "data_text", kTop, {0.0f, -100.0f}, {900.0f, 160.0f});
         AddLocalized(text, "Data_Text", {kBodySize, false, kWhite, Align::MiddleCenter});
+        BuildAdsSettingBlock(data.card, {0.0f, -272.0f});
         Rules& rules = data.card.AddComponent<Rules>();
         GameObject& link =
             Box(data.card, "data_privacy_button", kBottomLeft, {60.0f, 56.0f}, {480.0f, 100.0f});
