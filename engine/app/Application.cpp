@@ -20,6 +20,7 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/Notifications.h"
 
 namespace engine {
@@ -206,6 +207,7 @@ int Application::Close() {
         return 0;
     NotifyQuit();
     SceneManager::UnloadAll();
+    Analytics::Shutdown();  // the upload's last lines, within a second
     session->presenter.reset();
     const int exitCode = session->exitCode;
     session.reset();

@@ -13,6 +13,7 @@
 #include "engine/platform/DateTime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Storage.h"
+#include "engine/services/AnalyticsUpload.h"
 
 namespace engine {
 
@@ -64,6 +65,7 @@ void Analytics::LogEvent(std::string_view name) {
             std::filesystem::remove(file, ec);
     }
     const std::string line = Line(name, IsoTime(Clock::Now()), SessionId());
+    AnalyticsUpload::Enqueue(line);  // off, and at once, unless analytics.url is configured
     const int fd = Storage::OpenRegularForAppend(file);
     if (fd < 0) {
         Log::InfoOnce("analytics.write", "Analytics: cannot write analytics.jsonl");
@@ -74,6 +76,10 @@ void Analytics::LogEvent(std::string_view name) {
     ::close(fd);
     if (written != static_cast<ssize_t>(line.size()))
         Log::InfoOnce("analytics.write", "Analytics: cannot write analytics.jsonl");
+}
+
+void Analytics::Shutdown() {
+    AnalyticsUpload::Stop();
 }
 
 void Analytics::Reset() {
