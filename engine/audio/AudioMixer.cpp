@@ -204,6 +204,19 @@ bool AudioMixer::SetFloat(std::string_view parameter, float db) {
     return true;
 }
 
+bool AudioMixer::SetMuted(std::string_view group, bool muted) {
+    const int index = FindGroup(group);
+    if (index < 0)
+        return false;
+    groups_[static_cast<size_t>(index)].muted = muted;
+    return true;
+}
+
+bool AudioMixer::IsMuted(std::string_view group) const {
+    const int index = FindGroup(group);
+    return index >= 0 && groups_[static_cast<size_t>(index)].muted;
+}
+
 bool AudioMixer::GetFloat(std::string_view parameter, float& db) const {
     const Parameter* p = FindParameter(parameter);
     if (!p)
@@ -260,7 +273,7 @@ float AudioMixer::GroupVolumeDbAt(int index) const {
     for (; index >= 0; index = groups_[static_cast<size_t>(index)].parent) {
         const Group& g = groups_[static_cast<size_t>(index)];
         // A mute group above silences everything under it, whatever gain the groups below add.
-        if (g.snapshotDb + g.volumeDb <= kSilentDb)
+        if (g.muted || g.snapshotDb + g.volumeDb <= kSilentDb)
             return kSilentDb;
         db += g.snapshotDb + g.volumeDb;
     }

@@ -53,6 +53,10 @@ public:
     // ---- exposed parameters
     /// Sets an exposed parameter (dB, kept as given); false when no such parameter is exposed.
     bool SetFloat(std::string_view parameter, float db);
+    /// Mutes a group (and everything under it) apart from its levels: snapshots and exposed volumes keep
+    /// their values and hold again once it is unmuted. False for an unknown group.
+    bool SetMuted(std::string_view group, bool muted);
+    bool IsMuted(std::string_view group) const;
     /// Reads an exposed parameter; false (and `db` untouched) when no such parameter is exposed.
     bool GetFloat(std::string_view parameter, float& db) const;
 
@@ -94,6 +98,7 @@ private:
         float snapshotDb = 0.0f;           // the snapshot part of the level, blended by transitions
         float volumeDb = 0.0f;             // the exposed part of the level
         float lowPassHz = kOpenLowPassHz;  // the snapshot's low-pass on the group, blended likewise
+        bool muted = false;                // silent whatever its levels (SetMuted)
     };
     struct Parameter {
         std::string name;

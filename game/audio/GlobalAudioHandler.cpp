@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalEvent.h"
 #include "game/core/Save.h"
 
@@ -146,12 +147,18 @@ void GlobalAudioHandler::OpenAds() {
     for (engine::AudioSource* source : {music_0, music_1, sound})
         if (source)
             source->gameObject().SetActive(false);
+    // The cars' engines and tyres play through the vehicle package's group, not through the three sources:
+    // muted too, so the whole game falls silent under the video.
+    if (engine::AudioMixer* mixer = mainMenu_snap.mixer)
+        mixer->SetMuted(engine::VehicleManager::mixerGroup(), true);
 }
 
 void GlobalAudioHandler::CloseAds() {
     for (engine::AudioSource* source : {music_0, music_1, sound})
         if (source)
             source->gameObject().SetActive(true);
+    if (engine::AudioMixer* mixer = mainMenu_snap.mixer)
+        mixer->SetMuted(engine::VehicleManager::mixerGroup(), false);
 }
 
 }  // namespace game

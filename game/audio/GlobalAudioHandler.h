@@ -1,7 +1,8 @@
 #pragma once
 /// The game's sound, on the persistent object: two music sources that cross-fade when a track starts, one
 /// effects source on which every effect is a one-shot, and the mixer's mix for the menu, a run and the pause.
-/// It answers only bus events; the music it starts at launch plays on through every scene load.
+/// It answers only bus events; the music it starts at launch plays on through every scene load. While an
+/// advert is open the three sources are off and the vehicle package's group (the cars' sounds) is muted.
 
 #include <memory>
 

@@ -121,6 +121,24 @@ TEST(AudioMixer, MuteParentSilencesChildrenWhateverTheyAdd) {
     EXPECT_FLOAT_EQ(mixer.GroupVolumeDb("Music"), AudioMixer::kSilentDb);
 }
 
+TEST(AudioMixer, AMutedGroupIsSilentUnderEveryMixAndGetsItsLevelsBack) {
+    AudioMixer mixer = GameMixer();
+    ASSERT_TRUE(mixer.AddGroup("Engines", "Sound"));
+    mixer.SetFloat("volumeSound", -4.0f);
+    mixer.TransitionToSnapshot("mainMenu", 0.0f);
+    ASSERT_TRUE(mixer.SetMuted("Sound", true));
+    EXPECT_TRUE(mixer.IsMuted("Sound"));
+    EXPECT_FLOAT_EQ(mixer.GroupGain("Sound"), 0.0f);
+    EXPECT_FLOAT_EQ(mixer.GroupGain("Engines"), 0.0f);  // and what plays under it
+    EXPECT_GT(mixer.GroupGain("Music"), 0.0f);
+    mixer.TransitionToSnapshot("normalGame", 0.0f);  // a change of mix meanwhile does not unmute it
+    EXPECT_FLOAT_EQ(mixer.GroupGain("Sound"), 0.0f);
+    ASSERT_TRUE(mixer.SetMuted("Sound", false));
+    EXPECT_FLOAT_EQ(mixer.GroupVolumeDb("Sound"), -4.0f);  // the player's volume under the new mix
+    EXPECT_FALSE(mixer.SetMuted("Nowhere", true));
+    EXPECT_FALSE(mixer.IsMuted("Nowhere"));
+}
+
 TEST(AudioMixer, MainBlendsInUnscaledTimeWhileTheGameIsPaused) {
     Engine services;
     AudioMixer& mixer = AudioMixer::Main();

@@ -13,6 +13,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/vehicle/VehicleManager.h"
+#include "engine/vehicle/VehicleSound.h"
 #include "game/audio/GameAudio.h"
 #include "game/audio/GlobalAudioHandler.h"
 #include "game/core/GlobalEvent.h"
@@ -202,10 +204,17 @@ TEST_F(GlobalAudioTest, EveryEffectIsAOneShotOnTheEffectsSource) {
     EXPECT_EQ(seen.size(), 7u);
 }
 
-TEST_F(GlobalAudioTest, TheAdvertSilencesTheThreeSourcesAndTheMusicPlaysOnAfter) {
+TEST_F(GlobalAudioTest, TheAdvertSilencesTheWholeGameAndTheMusicAndCarsPlayOnAfter) {
+    // A car idling beside the player's view: its engine plays through the vehicle package's group, the
+    // effects group as the launch settings give it.
+    const std::string packageGroup = engine::VehicleManager::mixerGroup();
+    engine::VehicleManager::SetMixerGroup("Sound");
+    engine::VehicleSound& car = engine::GameObject::Create("car").AddComponent<engine::VehicleSound>();
     audio->Init();
     RunSeconds(2.0);
     ASSERT_GT(Level("Music"), -40.0f);
+    const std::string carGroup = engine::VehicleManager::mixerGroup();
+    ASSERT_GT(Level(carGroup.c_str()), -60.0f);
     const float at = audio->music_1->time();
 
     GlobalEvent::openAds.Raise();
@@ -215,6 +224,7 @@ TEST_F(GlobalAudioTest, TheAdvertSilencesTheThreeSourcesAndTheMusicPlaysOnAfter)
     GlobalEvent::buttonClick.Raise();          // lost: the effects source is off
     RunSeconds(0.5);
     EXPECT_EQ(Level("Master"), engine::AudioSystem::kSilentLevelDb);
+    EXPECT_TRUE(car.source()->isPlaying());  // silenced by the mix, not stopped
 
     GlobalEvent::closeAds.Raise();
     for (engine::AudioSource* s : {audio->music_0, audio->music_1, audio->sound})
@@ -223,7 +233,9 @@ TEST_F(GlobalAudioTest, TheAdvertSilencesTheThreeSourcesAndTheMusicPlaysOnAfter)
     EXPECT_EQ(audio->sound->playingOneShots(), 0);
     RunSeconds(0.5);
     EXPECT_GT(Level("Music"), -40.0f);
+    EXPECT_GT(Level(carGroup.c_str()), -60.0f);
     EXPECT_NEAR(audio->music_1->time(), at + 0.5f, 0.05f);  // it plays on from where it was
+    engine::VehicleManager::SetMixerGroup(packageGroup);
 }
 
 TEST_F(GlobalAudioTest, TheDoubledRewardSoundsOneSecondLaterAndIsLostWhileTheSourcesAreOff) {
