@@ -16,8 +16,8 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* CommandLine::Usage() {
     return "usage: rushlane [--data-dir DIR] [--config FILE] [--headless | --offscreen] [--script FILE]\n"
            "                [--seed N] [--system-language NAME] [--system-memory MB] [--clock TEXT]\n"
-           "                [--width W --height H] [--render-scale auto|S] [--show-fps] [--version] "
-           "[--help]\n"
+           "                [--width W --height H] [--render-scale auto|S] [--show-fps] [--debug-draw]\n"
+           "                [--version] [--help]\n"
            "  --data-dir DIR          where saves, prefs.json and log.txt live (default "
            "~/.local/share/rushlane)\n"
            "  --config FILE           configuration of outside addresses (default "
@@ -34,7 +34,10 @@ const char* CommandLine::Usage() {
            "  --width W --height H    window or offscreen size in pixels (default 1280x720)\n"
            "  --render-scale auto|S   the 3-D view's resolution, 0.5 to 1, or auto to follow the frame time\n"
            "                          (default: auto in a window, 1 offscreen)\n"
-           "  --show-fps              show the frame time and rate in a corner\n";
+           "  --show-fps              show the frame time and rate in a corner\n"
+           "  --debug-draw            draw the debug shapes over the 3-D view (driver routes, waypoints, "
+           "view\n"
+           "                          cones); not headless, where nothing is drawn\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -54,6 +57,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.offscreen = true;
         } else if (a == "--show-fps") {
             cl.showFps = true;
+        } else if (a == "--debug-draw") {
+            cl.debugDraw = true;
         } else if (a == "--render-scale") {
             const std::string* v = value("auto or a number from 0.5 to 1");
             if (!v)

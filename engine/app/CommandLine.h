@@ -2,7 +2,7 @@
 /// The game's command line:
 /// rushlane [--data-dir DIR] [--config FILE] [--headless | --offscreen] [--script FILE] [--seed N]
 ///          [--system-language NAME] [--system-memory MB] [--clock TEXT] [--width W --height H]
-///          [--render-scale auto|S] [--show-fps] [--version] [--help]
+///          [--render-scale auto|S] [--show-fps] [--debug-draw] [--version] [--help]
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +28,8 @@ struct CommandLine {
     std::optional<float> renderScale;
     bool renderScaleGiven = false;
     bool showFps = false;
+    /// The debug view: components' debug shapes over the 3-D view (with a window or offscreen only).
+    bool debugDraw = false;
     bool version = false;
     bool help = false;
 

@@ -15,6 +15,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ScriptCommands.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/UiDrawContext.h"
@@ -185,12 +187,36 @@ private:
     bool paused_ = false;
 };
 
+// debug-draw on|off: the debug view, as --debug-draw turns it on; headless there is nothing to draw it on.
+void RegisterDebugDrawAutomation(bool drawn) {
+    ScriptCommands::Register("debug-draw", [drawn](const ScriptLine& line) -> ScriptCommands::Poll {
+        const bool on = line.args.size() == 1 && line.args[0] == "on";
+        const bool off = line.args.size() == 1 && line.args[0] == "off";
+        std::string why;
+        if (!on && !off)
+            why = "debug-draw needs on or off";
+        else if (on && !drawn)
+            why = "nothing is drawn headless; run with --offscreen";
+        if (!why.empty())
+            return [why] { return StepResult::Fail(why); };
+        return [on] {
+            Gizmos::SetEnabled(on);
+            return StepResult::Done();
+        };
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> OpenPresenter(const CommandLine& commandLine, std::string& error,
                                          const std::filesystem::path& icon) {
     RegisterUiAutomation();
     RegisterAudioAutomation();
+    RegisterDebugDrawAutomation(!commandLine.headless);
+    // The debug view needs something to draw on.
+    Gizmos::SetEnabled(commandLine.debugDraw && !commandLine.headless);
+    if (commandLine.debugDraw && commandLine.headless)
+        Log::Info("--debug-draw: nothing is drawn headless, so the debug view stays off");
     // Sound plays in a window only; headless and offscreen runs mix without a device. The engine closes the
     // device before the mixer it reads from goes away.
     AudioSystem::Get().Open(commandLine.headless || commandLine.offscreen ? AudioSystem::Device::Dummy

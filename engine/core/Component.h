@@ -69,6 +69,9 @@ public:
     // ---- rendering and application notices
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
+    /// Adds this component's debug shapes (engine/render/Gizmos.h); called once per drawn frame while the
+    /// debug view is on, never otherwise.
+    virtual void OnDrawGizmos() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 

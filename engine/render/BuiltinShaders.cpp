@@ -288,4 +288,31 @@ void main() {
 }
 )";
 
+const char* const kLineVertex = R"(
+layout(location = 0) in vec3 aPosition;  // camera-relative
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uFogParams;
+out vec4 vColor;
+out float vFog;
+void main() {
+    vColor = aColor;
+    float dist = length(aPosition);
+    vFog = uFogParams.z > 0.5 ? clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0)
+                              : 1.0;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLineFragment = R"(
+in vec4 vColor;
+in float vFog;
+out vec4 fragColor;
+uniform vec3 uFogColor;
+uniform float uOpacity;  // the whole batch's, times each vertex's
+void main() {
+    fragColor = vec4(mix(uFogColor, vColor.rgb, vFog), vColor.a * uOpacity);
+}
+)";
+
 }  // namespace engine::shaders

@@ -17,5 +17,8 @@ extern const char* const kPostVertex;
 extern const char* const kBrightFragment;
 /// Variants: "#define SCALED" (the image is smaller than the window), "#define ABERRATION", "#define BLOOM".
 extern const char* const kPostFragment;
+/// Ribbons and debug shapes: camera-relative positions with a colour each, fogged like the scene.
+extern const char* const kLineVertex;
+extern const char* const kLineFragment;
 
 }  // namespace engine::shaders

@@ -52,6 +52,12 @@ bool Frustum::Sees(const DrawItem& item) const {
     return Intersects(relative, item.mesh->boundingRadius() * scale);
 }
 
+bool Frustum::Sees(const LineItem& line) const {
+    if (line.points.size() < 2 || (line.layerMask & cullingMask_) == 0)
+        return false;
+    return Intersects(glm::vec3(glm::dvec3(line.center) - origin_), line.radius);
+}
+
 void Frustum::Mark(std::span<const DrawItem> items, std::span<std::uint8_t> visible) const {
     const size_t n = std::min(items.size(), visible.size());
     for (size_t i = 0; i < n; ++i)

@@ -12,6 +12,7 @@ namespace engine {
 
 struct CameraView;
 struct DrawItem;
+struct LineItem;
 
 class Frustum {
 public:
@@ -28,6 +29,8 @@ public:
     bool Intersects(const glm::vec3& center, float radius) const;
     /// True if the item is drawable by this camera (visible flag, layer, inside the frustum).
     bool Sees(const DrawItem& item) const;
+    /// True if the line is drawable by this camera (layer, its bounding sphere inside the frustum).
+    bool Sees(const LineItem& line) const;
     /// Sets visible[i] to 1 for each item this camera sees (others are left as they are).
     void Mark(std::span<const DrawItem> items, std::span<std::uint8_t> visible) const;
 

@@ -4,11 +4,15 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessing.h"
@@ -25,6 +29,8 @@ RenderSystem::RenderSystem() {
     owners_.reserve(1024);
     visible_.reserve(1024);
     cameras_.reserve(8);
+    lines_.reserve(16);
+    scenes_.reserve(SceneManager::kMaxOpenScenes);
 }
 
 std::unique_ptr<RenderSystem> RenderSystem::Create(const WindowOptions& options, std::string& error) {
@@ -62,6 +68,7 @@ RenderSystem::~RenderSystem() {
         Loop::RemoveSubsystem(this);
         instance_ = nullptr;
     }
+    Gizmos::SetEnabled(false);  // the debug view lives as long as what it is drawn on
     ui_.reset();
     renderer_.reset();
     window_.reset();
@@ -102,6 +109,12 @@ void RenderSystem::Render() {
         }
     }
     visible_.assign(items_.size(), 0);
+    // Lines and debug shapes only where something is drawn: headless they cost nothing.
+    if (renderer_) {
+        GatherLines();
+        if (Gizmos::Enabled())
+            CollectGizmos();
+    }
 
     // In depth order, equal depths as they came: a stable insertion sort, since std::stable_sort takes a
     // buffer from the heap and there are only a few cameras.
@@ -156,7 +169,7 @@ void RenderSystem::Render() {
             if (renderer_)
                 renderer_->RenderCube(view, items_, *camera->targetCube);
         } else if (renderer_) {
-            renderer_->RenderCamera(view, items_, visible_);
+            renderer_->RenderCamera(view, items_, visible_, lines_);
         } else {
             const float aspect = (view.viewport.z * static_cast<float>(size.x)) /
                                  std::max(1.0f, view.viewport.w * static_cast<float>(size.y));
@@ -165,6 +178,9 @@ void RenderSystem::Render() {
         camera->RunPostRender();
     }
     if (renderer_) {
+        if (Gizmos::Enabled())
+            if (Camera* main = Camera::main(); main && !main->targetCube)
+                renderer_->DrawGizmos(main->View(), Gizmos::Collected());
         renderer_->EndScene();
         if (ui_) {
             ui_->BeginFrame();
@@ -181,6 +197,54 @@ void RenderSystem::Render() {
         if (!owner->destroyed() && owner->isActiveAndEnabled())
             owner->SetVisible(seen);
     }
+}
+
+void RenderSystem::GatherLines() {
+    lines_.clear();
+    for (LineRenderer* r : LineRenderer::all()) {
+        const std::span<const glm::vec3> points = r->WorldPositions();
+        if (points.size() < 2)
+            continue;
+        LineItem line;
+        line.points = points;
+        line.startWidth = r->startWidth;
+        line.endWidth = r->endWidth;
+        line.startColor = r->startColor;
+        line.endColor = r->endColor;
+        line.loop = r->loop;
+        line.layerMask = 1u << (static_cast<unsigned>(r->gameObject().layer()) & 31u);
+        glm::vec3 lo = points[0], hi = points[0];
+        for (const glm::vec3& p : points) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        line.center = (lo + hi) * 0.5f;
+        for (const glm::vec3& p : points) line.radius = std::max(line.radius, glm::length(p - line.center));
+        line.radius += 0.5f * std::max(std::abs(r->startWidth), std::abs(r->endWidth));
+        lines_.push_back(line);
+    }
+}
+
+// Each enabled component of the open scenes adds its shapes, each starting in white.
+void RenderSystem::CollectGizmos() {
+    scenes_.clear();
+    objects_.clear();
+    SceneManager::GetOpenScenes(scenes_);
+    for (Scene* scene : scenes_) scene->GetObjects(objects_);
+    Gizmos::Begin();
+    for (GameObject* object : objects_) {
+        if (object->destroyed() || !object->activeInHierarchy())
+            continue;
+        const auto& components = object->components();
+        for (size_t i = 0; i < components.size(); ++i) {
+            Component* c = components[i].get();
+            if (c->destroyed() || !c->isActiveAndEnabled())
+                continue;
+            Gizmos::BeginComponent();
+            c->OnDrawGizmos();
+        }
+    }
+    Gizmos::End();
 }
 
 void RenderSystem::Present() {

@@ -1,6 +1,8 @@
 #pragma once
 /// The frame loop's drawing step: gathers the enabled MeshRenderers of the open scenes, renders every enabled
 /// Camera in depth order, sends visibility notices, runs post-processing and then the UI drawers.
+/// With a window it also gathers the enabled LineRenderers, and with the debug view on (Gizmos) asks every
+/// enabled component for its debug shapes and draws them over the main camera's view.
 /// Headless there is no window: visibility is still worked out (for a 1280x720 screen) so the game behaves
 /// the same; nothing is drawn.
 
@@ -24,6 +26,8 @@ class Window;
 class UiDrawContext;
 class Camera;
 class MeshRenderer;
+class Scene;
+class GameObject;
 struct WindowOptions;
 
 class RenderSystem : public Subsystem {
@@ -62,6 +66,8 @@ public:
 
 private:
     RenderSystem();
+    void GatherLines();
+    void CollectGizmos();
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
@@ -71,6 +77,9 @@ private:
     std::vector<MeshRenderer*> owners_;
     std::vector<std::uint8_t> visible_;
     std::vector<Camera*> cameras_;
+    std::vector<LineItem> lines_;
+    std::vector<Scene*> scenes_;        // the open scenes, while collecting debug shapes
+    std::vector<GameObject*> objects_;  // their objects
     RenderQuality quality_;
     PostSettings post_;
     RenderScaler scaler_;

@@ -22,6 +22,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/RibbonBatch.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
@@ -57,7 +58,9 @@ struct Renderer::Impl {
     MeshProgram* standard = nullptr;
     MeshProgram* vertexStandard = nullptr;
     bool vertexLit = false;  // this frame's choice
-    Shader sky, shadow, bright;
+    Shader sky, shadow, bright, line;
+    int lineViewProjection = -1, lineFogParams = -1, lineFogColor = -1, lineOpacity = -1;
+    RibbonBatch ribbons;  // the lines of one camera, then the debug shapes
     // The post pass in its variants: bit 0 scaled, bit 1 aberration, bit 2 bloom.
     struct PostProgram {
         Shader shader;
@@ -99,6 +102,7 @@ struct Renderer::Impl {
         glm::vec3 fogParams;
         std::span<const DrawItem> items;
         bool flipY = false;
+        std::span<const LineItem> lines;
     };
     void DrawView(const CameraPass& cp, const Environment& env, bool sky, std::span<std::uint8_t> visible,
                   RenderStats& stats);
@@ -139,6 +143,9 @@ struct Renderer::Impl {
     void ShadowPass(const CameraPass& cp, const Environment& env, RenderStats& stats);
     void SkyPass(const CameraPass& cp, const Environment& env);
     void TransparentPass(const CameraPass& cp, const Environment& env, RenderStats& stats);
+    void LinePass(const CameraPass& cp, const Environment& env, RenderStats& stats);
+    void DrawRibbons(const glm::mat4& viewProjection, const glm::vec3& fogParams, const glm::vec3& fogColor,
+                     float opacity);
     void BloomPass(GLuint sceneTexture);
     void PostPass(const PostSettings& settings, GLuint sceneTexture);
 };
@@ -274,8 +281,13 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error) {
     };
     if (!build(m.sky, "Sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !build(m.shadow, "BlobShadow", shaders::kShadowVertex, shaders::kShadowFragment) ||
-        !build(m.bright, "Bright", shaders::kPostVertex, shaders::kBrightFragment))
+        !build(m.bright, "Bright", shaders::kPostVertex, shaders::kBrightFragment) ||
+        !build(m.line, "Line", shaders::kLineVertex, shaders::kLineFragment))
         return nullptr;
+    m.lineViewProjection = m.line.Location("uViewProjection");
+    m.lineFogParams = m.line.Location("uFogParams");
+    m.lineFogColor = m.line.Location("uFogColor");
+    m.lineOpacity = m.line.Location("uOpacity");
     for (int v = 0; v < 8; ++v) {
         Impl::PostProgram& p = m.postPrograms[v];
         const std::string defines = std::string(v & 1 ? "#define SCALED\n" : "") +
@@ -625,7 +637,7 @@ void Renderer::Impl::TransparentPass(const CameraPass& cp, const Environment& en
 }
 
 void Renderer::RenderCamera(const CameraView& camera, std::span<const DrawItem> items,
-                            std::span<std::uint8_t> visible) {
+                            std::span<std::uint8_t> visible, std::span<const LineItem> lines) {
     Impl& m = *impl_;
     ++m.pass;
     const glm::vec4 vpf = camera.viewport;
@@ -635,8 +647,12 @@ void Renderer::RenderCamera(const CameraView& camera, std::span<const DrawItem> 
     const int w = std::max(1, static_cast<int>(std::lround(vpf.z * target.x)));
     const int h = std::max(1, static_cast<int>(std::lround(vpf.w * target.y)));
     const Environment& env = environment;
-    const Impl::CameraPass cp{Frustum(camera, static_cast<float>(w) / static_cast<float>(h)), camera.position,
-                              Impl::FogFor(env, camera.farClip), items, camera.flipY};
+    const Impl::CameraPass cp{Frustum(camera, static_cast<float>(w) / static_cast<float>(h)),
+                              camera.position,
+                              Impl::FogFor(env, camera.farClip),
+                              items,
+                              camera.flipY,
+                              lines};
 
     glBindFramebuffer(GL_FRAMEBUFFER, m.offscreen ? m.scene.fbo : 0);
     glViewport(x, y, w, h);
@@ -683,7 +699,119 @@ void Renderer::Impl::DrawView(const CameraPass& cp, const Environment& env, bool
     ShadowPass(cp, env, stats);
     if (withSky)
         SkyPass(cp, env);
+    LinePass(cp, env, stats);
     TransparentPass(cp, env, stats);
+}
+
+void Renderer::Impl::DrawRibbons(const glm::mat4& viewProjection, const glm::vec3& fogParams,
+                                 const glm::vec3& fogColor, float opacity) {
+    line.Use();
+    glUniformMatrix4fv(lineViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetVec3(lineFogParams, fogParams);
+    SetVec3(lineFogColor, fogColor);
+    glUniform1f(lineOpacity, opacity);
+    ribbons.Draw();
+}
+
+// Every line this camera sees in one batch, after the sky so a faded line blends over it. A line lying on
+// the road is pulled a little towards the camera so the road does not show through it.
+void Renderer::Impl::LinePass(const CameraPass& cp, const Environment& env, RenderStats& stats) {
+    if (cp.lines.empty())
+        return;
+    ribbons.Begin(cp.origin, glm::vec3(0.0f, 0.0f, 1.0f));
+    for (const LineItem& l : cp.lines) {
+        if (!cp.frustum.Sees(l)) {
+            ++stats.linesCulled;
+            continue;
+        }
+        ribbons.AddLine(l.points, l.loop, l.startWidth, l.endWidth, l.startColor, l.endColor);
+        ++stats.lines;
+    }
+    if (ribbons.empty())
+        return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // With bloom the target's alpha says what glows, and a line does not; otherwise it stays as it is.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO,
+                        bloom ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    DrawRibbons(cp.frustum.viewProjection(), cp.fogParams, env.fogColor, 1.0f);
+    ++stats.drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::DrawGizmos(const CameraView& camera, std::span<const Gizmos::Shape> shapes) {
+    Impl& m = *impl_;
+    if (shapes.empty())
+        return;
+    const glm::vec2 target(m.sceneSize);
+    const glm::vec4 vpf = camera.viewport;
+    const int x = static_cast<int>(std::lround(vpf.x * target.x));
+    const int y = static_cast<int>(std::lround(vpf.y * target.y));
+    const int w = std::max(1, static_cast<int>(std::lround(vpf.z * target.x)));
+    const int h = std::max(1, static_cast<int>(std::lround(vpf.w * target.y)));
+    const Frustum frustum(camera, static_cast<float>(w) / static_cast<float>(h));
+    const glm::vec3 forward = glm::normalize(camera.rotation) * glm::vec3(0.0f, 0.0f, 1.0f);
+    // Lines keep one width on screen at any distance: about 2.5 pixels on a 720-line view.
+    const float pixels = std::max(2.0f, 2.5f * static_cast<float>(h) / 720.0f);
+    const float pixelAtUnitDepth =
+        2.0f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f) /
+        static_cast<float>(h);
+    constexpr int kCircle = 40;
+    glm::vec3 circle[kCircle];
+    m.ribbons.Begin(camera.position, forward);
+    for (const Gizmos::Shape& shape : shapes) {
+        switch (shape.kind) {
+            case Gizmos::Shape::Kind::Line: {
+                const glm::vec3 ends[2] = {shape.a, shape.b};
+                m.ribbons.AddScreenLine(ends, false, pixels, pixelAtUnitDepth, shape.color);
+                break;
+            }
+            case Gizmos::Shape::Kind::WireSphere:
+                // The three great circles round x, y and z.
+                for (int axis = 0; axis < 3; ++axis) {
+                    for (int i = 0; i < kCircle; ++i) {
+                        const float angle = 6.28318530718f * static_cast<float>(i) / kCircle;
+                        const float c = std::cos(angle) * shape.radius, s = std::sin(angle) * shape.radius;
+                        const glm::vec3 offset = axis == 0   ? glm::vec3(0.0f, c, s)
+                                                 : axis == 1 ? glm::vec3(c, 0.0f, s)
+                                                             : glm::vec3(c, s, 0.0f);
+                        circle[i] = shape.a + offset;
+                    }
+                    m.ribbons.AddScreenLine(circle, true, pixels, pixelAtUnitDepth, shape.color);
+                }
+                break;
+            case Gizmos::Shape::Kind::Sphere:
+                m.ribbons.AddSphere(shape.a, shape.radius, shape.color);
+                break;
+        }
+    }
+    stats_.gizmos += static_cast<int>(shapes.size());
+    if (m.ribbons.empty())
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.offscreen ? m.scene.fbo : 0);
+    glViewport(x, y, w, h);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO,
+                        m.bloom ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    const glm::vec3 noFog(0.0f);
+    // Faint where the scene hides them, then full strength where they are in front.
+    glDepthFunc(GL_GREATER);
+    m.DrawRibbons(frustum.viewProjection(), noFog, noFog, 0.3f);
+    glDepthFunc(GL_LEQUAL);
+    m.DrawRibbons(frustum.viewProjection(), noFog, noFog, 1.0f);
+    stats_.drawCalls += 2;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
 }
 
 void Renderer::RenderCube(const CameraView& camera, std::span<const DrawItem> items, const Texture& cube) {
@@ -729,8 +857,8 @@ void Renderer::RenderCube(const CameraView& camera, std::span<const DrawItem> it
         view.viewport = {0.0f, 0.0f, 1.0f, 1.0f};
         view.flipY = true;
         ++m.pass;
-        const Impl::CameraPass cp{Frustum(view, 1.0f), view.position, Impl::FogFor(env, view.farClip), items,
-                                  true};
+        const Impl::CameraPass cp{
+            Frustum(view, 1.0f), view.position, Impl::FogFor(env, view.farClip), items, true, {}};
         m.DrawView(cp, env, camera.clear == ClearFlags::Sky, {}, stats_);
     }
     glBindVertexArray(0);

@@ -9,7 +9,11 @@
 /// window) and reaches the window through the post pass or a blit. The UI is always drawn onto the window
 /// at full resolution, and screenshots read the window.
 ///
-/// Frame: BeginFrame, RenderCamera per camera (in depth order), EndScene, [UI], Present.
+/// Lines (LineItem) are drawn by each camera after the sky, as camera-facing ribbons batched into one draw.
+/// Debug shapes (DrawGizmos) go over the last camera's view with the depth test off: full strength where
+/// they are in front, faint where something hides them.
+///
+/// Frame: BeginFrame, RenderCamera per camera (in depth order), [DrawGizmos], EndScene, [UI], Present.
 /// Geometry is drawn relative to the camera (positions are subtracted in double precision first), so objects
 /// 100 000 units down the road do not jitter. The per-frame path allocates nothing once buffers have grown.
 
@@ -26,6 +30,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/Gizmos.h"
+
 namespace engine {
 
 class Window;
@@ -41,6 +47,17 @@ struct DrawItem {
     std::uint32_t layerMask = 1;  ///< drawn by cameras whose culling mask shares a bit
     bool visible = true;
     bool castShadow = false;
+};
+
+/// One line to draw this frame: a ribbon through world points (LineRenderer fills these).
+struct LineItem {
+    std::span<const glm::vec3> points;  ///< world space
+    float startWidth = 0.1f, endWidth = 0.1f;
+    glm::vec4 startColor{1.0f}, endColor{1.0f};
+    bool loop = false;
+    std::uint32_t layerMask = 1;
+    glm::vec3 center{0.0f};  ///< a sphere round every point, widths included: what culling tests
+    float radius = 0.0f;
 };
 
 enum class ClearFlags { Sky, SolidColor, DepthOnly, Nothing };
@@ -98,6 +115,9 @@ struct RenderStats {
     int drawCalls = 0;
     int culled = 0;
     int shadows = 0;
+    int lines = 0;        ///< line items drawn, summed over cameras
+    int linesCulled = 0;  ///< line items outside a camera's view or culling mask
+    int gizmos = 0;       ///< debug shapes drawn
     bool direct = false;  ///< the frame was drawn straight into the window's framebuffer
     int samples = 0;      ///< multisampling of the frame's 3-D target
     glm::ivec2 sceneSize{0, 0};
@@ -117,10 +137,13 @@ public:
 
     /// Sizes the targets to the window's drawable and the quality, and starts a frame.
     void BeginFrame();
-    /// Draws the items one camera sees; sets visible[i] = 1 for each item inside its frustum (visible may be
-    /// empty). Call between BeginFrame and EndScene.
+    /// Draws the items and lines one camera sees; sets visible[i] = 1 for each item inside its frustum
+    /// (visible may be empty). Call between BeginFrame and EndScene.
     void RenderCamera(const CameraView& camera, std::span<const DrawItem> items,
-                      std::span<std::uint8_t> visible);
+                      std::span<std::uint8_t> visible, std::span<const LineItem> lines = {});
+    /// Draws debug shapes over what the camera drew last (Gizmos). Call after that camera's RenderCamera,
+    /// before EndScene.
+    void DrawGizmos(const CameraView& camera, std::span<const Gizmos::Shape> shapes);
     /// Draws the six faces of a cube map (Texture::RenderCube) from the camera's position: the world around
     /// it, for reflections. The camera's rotation, viewport and field of view are not used. Call between
     /// BeginFrame and EndScene.

@@ -10,7 +10,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     const auto cl =
         CommandLine::Parse({"--data-dir", "/tmp/d", "--headless", "--script", "s.txt", "--seed", "42",
                             "--system-language", "Russian", "--system-memory", "2999", "--clock",
-                            "7/3/2024 9:05:00 PM", "--width", "1920", "--height", "1080"},
+                            "7/3/2024 9:05:00 PM", "--width", "1920", "--height", "1080", "--debug-draw"},
                            error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(*cl->dataDir, "/tmp/d");
@@ -19,6 +19,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(*cl->systemMemoryMb, 2999);
     EXPECT_EQ(*cl->clock, "7/3/2024 9:05:00 PM");
     EXPECT_EQ(cl->width, 1920);
+    EXPECT_TRUE(cl->debugDraw);
+    EXPECT_FALSE(CommandLine::Parse({}, error)->debugDraw) << "the debug view is off unless asked for";
 }
 
 TEST(CommandLineTest, RenderScaleIsAutoOrAFixedScale) {
