@@ -34,7 +34,13 @@ namespace {
 std::atomic<long long> allocations{0};
 }  // namespace
 
-// Every allocation of the program is counted, so the steady-frame test can see the frame's.
+// Every allocation of the program is counted, so the steady-frame test can see the frame's. Not under the
+// address sanitizer: the GL driver's compiler pairs its own allocations with ours there, which the sanitizer
+// reports as a mismatch; the release build counts.
+#if defined(__SANITIZE_ADDRESS__)
+#define RUSHLANE_COUNTS_HEAP 0
+#else
+#define RUSHLANE_COUNTS_HEAP 1
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -57,6 +63,7 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace engine {
 namespace {
@@ -358,6 +365,8 @@ TEST_F(DebugDrawTest, NothingIsAskedForHeadless) {
 }
 
 TEST_F(DebugDrawTest, SteadyFrameWithLinesAndShapesTakesNothingFromTheHeap) {
+    if (!RUSHLANE_COUNTS_HEAP)
+        GTEST_SKIP() << "the heap is counted in the release build";
     for (int i = 0; i < 4; ++i)
         MakeLine("route", {{-3, 0, 10.0f + i}, {0, 1, 12}, {3, 0, 10.0f + i}, {3, -1, 8}}, {1, 0.5f, 0, 1},
                  0.2f)
