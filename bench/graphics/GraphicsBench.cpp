@@ -1,7 +1,8 @@
 // What a whole frame of the game costs offscreen at 1280x720 at each graphics level: the main menu and a
 // run on each map (the player at speed through traffic), beside an empty frame (clear, UI, present) in the
 // same run, through the game's own loop and presenter. Prints one table at the end: frames a second and the
-// multiple of the empty frame. Run with LP_NUM_THREADS=2 to see the smallest machine we ship for.
+// multiple of the empty frame. "mainMenu+debug" is the menu with the debug view on (--debug-draw). Run with
+// LP_NUM_THREADS=2 to see the smallest machine we ship for.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -22,6 +23,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Storage.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
@@ -35,7 +37,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kFrames = 90;
-const char* const kScenes[] = {"empty", "mainMenu", "lv_0", "lv_1", "lv_2", "lv_3"};
+const char* const kScenes[] = {"empty", "mainMenu", "mainMenu+debug", "lv_0", "lv_1", "lv_2", "lv_3"};
 
 engine::Presenter* Window() {
     static engine::Engine services;  // made first, so it outlives the presenter
@@ -90,7 +92,9 @@ void StartDriving(engine::Presenter& p) {
     for (int i = 0; i < 5 * 60; ++i) Frame(p);  // the countdown, and up to speed
 }
 
-void BM_Frame(benchmark::State& state, int level, const std::string& scene) {
+void BM_Frame(benchmark::State& state, int level, const std::string& name) {
+    const bool debugView = name.ends_with("+debug");
+    const std::string scene = debugView ? name.substr(0, name.size() - 6) : name;
     engine::Presenter* p = Window();
     if (!p) {
         state.SkipWithError("no offscreen GL context");
@@ -107,6 +111,7 @@ void BM_Frame(benchmark::State& state, int level, const std::string& scene) {
     game::Save::save.cars.push_back(game::GlobalCarHandler::NewCar(0));
     game::Save::save.task.resize(8);
     engine::Loop::Reset();
+    engine::Gizmos::SetEnabled(debugView);
     engine::SceneManager::LoadScene(scene);
     for (int i = 0; i < 10; ++i) Frame(*p);
     if (scene.rfind("lv_", 0) == 0)
@@ -165,11 +170,11 @@ int main(int argc, char** argv) {
         "\nWhole frames offscreen at 1280x720 (median): frames a second, and the multiple of the empty "
         "frame (%.2f ms)\n",
         empty);
-    std::printf("%-10s %18s %18s %18s\n", "", "level 0", "level 1", "level 2");
+    std::printf("%-15s %18s %18s %18s\n", "", "level 0", "level 1", "level 2");
     for (const char* scene : kScenes) {
         if (std::string(scene) == "empty")
             continue;
-        std::printf("%-10s", scene);
+        std::printf("%-15s", scene);
         for (int level = 0; level <= 2; ++level) {
             const double ms = find(scene, level);
             if (ms <= 0.0)
