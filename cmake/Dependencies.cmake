@@ -19,6 +19,8 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 # Debian's BulletConfig.cmake is broken; its pkg-config file is not.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# sd-bus: desktop notifications and the user's systemd manager.
+pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 
 # Dear ImGui ships as a static library with the SDL2 and OpenGL3 backends built in.
 find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)

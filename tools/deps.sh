@@ -7,13 +7,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev
-  libbullet-dev librecast-dev nlohmann-json3-dev libglm-dev libcurl4-openssl-dev libstb-dev
+  libbullet-dev librecast-dev nlohmann-json3-dev libglm-dev libcurl4-openssl-dev libstb-dev libsystemd-dev
   libegl-mesa0 libgl1-mesa-dri libegl1 libgles2
   fonts-dejavu-core timgm6mb-soundfont sound-theme-freedesktop
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev git)
-  packages+=(python3-aiosmtpd python3 openssl clang-format clang-14 libclang-rt-14-dev)
+  packages+=(python3-aiosmtpd python3 openssl dbus-daemon clang-format clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

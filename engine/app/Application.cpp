@@ -21,6 +21,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/DesktopNotifications.h"
 #include "engine/services/Notifications.h"
 
 namespace engine {
@@ -89,6 +90,12 @@ std::optional<int> Application::Open(const std::vector<std::string>& args, const
     if (cl.version) {
         std::printf("rushlane %s\n", SystemInfo::ApplicationVersion().c_str());
         return 0;
+    }
+    if (cl.notifyKey) {
+        // A reminder's timer fired while the game was closed: show it and end, touching nothing else.
+        if (cl.dataDir)
+            Storage::SetDataFolder(*cl.dataDir);
+        return DesktopNotifications::ShowStored(*cl.notifyKey) ? 0 : 1;
     }
     headless = cl.headless;
     quitRequested = false;

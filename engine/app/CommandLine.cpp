@@ -37,7 +37,9 @@ const char* CommandLine::Usage() {
            "  --show-fps              show the frame time and rate in a corner\n"
            "  --debug-draw            draw the debug shapes over the 3-D view (driver routes, waypoints, "
            "view\n"
-           "                          cones); not headless, where nothing is drawn\n";
+           "                          cones); not headless, where nothing is drawn\n"
+           "  --notify KEY            show the reminder KEY kept in the data folder, then end (run by a\n"
+           "                          reminder's timer)\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -78,12 +80,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--data-dir" || a == "--config" || a == "--script" || a == "--system-language" ||
-                   a == "--clock") {
+                   a == "--clock" || a == "--notify") {
             const std::string* v = value("a value");
             if (!v)
                 return std::nullopt;
             // An empty folder or file name would quietly mean the working folder, or the file system's root.
-            if (v->empty() && (a == "--data-dir" || a == "--config" || a == "--script")) {
+            if (v->empty() && (a == "--data-dir" || a == "--config" || a == "--script" || a == "--notify")) {
                 error = a + " needs a " + (a == "--data-dir" ? "folder" : "file") + ", not an empty name";
                 return std::nullopt;
             }
@@ -97,6 +99,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 cl.systemLanguage = *v;
             if (a == "--clock")
                 cl.clock = *v;
+            if (a == "--notify")
+                cl.notifyKey = *v;
         } else if (a == "--seed") {
             const std::string* v = value("a number");
             std::uint64_t n = 0;

@@ -21,6 +21,8 @@ struct CommandLine {
     std::optional<std::string> systemLanguage;
     std::optional<int> systemMemoryMb;
     std::optional<std::string> clock;
+    /// --notify KEY: shows the stored reminder KEY and ends (what a reminder's timer runs).
+    std::optional<std::string> notifyKey;
     int width = 1280;
     int height = 720;
     /// The 3-D view's resolution: 0.5 to 1, or nullopt for "auto" (follows the frame time). Unset: auto in a

@@ -10,6 +10,7 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Storage.h"
+#include "engine/services/DesktopNotifications.h"
 
 namespace engine {
 
@@ -51,7 +52,7 @@ void Notifications::Start(bool withWindow) {
         return;
     }
     if (withWindow || configured == "desktop") {
-        current = std::make_unique<ScheduleFileNotifications>("no desktop notification service");
+        current = DesktopNotifications::Open();
         return;
     }
     current = std::make_unique<ScheduleFileNotifications>("no window, so the desktop is left alone");

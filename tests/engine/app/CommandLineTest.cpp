@@ -8,9 +8,10 @@ namespace {
 TEST(CommandLineTest, ReadsEveryOption) {
     std::string error;
     const auto cl =
-        CommandLine::Parse({"--data-dir", "/tmp/d", "--headless", "--script", "s.txt", "--seed", "42",
-                            "--system-language", "Russian", "--system-memory", "2999", "--clock",
-                            "7/3/2024 9:05:00 PM", "--width", "1920", "--height", "1080", "--debug-draw"},
+        CommandLine::Parse({"--data-dir", "/tmp/d",  "--headless",          "--script", "s.txt",
+                            "--seed",     "42",      "--system-language",   "Russian",  "--system-memory",
+                            "2999",       "--clock", "7/3/2024 9:05:00 PM", "--width",  "1920",
+                            "--height",   "1080",    "--debug-draw",        "--notify", "00ff"},
                            error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(*cl->dataDir, "/tmp/d");
@@ -21,6 +22,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(cl->width, 1920);
     EXPECT_TRUE(cl->debugDraw);
     EXPECT_FALSE(CommandLine::Parse({}, error)->debugDraw) << "the debug view is off unless asked for";
+    EXPECT_EQ(*cl->notifyKey, "00ff");
 }
 
 TEST(CommandLineTest, RenderScaleIsAutoOrAFixedScale) {
@@ -54,6 +56,8 @@ TEST(CommandLineTest, RefusesBadArguments) {
         {"--data-dir", ""},
         {"--config", ""},
         {"--script", ""},
+        {"--notify", ""},
+        {"--notify"},
         {"--render-scale", "nan"},
     };
     for (const auto& args : cases) {
