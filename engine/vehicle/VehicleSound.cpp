@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -246,72 +247,113 @@ void VehicleSound::Update() {
     }
 }
 
-float VehicleSound::Noise() {
-    noise_ ^= noise_ << 13;
-    noise_ ^= noise_ >> 17;
-    noise_ ^= noise_ << 5;
-    return static_cast<float>(noise_) / 2147483648.0f - 1.0f;
-}
+namespace {
 
-// The per-sample coefficients of a block, at the rate the sound is made at.
-struct VehicleSound::Rates {
+// The slow parts of the sound (the revs' glide, load, level, slip, the voice's fade, the cycle's unevenness)
+// move every kControl made samples, each by the step its time constant gives over that span; the tone,
+// the exhaust and the tyres are made sample by sample.
+constexpr int kControl = 8;
+
+// The coefficients of a block, at the rate the sound is made at.
+struct Rates {
     double targetHz = 0.0;
     double halfPeriod = 0.0;  // 1 / (2 rate): the phase spans two firings
     float period = 0.0f, gain = 0.0f;
+    // per control step
     float glide = 0.0f, loadRate = 0.0f, levelRate = 0.0f, slipRate = 0.0f, jitterRate = 0.0f;
-    float exhaustCut = 0.0f, brightness = 0.0f, voiceStep = 0.0f, voiceTarget = 1.0f;
+    float voiceStep = 0.0f, voiceTarget = 1.0f;
+    float throttle = 0.0f, level = 0.0f, slip = 0.0f;  // where load, level and slip are going
+    // per sample
+    float exhaustCut = 0.0f, brightness = 0.0f;
 };
 
-float VehicleSound::Sample(const Rates& r) {
-    const Tables& tables = EngineTables();
-    hz_ += (r.targetHz - hz_) * r.glide;
-    load_ += (target_.throttle - load_) * r.loadRate;
-    level_ += (target_.level - level_) * r.levelRate;
-    if (target_.level == 0.0f && level_ < 1e-3f)
-        level_ = 0.0f;  // faded out: silent, not a whisper that never ends
-    slip_ += (target_.slip - slip_) * r.slipRate;
-    if (target_.slip == 0.0f && slip_ < 1e-3f)
-        slip_ = 0.0f;
-    // Joining or leaving the heard set: a straight fade, so the set can change without a click.
-    if (voiceGain_ != r.voiceTarget)
-        voiceGain_ = r.voiceTarget > voiceGain_ ? std::min(voiceGain_ + r.voiceStep, r.voiceTarget)
-                                                : std::max(voiceGain_ - r.voiceStep, r.voiceTarget);
+// What the sound is made from, held in locals for a block (so the loop keeps it in registers).
+struct Synth {
+    double phase, hz;
+    float load, level, slip, voiceGain, jitter, jitterTarget, exhaust, tone, tyreBand1, tyreBand2;
+    double squealPhase;
+    std::uint32_t noise;
 
-    phase_ += hz_ * r.halfPeriod;
-    if (phase_ >= 1.0) {
-        phase_ -= std::floor(phase_);
-        jitterTarget_ = 1.0f + 0.1f * Noise();  // no two engine cycles quite alike
+    float Noise() {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        return static_cast<float>(noise) / 2147483648.0f - 1.0f;
     }
-    jitter_ += (jitterTarget_ - jitter_) * r.jitterRate;
-    const double at = phase_ * kTable;
-    const int index = std::min(static_cast<int>(at), kTable - 1);
-    const float frac = static_cast<float>(at - index);
-    const auto read = [&](const std::array<float, kTable + 1>& t) {
-        return t[static_cast<size_t>(index)] +
-               (t[static_cast<size_t>(index) + 1] - t[static_cast<size_t>(index)]) * frac;
-    };
-    const float soft = read(tables.soft), hard = read(tables.hard);
-    const float wave = soft + (hard - soft) * load_;
 
-    // Exhaust: noise pulsed by the firings, stronger under load.
-    exhaust_ += (Noise() - exhaust_) * r.exhaustCut;
-    const float pulse = std::max(hard, 0.0f);
-    const float raw = wave * jitter_ + exhaust_ * pulse * (0.5f + 1.5f * load_);
-    tone_ += (raw - tone_) * r.brightness;
-    const float engine = tone_ * (0.45f + 0.55f * load_) * level_;
-
-    float tyre = 0.0f;
-    if (slip_ > 1e-4f) {
-        constexpr float kSquealHz = 1150.0f;
-        const float n = Noise();
-        tyreBand1_ += (n - tyreBand1_) * 0.25f;
-        tyreBand2_ += (n - tyreBand2_) * 0.03f;
-        squealPhase_ += kSquealHz * (1.0f + 0.02f * tyreBand2_) * r.period;
-        squealPhase_ -= std::floor(squealPhase_);
-        tyre = ((tyreBand1_ - tyreBand2_) * 0.9f + 0.35f * SineTable()(squealPhase_)) * slip_;
+    void Control(const Rates& r) {
+        hz += (r.targetHz - hz) * r.glide;
+        load += (r.throttle - load) * r.loadRate;
+        level += (r.level - level) * r.levelRate;
+        if (r.level == 0.0f && level < 1e-3f)
+            level = 0.0f;  // faded out: silent, not a whisper that never ends
+        slip += (r.slip - slip) * r.slipRate;
+        if (r.slip == 0.0f && slip < 1e-3f)
+            slip = 0.0f;
+        // Joining or leaving the heard set: a straight fade, so the set can change without a click.
+        if (voiceGain != r.voiceTarget)
+            voiceGain = r.voiceTarget > voiceGain ? std::min(voiceGain + r.voiceStep, r.voiceTarget)
+                                                  : std::max(voiceGain - r.voiceStep, r.voiceTarget);
+        jitter += (jitterTarget - jitter) * r.jitterRate;
     }
-    return (0.6f * engine + 0.5f * tyre) * r.gain * voiceGain_;
-}
+
+    // `count` made samples into `out`, the slow parts held where Control left them.
+    void Make(float* out, int count, const Rates& r, const Tables& tables) {
+        const double step = hz * r.halfPeriod;
+        const float drive = 0.5f + 1.5f * load;  // how hard the exhaust pulses
+        const float loud = (0.45f + 0.55f * load) * level * 0.6f * r.gain * voiceGain;
+        const bool tyres = slip > 1e-4f;
+        for (int k = 0; k < count; ++k) {
+            phase += step;
+            if (phase >= 1.0) {
+                phase -= std::floor(phase);
+                jitterTarget = 1.0f + 0.1f * Noise();  // no two engine cycles quite alike
+            }
+            const double at = phase * kTable;
+            const int index = std::min(static_cast<int>(at), kTable - 1);
+            const float frac = static_cast<float>(at - static_cast<double>(index));
+            const size_t i = static_cast<size_t>(index);
+            const float soft = tables.soft[i] + (tables.soft[i + 1] - tables.soft[i]) * frac;
+            const float hard = tables.hard[i] + (tables.hard[i + 1] - tables.hard[i]) * frac;
+            const float wave = soft + (hard - soft) * load;
+            // Exhaust: noise pulsed by the firings, stronger under load.
+            exhaust += (Noise() - exhaust) * r.exhaustCut;
+            const float raw = wave * jitter + exhaust * std::max(hard, 0.0f) * drive;
+            tone += (raw - tone) * r.brightness;
+            out[k] = tone * loud;
+        }
+        if (!tyres)
+            return;
+        const float squeal = 0.5f * r.gain * voiceGain * slip;
+        for (int k = 0; k < count; ++k) {
+            constexpr float kSquealHz = 1150.0f;
+            const float n = Noise();
+            tyreBand1 += (n - tyreBand1) * 0.25f;
+            tyreBand2 += (n - tyreBand2) * 0.03f;
+            squealPhase += kSquealHz * (1.0f + 0.02f * tyreBand2) * r.period;
+            squealPhase -= std::floor(squealPhase);
+            out[k] += ((tyreBand1 - tyreBand2) * 0.9f + 0.35f * SineTable()(squealPhase)) * squeal;
+        }
+    }
+
+    // `count` made samples, a control step before each kControl of them; `phase` counts where the block
+    // stands between steps, carried across blocks.
+    void Run(float* out, int count, int& due, const Rates& r, const Tables& tables) {
+        while (count > 0) {
+            if (due == 0) {
+                Control(r);
+                due = kControl;
+            }
+            const int n = std::min(count, due);
+            Make(out, n, r, tables);
+            out += n;
+            count -= n;
+            due -= n;
+        }
+    }
+};
+
+}  // namespace
 
 void VehicleSound::Generate(float* out, int frames, int rate) {
     // Traffic is made at half the rate: its tone and filters sit far below that Nyquist, and the few
@@ -319,6 +361,7 @@ void VehicleSound::Generate(float* out, int frames, int rate) {
     const bool half = placed && rate >= 16000;
     Rates r;
     const int made = half ? rate / 2 : rate;
+    const float control = static_cast<float>(made) / kControl;  // control steps a second
     r.halfPeriod = 0.5 / made;
     r.period = 1.0f / static_cast<float>(made);
     r.gain = std::clamp(volume, 0.0f, 1.0f);
@@ -326,48 +369,77 @@ void VehicleSound::Generate(float* out, int frames, int rate) {
                  static_cast<double>(target_.doppler);
     // The revs glide (a gear change drops them within a few hundredths of a second, never in one step); load
     // and level follow a little slower.
-    r.glide = Coefficient(kGlideSeconds, made);
-    r.loadRate = Coefficient(0.08f, made);
-    r.levelRate = Coefficient(0.04f, made);
-    r.slipRate = Coefficient(0.06f, made);
-    r.jitterRate = Coefficient(0.01f, made);
+    const auto perStep = [control](float seconds) {
+        return 1.0f - std::exp(-1.0f / (std::max(seconds, 1e-4f) * control));
+    };
+    r.glide = perStep(kGlideSeconds);
+    r.loadRate = perStep(0.08f);
+    r.levelRate = perStep(0.04f);
+    r.slipRate = perStep(0.06f);
+    r.jitterRate = perStep(0.01f);
     r.exhaustCut = LowPassCoefficient(900.0f + 0.25f * target_.rpm, made);
     // Brightness opens with the throttle; the load moves slowly, so once a block is enough.
     r.brightness = LowPassCoefficient(1400.0f + 4200.0f * load_, made);
     r.voiceTarget = voiced() ? 1.0f : 0.0f;
-    r.voiceStep = placed ? 1.0f / (kVoiceFadeSeconds * static_cast<float>(made)) : 1.0f;
+    r.voiceStep = placed ? 1.0f / (kVoiceFadeSeconds * control) : 1.0f;
+    r.throttle = target_.throttle;
+    r.level = target_.level;
+    r.slip = target_.slip;
     if (!placed)
         voiceGain_ = 1.0f;
 
-    if (!half) {
-        for (int i = 0; i < frames; ++i) {
-            const float v = Sample(r);
-            out[2 * i] = v;
-            out[2 * i + 1] = v;
-        }
-        return;
-    }
-    // Up to the mix's rate: each made sample, with the midpoint from the one before (half a sample late).
-    int i = 0;
-    if (pending_ && frames > 0) {
-        out[0] = out[1] = pendingLow_;
-        pending_ = false;
-        i = 1;
-    }
-    while (i < frames) {
-        const float x = Sample(r);
-        const float mid = 0.5f * (lastLow_ + x);
-        out[2 * i] = out[2 * i + 1] = mid;
-        ++i;
-        if (i < frames) {
-            out[2 * i] = out[2 * i + 1] = x;
-            ++i;
+    const Tables& tables = EngineTables();
+    Synth s{phase_,        hz_,      load_, level_,     slip_,      voiceGain_,   jitter_,
+            jitterTarget_, exhaust_, tone_, tyreBand1_, tyreBand2_, squealPhase_, noise_};
+    // Made samples first (a block is at most AudioSystem::kBlockFrames), then spread to both channels.
+    float low[AudioSystem::kBlockFrames + 1];
+    while (frames > 0) {
+        const int n = std::min(frames, AudioSystem::kBlockFrames);
+        if (!half) {
+            s.Run(low, n, controlDue_, r, tables);
+            for (int i = 0; i < n; ++i) out[2 * i] = out[2 * i + 1] = low[i];
         } else {
-            pending_ = true;
-            pendingLow_ = x;
+            // Up to the mix's rate: each made sample, with the midpoint from the one before (half a sample
+            // late). A made sample whose second half falls in the next block waits there.
+            int i = 0;
+            if (pending_) {
+                out[0] = out[1] = pendingLow_;
+                pending_ = false;
+                i = 1;
+            }
+            const int count = (n - i + 1) / 2;
+            s.Run(low, count, controlDue_, r, tables);
+            float last = lastLow_;
+            for (int k = 0; k < count; ++k, i += 2) {
+                const float x = low[k];
+                out[2 * i] = out[2 * i + 1] = 0.5f * (last + x);
+                if (i + 1 < n)
+                    out[2 * i + 2] = out[2 * i + 3] = x;
+                else {
+                    pending_ = true;
+                    pendingLow_ = x;
+                }
+                last = x;
+            }
+            lastLow_ = last;
         }
-        lastLow_ = x;
+        out += 2 * n;
+        frames -= n;
     }
+    phase_ = s.phase;
+    hz_ = s.hz;
+    load_ = s.load;
+    level_ = s.level;
+    slip_ = s.slip;
+    voiceGain_ = s.voiceGain;
+    jitter_ = s.jitter;
+    jitterTarget_ = s.jitterTarget;
+    exhaust_ = s.exhaust;
+    tone_ = s.tone;
+    tyreBand1_ = s.tyreBand1;
+    tyreBand2_ = s.tyreBand2;
+    squealPhase_ = s.squealPhase;
+    noise_ = s.noise;
 }
 
 void VehicleSound::Skip(int frames, int rate) {

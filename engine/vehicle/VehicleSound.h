@@ -10,7 +10,8 @@
 ///
 /// Only the few loudest placed cars are voiced at once (kTrafficVoices): a car joining that set fades in, one
 /// leaving it fades out, and a car outside it costs no synthesis. Placed cars are made at half the mix's
-/// rate and interpolated up; the player's own engine is made at the full rate.
+/// rate and interpolated up; the player's own engine is made at the full rate. The slow parts (the revs'
+/// glide, load, level, slip, the fade) move every few samples; the tone and the noise sample by sample.
 
 #include <array>
 #include <cstdint>
@@ -65,9 +66,6 @@ public:
     bool Resting() override;
 
 private:
-    struct Rates;
-    float Noise();
-    float Sample(const Rates& r);
     static void ChooseVoices();
     void Unlist();
 
@@ -79,6 +77,7 @@ private:
     float voiceGain_ = 0.0f;
     float lastLow_ = 0.0f, pendingLow_ = 0.0f;  // half-rate samples being interpolated up
     bool pending_ = false;
+    int controlDue_ = 0;  // made samples until the slow parts of the sound next move
 
     VehicleController* vehicle_ = nullptr;
     AudioSource* source_ = nullptr;
