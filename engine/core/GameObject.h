@@ -1,6 +1,7 @@
 #pragma once
 /// A named object in a scene: an active flag, a Transform, a physics layer and its components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ public:
 
     bool destroyed() const { return destroyed_; }
     Scene* scene() const { return scene_; }
+    /// Unique to this object among every object made in the process: a reader that keeps an address can
+    /// tell a later object at the same address from it.
+    std::uint64_t serial() const { return serial_; }
 
     // ---- change counts, for readers that keep what they worked out from an object (the UI's layout)
     /// Changes to this object's local pose or to a setting of its UI components since it was made.
@@ -144,6 +148,8 @@ private:
     bool activeInHierarchy_ = true;  // activeSelf_ of this object and every parent, kept up to date
     bool destroyed_ = false;
     unsigned touches_ = 0;
+    std::uint64_t serial_ = ++lastSerial_;
+    static inline std::uint64_t lastSerial_ = 0;
     static inline unsigned hierarchyRevision_ = 0;
     static inline bool anyDestroyed_ = false;  // since the scenes last let go of their destroyed objects
 };

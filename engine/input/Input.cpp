@@ -18,6 +18,7 @@ namespace {
 constexpr float kStickDeadZone = 0.15f;
 constexpr int kMaxTouches = 10;
 constexpr int kMaxControllers = 4;
+constexpr float kPadNavThreshold = 0.5f;  // stick travel that counts as a push in the menus
 
 enum HoldAction { kThrottle, kBrake, kLeft, kRight, kHoldCount };
 
@@ -43,7 +44,11 @@ struct State {
     std::vector<BackListener> backListeners;
     int nextListenerId = 1;
     std::array<SDL_GameController*, kMaxControllers> controllers{};
-    float stickX = 0.0f, triggerRight = 0.0f, triggerLeft = 0.0f;
+    float stickX = 0.0f, stickY = 0.0f, triggerRight = 0.0f, triggerLeft = 0.0f;
+    std::array<bool, 4> dpad{};  // up, down, left, right
+    std::array<NavKey, Input::kMaxNavKeys> nav{};
+    int navCount = 0;
+    unsigned keyUses = 0;
     glm::vec2 rightStick{0.0f};  // y up
     glm::vec2 dragDelta{0.0f};   // the drag being delivered by the UI, canvas units
     SDL_Sensor* accelerometer = nullptr;
@@ -56,6 +61,13 @@ struct State {
 State& S() {
     static State s;
     return s;
+}
+
+// Nothing held on any controller.
+void ClearPad(State& s) {
+    s.stickX = s.stickY = s.triggerLeft = s.triggerRight = 0.0f;
+    s.rightStick = glm::vec2(0.0f);
+    s.dpad.fill(false);
 }
 
 // Events are pumped between frames, so whatever arrives now belongs to the frame about to begin.
@@ -116,12 +128,48 @@ void CloseController(SDL_JoystickID id) {
             c = nullptr;
             Log::Info("Game controller disconnected");
         }
-    S().stickX = S().triggerLeft = S().triggerRight = 0.0f;
-    S().rightStick = glm::vec2(0.0f);
+    ClearPad(S());
 }
 
 void MarkBack() {
     S().backFrame = NextFrame();
+}
+
+void PushNav(NavKey key) {
+    State& s = S();
+    if (s.navCount == Input::kMaxNavKeys) {
+        std::move(s.nav.begin() + 1, s.nav.end(), s.nav.begin());
+        --s.navCount;
+    }
+    s.nav[static_cast<size_t>(s.navCount++)] = key;
+}
+
+void KeyNav(const SDL_KeyboardEvent& k) {
+    switch (k.keysym.scancode) {
+        case SDL_SCANCODE_UP:
+            PushNav(NavKey::Up);
+            break;
+        case SDL_SCANCODE_DOWN:
+            PushNav(NavKey::Down);
+            break;
+        case SDL_SCANCODE_LEFT:
+            PushNav(NavKey::Left);
+            break;
+        case SDL_SCANCODE_RIGHT:
+            PushNav(NavKey::Right);
+            break;
+        case SDL_SCANCODE_TAB:
+            PushNav((k.keysym.mod & KMOD_SHIFT) ? NavKey::Previous : NavKey::Next);
+            break;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+        case SDL_SCANCODE_SPACE:
+            if (!k.repeat)  // a held Enter presses once
+                PushNav(NavKey::Submit);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace
@@ -130,6 +178,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     State& s = S();
     switch (e.type) {
         case SDL_KEYDOWN:
+            if (!e.key.repeat)
+                ++s.keyUses;
             if (e.key.keysym.scancode < SDL_NUM_SCANCODES) {
                 if (!e.key.repeat)
                     s.downFrame[e.key.keysym.scancode] = NextFrame();
@@ -138,6 +188,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
             if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
                                   e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
                 MarkBack();
+            KeyNav(e.key);
             break;
         case SDL_KEYUP:
             if (e.key.keysym.scancode < SDL_NUM_SCANCODES)
@@ -198,8 +249,12 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
             CloseController(e.cdevice.which);
             break;
         case SDL_CONTROLLERAXISMOTION:
+            if (std::abs(static_cast<int>(e.caxis.value)) > 16384)
+                ++s.keyUses;
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
                 s.stickX = AxisValue(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                s.stickY = AxisValue(e.caxis.value);  // down positive, as the D-pad's direction
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
                 s.triggerRight = AxisValue(e.caxis.value);
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
@@ -210,11 +265,40 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
                 s.rightStick.y = -AxisValue(e.caxis.value);  // SDL's y points down
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
-                MarkBack();
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
-                s.startFrame = NextFrame();
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down)
+                ++s.keyUses;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    s.dpad[0] = down;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    s.dpad[1] = down;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    s.dpad[2] = down;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    s.dpad[3] = down;
+                    break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    if (down)
+                        PushNav(NavKey::Submit);
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    if (down)
+                        MarkBack();
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    if (down)
+                        s.startFrame = NextFrame();
+                    break;
+                default:
+                    break;
+            }
             break;
+        }
         case SDL_SENSORUPDATE:
             if (s.accelerometer && e.sensor.which == SDL_SensorGetInstanceID(s.accelerometer))
                 s.accelX = e.sensor.data[0];
@@ -269,8 +353,7 @@ void Input::StopControllers() {
             SDL_GameControllerClose(c);
             c = nullptr;
         }
-    s.stickX = s.triggerLeft = s.triggerRight = 0.0f;
-    s.rightStick = glm::vec2(0.0f);
+    ClearPad(s);
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -309,8 +392,10 @@ void Input::Reset() {
     s.pointerCount = 0;
     s.wheel = 0.0f;
     s.backFrame = s.backDispatched = s.startFrame = -1;
-    s.stickX = s.triggerLeft = s.triggerRight = s.accelX = 0.0f;
-    s.rightStick = s.dragDelta = glm::vec2(0.0f);
+    ClearPad(s);
+    s.accelX = 0.0f;
+    s.dragDelta = glm::vec2(0.0f);
+    s.navCount = 0;
     s.holdUntil.fill(0.0);
 }
 
@@ -392,6 +477,34 @@ void Input::DispatchBack() {
         std::function<void()> fn = next->fn;
         fn();
     }
+}
+
+bool Input::TakeNav(NavKey& key) {
+    State& s = S();
+    if (s.navCount == 0)
+        return false;
+    key = s.nav[0];
+    std::move(s.nav.begin() + 1, s.nav.begin() + s.navCount, s.nav.begin());
+    --s.navCount;
+    return true;
+}
+
+unsigned Input::keyUseCount() {
+    return S().keyUses;
+}
+
+glm::ivec2 Input::PadDirection() {
+    const State& s = S();
+    glm::ivec2 d{0, 0};
+    if (s.dpad[2] || s.stickX <= -kPadNavThreshold)
+        d.x -= 1;
+    if (s.dpad[3] || s.stickX >= kPadNavThreshold)
+        d.x += 1;
+    if (s.dpad[0] || s.stickY <= -kPadNavThreshold)
+        d.y -= 1;
+    if (s.dpad[1] || s.stickY >= kPadNavThreshold)
+        d.y += 1;
+    return d;
 }
 
 float Input::Axis(std::string_view name) {

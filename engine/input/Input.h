@@ -22,6 +22,9 @@ struct PointerInput {
     glm::vec2 position{0.0f};
 };
 
+/// A step of keyboard or controller navigation through the UI's controls.
+enum class NavKey : std::uint8_t { Up, Down, Left, Right, Next, Previous, Submit };
+
 class Input {
 public:
     static constexpr std::int64_t kMouseId = -1;
@@ -80,6 +83,19 @@ public:
     static void RemoveBackListener(int id);
     /// Calls the back listeners if the back action happened for this frame (once per frame).
     static void DispatchBack();
+
+    // ---- UI navigation (the UI's focus reads these)
+    /// Takes the oldest navigation step since the last take: the arrow keys, Tab and Shift+Tab, Enter and
+    /// Space, a controller's A. Keys held down repeat as the system repeats them (Enter and Space do not).
+    /// False when none is waiting. At most kMaxNavKeys wait; older ones are dropped.
+    static bool TakeNav(NavKey& key);
+    static constexpr int kMaxNavKeys = 32;
+    /// Where a controller's D-pad or left stick (past half its travel) points now: x -1 left .. 1 right,
+    /// y -1 up .. 1 down, each 0 when centred. The UI repeats a held direction itself.
+    static glm::ivec2 PadDirection();
+    /// Counts key presses and controller use (a button, or a stick or trigger pushed past half way): the UI
+    /// shows its focus ring once this moves after a touch or a click.
+    static unsigned keyUseCount();
 
     // ---- driving actions
     /// "steer" (-1 left .. 1 right), "throttle" and "brake" (0..1), "tilt" (-1..1); 0 for an unknown name.

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Focus.h"
 
 namespace engine {
 
@@ -71,6 +72,8 @@ void EventSystem::Process(const PointerInput& in) {
             p->pressScreen = p->lastScreen = in.position;
             const UiHit hit = layout_.Raycast(in.position);
             p->canvas = hit ? hit.canvas : layout_.topCanvas();
+            if (focus_)
+                focus_->PointerPressed(hit ? hit.object : nullptr);
             if (!hit)
                 return;
             p->down = FindHandler(hit.object, PointerHandler::kDown);

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Component;
+class UiFocus;
 
 class EventSystem {
 public:
@@ -32,6 +33,8 @@ public:
     /// Forgets presses whose objects are no longer laid out (call after each layout).
     void Validate();
     bool anyPressed() const;
+    /// The focus told of every press (it hides its ring and moves to the pressed control).
+    void SetFocus(UiFocus* focus) { focus_ = focus; }
 
     /// The nearest component from `object` up (object first) that takes `events`, or nullptr.
     static Component* FindHandler(GameObject* object, unsigned events);
@@ -58,6 +61,7 @@ private:
     bool Alive(Component* c) const;
 
     const UiLayout& layout_;
+    UiFocus* focus_ = nullptr;
     std::array<Pointer, kMaxPointers> pointers_{};
 };
 

@@ -59,6 +59,40 @@ void ScrollRect::MoveContent(glm::vec2 delta) {
                                  parentMap.Inverse().ApplyVector(viewMap.ApplyVector(delta)));
 }
 
+bool ScrollRect::ScrollIntoView(const GameObject& target, float margin) {
+    Bounds b;
+    UiRect targetRect, viewRect;
+    Affine2 targetMap, viewMap;
+    const GameObject& view = viewport ? viewport->gameObject() : gameObject();
+    if (!GetBounds(b) || !RectTransform::Resolve(target, targetRect, targetMap) ||
+        !RectTransform::Resolve(view, viewRect, viewMap))
+        return false;
+    const Affine2 toView = viewMap.Inverse() * targetMap;
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (glm::vec2 c : {targetRect.min, glm::vec2(targetRect.min.x, targetRect.max.y), targetRect.max,
+                        glm::vec2(targetRect.max.x, targetRect.min.y)}) {
+        lo = glm::min(lo, toView.Apply(c));
+        hi = glm::max(hi, toView.Apply(c));
+    }
+    glm::vec2 shift{0.0f};
+    for (int axis = 0; axis < 2; ++axis) {
+        const float room = b.viewMax[axis] - b.viewMin[axis];
+        // A target too big to fit with its margins keeps its start (left, or top) in view.
+        const float m = std::max(0.0f, std::min(margin, (room - (hi[axis] - lo[axis])) * 0.5f));
+        if (hi[axis] - lo[axis] > room)
+            shift[axis] = axis == 0 ? b.viewMin[axis] - lo[axis] : b.viewMax[axis] - hi[axis];
+        else if (lo[axis] < b.viewMin[axis] + m)
+            shift[axis] = b.viewMin[axis] + m - lo[axis];
+        else if (hi[axis] > b.viewMax[axis] - m)
+            shift[axis] = b.viewMax[axis] - m - hi[axis];
+    }
+    velocity_ = {0.0f, 0.0f};
+    MoveContent(shift);
+    Clamp();
+    SyncScrollbars();
+    return true;
+}
+
 void ScrollRect::Clamp() {
     Bounds b;
     if (!GetBounds(b))

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class GameObject;
 class RectTransform;
 class Scrollbar;
 
@@ -37,6 +38,10 @@ public:
     void SetVerticalNormalizedPosition(float y);
     glm::vec2 velocity() const { return velocity_; }
     void StopMovement() { velocity_ = {0.0f, 0.0f}; }
+    /// Moves the content the least along the enabled axes that brings `target` (an object inside the
+    /// content) wholly into the viewport with `margin` units to spare where it fits; false when either is
+    /// under no canvas.
+    bool ScrollIntoView(const GameObject& target, float margin = 24.0f);
     bool dragging() const { return dragging_; }
 
     void OnEnable() override;

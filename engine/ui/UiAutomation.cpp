@@ -1,5 +1,7 @@
 #include "engine/ui/UiAutomation.h"
 
+#include <SDL.h>
+
 #include <charconv>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -178,6 +180,58 @@ StepResult Drag(const std::string& path, glm::vec2 canvasDelta) {
     return StepResult::Done();
 }
 
+// A key press and release as the window's pump delivers them: "Tab", "Return", "Left", "Escape", "Space",
+// with "Shift+" (or "Ctrl+", "Alt+") before the name for a held modifier.
+StepResult Key(const std::string& spec) {
+    std::string name = spec;
+    Uint16 mod = KMOD_NONE;
+    for (;;) {
+        const auto plus = name.find('+');
+        if (plus == std::string::npos || plus + 1 == name.size())
+            break;
+        const std::string m = name.substr(0, plus);
+        if (SDL_strcasecmp(m.c_str(), "Shift") == 0)
+            mod |= KMOD_LSHIFT;
+        else if (SDL_strcasecmp(m.c_str(), "Ctrl") == 0)
+            mod |= KMOD_LCTRL;
+        else if (SDL_strcasecmp(m.c_str(), "Alt") == 0)
+            mod |= KMOD_LALT;
+        else
+            return StepResult::Fail("unknown modifier " + m + " (Shift, Ctrl, Alt)");
+        name = name.substr(plus + 1);
+    }
+    const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+    if (code == SDL_SCANCODE_UNKNOWN)
+        return StepResult::Fail("unknown key " + name + " (a key name as SDL writes it: Tab, Return, Left)");
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_SCANCODE_TO_KEYCODE(code);
+    e.key.keysym.mod = mod;
+    Input::HandleSdlEvent(e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    Input::HandleSdlEvent(e);
+    return StepResult::Done();
+}
+
+StepResult ExpectFocus(const std::string& path) {
+    UiSystem* ui = UiSystem::Get();
+    if (!ui)
+        return StepResult::Fail("no UI system");
+    GameObject* focused = ui->focus().focused();
+    if (path == "none")
+        return focused ? StepResult::Fail(focused->path() + " has the focus") : StepResult::Done();
+    GameObject* o = GameObject::Find(path);
+    if (!o)
+        return StepResult::Fail("no object " + path);
+    if (focused == o)
+        return StepResult::Done();
+    return StepResult::Fail(focused ? "the focus is on " + focused->path()
+                                    : std::string("nothing has the focus"));
+}
+
 // A float as the shortest decimal that reads back to it (3.8, not 3.799999952316284).
 double Tidy(float value) {
     char text[32];
@@ -208,6 +262,8 @@ nlohmann::ordered_json Describe(GameObject& o) {
         j["button"] = {{"interactable", b->IsInteractable()}};
     if (auto* i = o.GetComponent<Image>(); i && i->fillMethod != Image::FillMethod::None)
         j["fillAmount"] = i->fillAmount();
+    if (UiSystem* ui = UiSystem::Get(); ui && ui->focus().focused() == &o)
+        j["focused"] = true;
     return j;
 }
 
@@ -257,6 +313,23 @@ void RegisterUiAutomation() {
         if (!ToFloat(line.args[1], dx, why) || !ToFloat(line.args[2], dy, why))
             return Fail("drag: " + why);
         return [path = line.args[0], dx, dy] { return Drag(path, {dx, dy}); };
+    });
+    ScriptCommands::Register("key", [](const ScriptLine& line) -> Poll {
+        if (line.args.size() != 1)
+            return Fail("key needs a key name (Tab, Shift+Tab, Return, Left, Escape)");
+        // The press is taken in the next frame, which runs before the next line.
+        return [name = line.args[0], sent = false]() mutable {
+            if (sent)
+                return StepResult::Done();
+            sent = true;
+            const StepResult r = Key(name);
+            return r.state == StepResult::State::Done ? StepResult::Running() : r;
+        };
+    });
+    ScriptCommands::Register("expect-focus", [](const ScriptLine& line) -> Poll {
+        if (line.args.size() != 1)
+            return Fail("expect-focus needs a path or none");
+        return [path = line.args[0]] { return ExpectFocus(path); };
     });
     ScriptCommands::Register("back", [](const ScriptLine& line) -> Poll {
         if (!line.args.empty())

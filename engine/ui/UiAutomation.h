@@ -1,6 +1,7 @@
 #pragma once
-/// The UI's automation commands (see docs/automation.md): click, slide, drag, back, expect-visible,
-/// expect-hidden, wait-visible, expect-text, hold, press, dump, screenshot. They act on the current UiSystem.
+/// The UI's automation commands (see docs/automation.md): click, slide, drag, key, expect-focus, back,
+/// expect-visible, expect-hidden, wait-visible, expect-text, hold, press, dump, screenshot. They act on the
+/// current UiSystem.
 
 namespace engine {
 

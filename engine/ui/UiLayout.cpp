@@ -32,6 +32,8 @@ void UiLayout::Build() {
         laidOut_ += end - i;
         i = end;
     }
+    if (laidOut_ > 0)
+        ++version_;
 }
 
 void UiLayout::Rebuild() {
@@ -56,6 +58,7 @@ void UiLayout::Rebuild() {
         Visit(c->gameObject(), *c, -1);
     }
     laidOut_ = static_cast<int>(nodes_.size());
+    ++version_;
 }
 
 bool UiLayout::CanvasesChanged() const {

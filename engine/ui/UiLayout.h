@@ -51,6 +51,8 @@ public:
     /// How many objects the last Build laid out (all of them after a rebuild, none in a frame without
     /// changes).
     int laidOut() const { return laidOut_; }
+    /// Counts the Builds that laid anything out: unchanged, nothing on the canvases moved or changed.
+    unsigned version() const { return version_; }
     const std::vector<UiNode>& nodes() const { return nodes_; }
     /// The front-most touchable graphic at a screen point (window pixels, y down).
     UiHit Raycast(glm::vec2 screen) const;
@@ -77,6 +79,7 @@ private:
     unsigned hierarchySeen_ = 0;
     bool built_ = false;
     int laidOut_ = 0;
+    unsigned version_ = 0;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ constexpr float kLabelSize = 20.0f;
 
 UiSystem::UiSystem() {
     clipEnds_.reserve(16);
+    events_.SetFocus(&focus_);
 }
 
 void UiSystem::Layout() {
@@ -35,6 +36,7 @@ void UiSystem::PollInput() {
     if (const float wheel = Input::TakeWheel(); wheel != 0.0f)
         events_.Scroll(Input::mousePosition(), wheel);
     Input::DispatchBack();
+    focus_.Update();
 }
 
 void UiSystem::Render() {
@@ -81,6 +83,7 @@ void UiSystem::Draw(ImDrawList* list) {
         painter.PopClip();
         clipEnds_.pop_back();
     }
+    focus_.Draw(list);
     ImFont* font = UiFonts::Get(false);
     for (int i = 0; i < labelCount_; ++i) {
         const LabelEntry& l = labels_[static_cast<size_t>(i)];

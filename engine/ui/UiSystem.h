@@ -1,8 +1,8 @@
 #pragma once
 /// The UI's part of the frame: before the frame's updates it lays out every canvas and routes pointer input,
-/// the wheel and the back action; after LateUpdate it lays out again and draws every visible widget in
-/// hierarchy order through the backend (none headless), then the immediate-mode labels. Steady frames
-/// allocate nothing.
+/// the wheel, the back action and the keyboard and controller focus; after LateUpdate it lays out again and
+/// draws every visible widget in hierarchy order through the backend (none headless), then the immediate-mode
+/// labels. Steady frames allocate nothing.
 
 #include <string>
 #include <string_view>
@@ -10,6 +10,7 @@
 
 #include "engine/core/Loop.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/UiBackend.h"
 #include "engine/ui/UiLayout.h"
 
@@ -34,6 +35,8 @@ public:
     void Layout();
     const UiLayout& layout() const { return layout_; }
     EventSystem& events() { return events_; }
+    /// Keyboard and controller focus over the laid-out controls.
+    UiFocus& focus() { return focus_; }
     /// Draws the last layout into a draw list (Render does it through the backend).
     void Draw(ImDrawList* list);
 
@@ -50,6 +53,7 @@ private:
     };
     UiLayout layout_;
     EventSystem events_{layout_};
+    UiFocus focus_{layout_};
     UiBackend* backend_ = nullptr;
     std::vector<LabelEntry> labels_;
     int labelCount_ = 0;

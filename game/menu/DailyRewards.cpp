@@ -7,6 +7,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/services/LocalizationTable.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/DateTimeHandler.h"
@@ -91,6 +92,10 @@ void DailyRewards::CheckReward() {
             image->SetSprite((*set)[SpriteIndex(j)]);
         if (engine::GameObject* mark = received[i])
             mark->SetActive(Save::save.addDailyReward[i]);
+        // Keys and pads start on the day to collect.
+        if (engine::Image* image = panel[i]; image && image->transform().parent())
+            if (auto* hint = image->transform().parent()->gameObject().GetComponent<engine::FocusHint>())
+                hint->first = set == &take;
     }
     if (panelCountTakeReward)
         panelCountTakeReward->SetActive(waiting > 0);

@@ -9,6 +9,7 @@
 #include "engine/services/LocalizationTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
@@ -117,6 +118,7 @@ void AdVideo::Awake() {
     GameObject& close = Node("ads_close_button", canvas, {1.0f, 1.0f}, {-80.0f, -80.0f}, {96.0f, 96.0f});
     close.AddComponent<Image>().SetSprite("ads_close");
     close.AddComponent<engine::Button>().onClick.AddListener([] { AdService::Close(); });
+    close.AddComponent<engine::FocusHint>().first = true;  // the keys' way out once it shows
     Picture(Node("icon", close, kCentre, {0.0f, 0.0f}, {52.0f, 52.0f}), "icon_close",
             {0.05f, 0.07f, 0.12f, 1.0f});
     close_ = &close;

@@ -25,6 +25,7 @@
 #include "game/race/ShowSpeed.h"
 #include "game/race/TextPop.h"
 #include "game/race/UICarControl.h"
+#include "game/scenes/menu/FocusOrder.h"
 #include "game/scenes/menu/MenuWidgets.h"
 #include "game/services/ADS.h"
 
@@ -358,6 +359,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
         Label("loading_t", wait, kCentre, {0.0f, 0.0f}, {580.0f, 80.0f}, text("Ads_Loading"), 34.0f);
         parts.ads->loadPanel = &wait.transform().parent()->gameObject();
     }
+    SetDrivingFocus(canvas);
     return canvas;
 }
 

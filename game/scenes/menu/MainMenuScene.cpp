@@ -32,6 +32,7 @@
 #include "game/race/ShowFPS.h"
 #include "game/scenes/menu/AdsSettingBlock.h"
 #include "game/scenes/menu/CardTint.h"
+#include "game/scenes/menu/FocusOrder.h"
 #include "game/scenes/menu/GaragePanel.h"
 #include "game/scenes/menu/MapArt.h"
 #include "game/scenes/menu/MenuBackdrop.h"
@@ -426,6 +427,8 @@ void BuildMainMenu(engine::Scene&) {
     BuildRewardPopUp(canvasObject, menu);
     ShowAddReward& rewardBadge =
         BuildRewardBadge(canvasObject, menu.main_panel->transform().Find("open_pass")->gameObject());
+
+    SetMenuFocus(canvasObject);
 
     // Everything starts hidden; the menu's Init shows the first page.
     for (GameObject* o :
