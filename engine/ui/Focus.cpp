@@ -203,11 +203,32 @@ const UiFocus::Candidate* UiFocus::Default(bool newScreen) const {
     return hinted ? hinted : readingNew ? readingNew : reading;
 }
 
+bool UiFocus::NewScreen(const Candidate& c) const {
+    return std::find(previousRoots_.begin(), previousRoots_.end(), RefOf(c.screenRoot)) ==
+           previousRoots_.end();
+}
+
+const UiFocus::Candidate* UiFocus::Nearest(const Ref& root, const UiRect& where) const {
+    const Candidate* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const Candidate& c : candidates_) {
+        if (!c.arrows || !(RefOf(c.screenRoot) == root))
+            continue;
+        const float d = glm::distance(c.screen.center(), where.center());
+        if (!best || d < bestDistance) {
+            best = &c;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 const UiFocus::Candidate* UiFocus::Spatial(const Candidate& from, glm::vec2 d) const {
     const glm::vec2 o = from.screen.center();
     const glm::vec2 side{std::fabs(d.y), std::fabs(d.x)};  // the axis across the step
     const Candidate* best = nullptr;
     float bestScore = 0.0f;
+    bool bestAhead = false;
     for (const Candidate& c : candidates_) {
         if (c.object == from.object)
             continue;
@@ -220,9 +241,12 @@ const UiFocus::Candidate* UiFocus::Spatial(const Candidate& from, glm::vec2 d) c
         const float gap = std::max(0.0f, std::max(lo - fromHi, fromLo - hi));
         const float offset = std::fabs(glm::dot(c.screen.center() - o, side));
         const float score = along + 3.0f * gap + 0.5f * offset;
-        if (!best || score < bestScore) {
+        // A control straight ahead (overlapping across the step) beats every one off to the side.
+        const bool ahead = gap <= 0.0f;
+        if (!best || (ahead && !bestAhead) || (ahead == bestAhead && score < bestScore)) {
             best = &c;
             bestScore = score;
+            bestAhead = ahead;
         }
     }
     return best;
@@ -304,6 +328,7 @@ void UiFocus::Press(const Candidate& c) {
 void UiFocus::Navigate(NavKey key) {
     keyboard_ = true;
     placed_ = false;
+    pressedFrames_ = 0;  // the player goes on: nothing the last press opens takes the focus from here
     Refresh();
     const Candidate* current = Find(focus_);
     if (!current) {
@@ -402,6 +427,10 @@ void UiFocus::Update() {
         Remember(focus_);
         focus_ = Ref{};
     }
+    if (current) {
+        lostRoot_ = RefOf(current->screenRoot);
+        lostRect_ = current->screen;
+    }
     const bool opened = pressedFrames_ > 0 && fresh && !(RefOf(fresh->screenRoot) == pressedRoot_);
     // A screen's first control takes over from a focus the player has not chosen: one put there when its
     // screen came up, or one the ring has not shown yet.
@@ -409,14 +438,22 @@ void UiFocus::Update() {
         Take(*fresh, true);
         revealed_ = true;
     } else if (!current && (revealed_ || (fresh && keyboard_))) {
+        // A control that had the focus before and has come back (an overlay over it closed, the view it
+        // opened went away); not one that merely stayed in view while another screen came up.
         const Candidate* pick = nullptr;
         for (const Ref& m : memory_)
-            if (const Candidate* c = Find(m); c && c->arrows) {
+            if (const Candidate* c = Find(m);
+                c && c->arrows &&
+                (!havePrevious_ || std::find(previous_.begin(), previous_.end(), m) == previous_.end())) {
                 pick = c;
                 break;
             }
         if (!pick)
-            pick = fresh ? fresh : Default(havePrevious_);
+            pick = fresh;
+        if (!pick)
+            pick = Nearest(lostRoot_, lostRect_);
+        if (!pick)
+            pick = Default(havePrevious_);
         if (pick) {
             Take(*pick, false);
             revealed_ = true;
@@ -500,7 +537,7 @@ void UiFocus::Reset() {
     previousRoots_.clear();
     memory_.fill(Ref{});
     focus_ = Ref{};
-    pressedRoot_ = Ref{};
+    pressedRoot_ = lostRoot_ = Ref{};
     keyboard_ = revealed_ = havePrevious_ = placed_ = false;
     pressedFrames_ = 0;
     padHeld_ = {0, 0};

@@ -67,7 +67,7 @@ public:
         GameObject* screenRoot = nullptr;  ///< the canvas's child it lies in (a panel, an overlay, a bar)
     };
 
-    explicit UiFocus(const UiLayout& layout) : layout_(layout) {
+    explicit UiFocus(const UiLayout& layout) : layout_(layout), seenKeyUses_(Input::keyUseCount()) {
         candidates_.reserve(64);
         order_.reserve(64);
         previous_.reserve(64);
@@ -106,6 +106,10 @@ private:
     /// The first of the screen: a control marked first, else (with `newScreen`) the first in reading order of
     /// a screen that was not there in the last update, else the first in reading order.
     const Candidate* Default(bool newScreen = false) const;
+    /// Whether the control's screen was not there in the last update.
+    bool NewScreen(const Candidate& c) const;
+    /// The control of screen `root` nearest `where`: what took the place of a control that went away.
+    const Candidate* Nearest(const Ref& root, const UiRect& where) const;
     const Candidate* Spatial(const Candidate& from, glm::vec2 direction) const;
     bool Reachable(int node, UiRect& screen) const;
     UiRect ScreenRect(int node) const;
@@ -122,7 +126,7 @@ private:
     std::vector<Ref> previousRoots_;  // and their screens
     unsigned seenVersion_ = ~0u;
     unsigned seenHierarchy_ = ~0u;
-    unsigned seenKeyUses_ = 0;
+    unsigned seenKeyUses_;
     Ref focus_;
     std::array<Ref, 8> memory_{};  // where the focus was before, the latest first
     bool keyboard_ = false;        // keys or a pad used since the last pointer press
@@ -130,7 +134,9 @@ private:
     bool havePrevious_ = false;
     bool placed_ = false;    // the focus was put where it is by default, not by the player
     int pressedFrames_ = 0;  // frames left in which a screen opened by a press takes the focus
-    Ref pressedRoot_;        // where the press was: what comes up there is no new screen
+    Ref lostRoot_;           // the screen and place of the focus in the last update
+    UiRect lostRect_;
+    Ref pressedRoot_;  // where the press was: what comes up there is no new screen
     glm::ivec2 padHeld_{0, 0};
     double padNext_ = 0.0;
 };
