@@ -31,7 +31,7 @@ const char* CommandLine::Usage() {
            "  --system-memory MB      pretend the machine has MB megabytes of memory\n"
            "  --clock TEXT            fix the clock at TEXT (\"7/3/2024 9:05:00 PM\" or "
            "2024-07-03T21:05:00)\n"
-           "  --width W --height H    window or offscreen size in pixels (default 1280x720)\n"
+           "  --width W --height H    window, offscreen or headless size in pixels (default 1280x720)\n"
            "  --render-scale auto|S   the 3-D view's resolution, 0.5 to 1, or auto to follow the frame time\n"
            "                          (default: auto in a window, 1 offscreen)\n"
            "  --show-fps              show the frame time and rate in a corner\n"

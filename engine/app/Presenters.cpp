@@ -59,9 +59,10 @@ public:
 
 class HeadlessPresenter : public Presenter {
 public:
-    HeadlessPresenter() : render_(RenderSystem::CreateHeadless({1280, 720})) {
+    /// Stands in for a window of `size` pixels (--width, --height), so that the UI lays out for it.
+    explicit HeadlessPresenter(glm::ivec2 size) : render_(RenderSystem::CreateHeadless(size)) {
         UiSystem::Get()->SetBackend(&backend_);
-        Input::SetWindowSize(1280, 720);
+        Input::SetWindowSize(size.x, size.y);
     }
     ~HeadlessPresenter() override { UiSystem::Get()->SetBackend(nullptr); }
     bool PumpEvents() override {
@@ -222,7 +223,7 @@ std::unique_ptr<Presenter> OpenPresenter(const CommandLine& commandLine, std::st
     AudioSystem::Get().Open(commandLine.headless || commandLine.offscreen ? AudioSystem::Device::Dummy
                                                                           : AudioSystem::Device::Default);
     if (commandLine.headless)
-        return std::make_unique<HeadlessPresenter>();
+        return std::make_unique<HeadlessPresenter>(glm::ivec2(commandLine.width, commandLine.height));
     return WindowPresenter::Open(commandLine, error, icon);
 }
 

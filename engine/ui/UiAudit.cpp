@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/platform/ScriptCommands.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -247,6 +250,27 @@ std::vector<std::string> SmallText(const UiLayout& layout, float minPixels) {
     return faults;
 }
 
+std::vector<std::string> Overflowing(const UiLayout& layout) {
+    const std::vector<UiNode>& nodes = Nodes(layout);
+    std::vector<std::string> faults;
+    constexpr float kSlack = 1.0f;  // canvas units
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const UiNode& n = nodes[i];
+        const auto* text = dynamic_cast<const Text*>(n.graphic);
+        if (!text || !text->enabled() || n.alpha < kFadedOut ||
+            ShownBox(layout, static_cast<int>(i)).empty() ||
+            RichText::Strip(text->text()).find_first_not_of(" \t\n") == std::string::npos)
+            continue;
+        const glm::vec2 box = n.rect.size();
+        if (text->textWidth() > box.x + kSlack || text->textHeight() > box.y + kSlack)
+            faults.push_back(Name(*n.object) + " \"" + RichText::Strip(text->text()) +
+                             "\" runs out of its box (" + Pixels(text->textWidth()) + " x " +
+                             Pixels(text->textHeight()) + " in " + Pixels(box.x) + " x " + Pixels(box.y) +
+                             ")");
+    }
+    return faults;
+}
+
 float ContrastRatio(glm::vec3 a, glm::vec3 b) {
     const float la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
@@ -292,6 +316,31 @@ std::vector<std::string> LowContrast(const UiLayout& layout) {
         }
     }
     return faults;
+}
+
+void RegisterCommands() {
+    ScriptCommands::Register("expect-apart", [](const ScriptLine& line) -> ScriptCommands::Poll {
+        return [paths = line.args] {
+            UiSystem* ui = UiSystem::Get();
+            if (!ui)
+                return StepResult::Fail("no UI system");
+            std::vector<GameObject*> extra;
+            for (const std::string& path : paths) {
+                GameObject* o = GameObject::Find(path);
+                if (!o)
+                    return StepResult::Fail("no object " + path);
+                extra.push_back(o);
+            }
+            ui->Layout();
+            std::vector<std::string> faults = Crowding(ui->layout(), glm::vec2(Input::windowSize()), extra);
+            for (std::string& f : Overflowing(ui->layout())) faults.push_back(std::move(f));
+            if (faults.empty())
+                return StepResult::Done();
+            std::string why;
+            for (const std::string& f : faults) why += (why.empty() ? "" : "; ") + f;
+            return StepResult::Fail(why);
+        };
+    });
 }
 
 }  // namespace uiaudit

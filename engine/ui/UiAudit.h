@@ -48,6 +48,10 @@ std::vector<std::string> Crowding(const UiLayout& layout, glm::vec2 screen,
 /// best fit and <size> tags, times its scale on the canvas and the canvas's scale.
 std::vector<std::string> SmallText(const UiLayout& layout, float minPixels);
 
+/// Every visible, non-blank text that runs out of its box even at its smallest best-fit size: wider than
+/// the box on one line, or taller than it.
+std::vector<std::string> Overflowing(const UiLayout& layout);
+
 /// The contrast ratio of two sRGB colours (1 to 21), as the web's accessibility guidelines define it.
 float ContrastRatio(glm::vec3 a, glm::vec3 b);
 
@@ -55,6 +59,11 @@ float ContrastRatio(glm::vec3 a, glm::vec3 b);
 /// for large text: 24 px and up, or bold from 18.7 px, at the screen's scale as drawn at 1280x720 reads
 /// 16 px). A fill that lets the screen through is taken over the fills behind it.
 std::vector<std::string> LowContrast(const UiLayout& layout);
+
+/// Registers `expect-apart [PATH...]` with the script commands: the screen as laid out now has no two
+/// controls on each other (the objects PATH counted as controls too), none past the window's edge, and no
+/// text running out of its box; it fails with every fault, joined by "; ".
+void RegisterCommands();
 
 }  // namespace uiaudit
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiAudit.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -291,6 +292,7 @@ StepResult Dump(const std::string& file) {
 }  // namespace
 
 void RegisterUiAutomation() {
+    uiaudit::RegisterCommands();
     ScriptCommands::Register("click", [](const ScriptLine& line) -> Poll {
         if (line.args.size() != 1)
             return Fail("click needs a path");

@@ -133,6 +133,7 @@ Button& TextButton(const std::string& name, GameObject& parent, vec2 at, const c
     Text& label = Label("label", b.gameObject(), kCentre, {0.0f, 0.0f}, {290.0f, 80.0f},
                         engine::LocalizationTable::Get(key));
     label.color = color == kWhite ? glm::vec4(0, 0, 0, 1) : kWhite;
+    label.SetBold(true);  // as the menus' buttons
     return b;
 }
 

@@ -113,6 +113,37 @@ TEST_F(AuditTest, TextIsMeasuredAtTheScreensScaleWithItsTagsAndTransform) {
     EXPECT_EQ(faults.size(), 3u) << ::testing::PrintToString(faults);
 }
 
+TEST_F(AuditTest, TextThatRunsOutOfItsBoxIsAFault) {
+    struct Case {
+        const char* name;
+        const char* text;
+        glm::vec2 box;
+        bool wrap, bestFit, fault;
+    };
+    const Case cases[] = {
+        {"fits", "Play", {200, 50}, false, false, false},
+        {"too_wide", "Ещё один заезд", {120, 50}, false, false, true},
+        {"wraps_to_fit", "Ещё один заезд", {140, 120}, true, false, false},
+        {"wraps_too_tall", "Ещё один заезд по ночному городу", {140, 60}, true, false, true},
+        {"shrinks_to_fit", "Ещё один заезд", {160, 50}, false, true, false},  // 28 down to 14 fits
+        {"too_long_to_shrink", "Ещё один заезд по ночному городу", {160, 50}, false, true, true},
+    };
+    float y = 450.0f;
+    for (const Case& c : cases) {
+        Text& t = Make(c.name, nullptr, c.box, {0, y}).AddComponent<Text>();
+        y -= 150.0f;
+        t.SetText(c.text);
+        t.SetWrap(c.wrap);
+        t.SetBestFit(c.bestFit);
+        t.SetMinSize(14.0f);
+    }
+    Frame();
+    ui.Layout();
+    const std::vector<std::string> faults = uiaudit::Overflowing(ui.layout());
+    for (const Case& c : cases)
+        EXPECT_EQ(Has(faults, std::string("Canvas/") + c.name + " "), c.fault) << c.name;
+}
+
 TEST_F(AuditTest, ContrastRatioFollowsTheAccessibilityFormula) {
     struct Case {
         glm::vec3 a, b;

@@ -89,6 +89,28 @@ TEST_F(UiAutomationTest, ClickFailsWithTheControlsNameAndWhy) {
     EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(UiAutomationTest, ExpectApartNamesControlsOnEachOtherOffTheScreenOrOutgrownText) {
+    Make("play", nullptr, {300, 100}).AddComponent<Button>();
+    Make("buy", nullptr, {300, 100}, {400, 0}).AddComponent<Button>();
+    GameObject& dial = Make("dashboard", nullptr, {300, 300}, {560, 0});  // drawn, no button
+    Frame();
+    EXPECT_EQ(RunScript("expect-apart\n"), "");
+    std::string failure = RunScript("expect-apart dashboard\n");
+    EXPECT_NE(failure.find("Canvas/dashboard covers Canvas/buy"), std::string::npos) << failure;
+    dial.SetActive(false);
+    Text& label = Make("label", nullptr, {100, 40}, {0, 300}).AddComponent<Text>();
+    label.SetWrap(false);
+    label.SetText("Far too long for its box");
+    Make("edge", nullptr, {300, 100}, {900, -400}).AddComponent<Button>();
+    Frame();
+    failure = RunScript("expect-apart\n");
+    EXPECT_NE(
+        failure.find("Canvas/edge leaves the screen; Canvas/label \"Far too long for its box\" runs out"),
+        std::string::npos)
+        << failure;
+    EXPECT_NE(RunScript("expect-apart nothing_here\n").find("no object nothing_here"), std::string::npos);
+}
+
 TEST_F(UiAutomationTest, ExpectTextComparesTheExactTextWithItsTags) {
     Text& speed = Make("speed_t").AddComponent<Text>();
     speed.SetText("142<size=20> KMH</size>");

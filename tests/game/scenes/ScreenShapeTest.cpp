@@ -35,8 +35,8 @@ constexpr Shape kShapes[] = {{1024, 768}, {1280, 720}, {1920, 1080}, {1280, 800}
 
 // A screen, the automation lines that lead to it from the screen before, and what the test does first.
 struct Screen {
-    const char* name;
-    const char* lines;
+    std::string name;
+    std::string lines;
     void (*before)() = nullptr;
     bool pressable = true;  ///< false for a screen that only says something (a wait)
 };
@@ -52,6 +52,74 @@ glm::vec2 CanvasPlace(const char* name) {
     engine::GameObject* o = engine::GameObject::Find(name);
     auto* rt = o ? o->GetComponent<engine::RectTransform>() : nullptr;
     return rt ? rt->GetWorldPosition() : glm::vec2(-1.0f);
+}
+
+// Every panel and overlay of the main menu, from the main page and back to it; `day` is the daily reward
+// that waits.
+std::vector<Screen> MenuScreens(int day) {
+    const std::string cell = "day_" + std::to_string(day);
+    return {
+        {"the main page", "wait-interactive play_button\n"},
+        {"the settings", "click setting_button\nwait-interactive data_button\n"},
+        {"the data panel", "click data_button\nwait-interactive data_close\n"},
+        {"the language choice",
+         "click data_close\nwait-interactive language_button\nclick language_button\n"
+         "wait-interactive closelanguage_button\n"},
+        {"the garage",
+         "back\nframes 5\nback\nwait-interactive open_garage\nclick open_garage\nwait-interactive next\n"},
+        {"a car for sale", "click next\nframes 10\n"},
+        {"the upgrades", "click prev\nframes 5\nclick upgrade\nwait-interactive stat_button_0\n"},
+        {"the paint", "click color\nwait-visible sliderColor\n"},
+        {"the map choice",
+         "click back\nframes 5\nclick back\nframes 5\nclick home\nwait-interactive play_button\n"
+         "click play_button\nwait-interactive chose_button\n"},
+        {"a map for sale", "click nextMap_button\nframes 30\n"},
+        {"the daily rewards",
+         "back\nwait-interactive home\nclick home\nwait-interactive reward_button\nclick reward_button\n"
+         "wait-interactive " +
+             cell + "\nframes 10\n"},
+        {"the reward pop-up", "click " + cell + "\nwait-interactive reward_ok\n"},
+        {"the tasks",
+         "click reward_ok\nframes 10\nback\nwait-interactive open_task\nclick open_task\n"
+         "wait-visible task_list\nframes 10\n"},
+        {"the pass", "click pass_tab\nframes 20\n"},
+        {"the exit question",
+         "back\nwait-interactive exit_button\nclick exit_button\nwait-interactive exit_no\n"},
+        {"the main page again", "click exit_no\nwait-interactive play_button\n"},
+    };
+}
+
+// A run from the main page: the countdown, driving in each control mode, pause and its questions, the end
+// panel before and after the coins are doubled, with the wait and the video between; then home.
+std::vector<Screen> RunScreens() {
+    return {
+        {"the countdown", "load lv_0\nwait-scene lv_0 30\nwait-visible start_panel\n"},
+        {"tilt", "wait-interactive control_button_0 10\nclick control_button_0\nframes 2\n"},
+        {"the stick", "click control_button_1\nframes 2\n"},
+        {"the steering wheel", "click control_button_2\nframes 2\n"},
+        {"the arrows", "click control_button_3\nframes 2\n"},
+        {"pause", "click pause_button\nwait-interactive resume_button\n"},
+        {"the restart question", "click restart_button\nwait-interactive restart_yes_button\n"},
+        {"the exit question",
+         "click restart_no_button\nwait-interactive exit_button\nclick exit_button\n"
+         "wait-interactive exit_no_button\n"},
+        {"the end panel",
+         "click exit_no_button\nwait-interactive resume_button\nclick resume_button\n"
+         "frames 5\nhold throttle 120\nwait-interactive rewardX2_button 120\nwait-interactive home_button\n"},
+        {"the wait for the video", "click rewardX2_button\nwait-visible loadPanel\n", VideoStillLoading,
+         false},
+        {"the video", "wait-interactive ads_close_button 20\n"},
+        {"the doubled coins",
+         "click ads_close_button\nwait-interactive rewardX2_close_button 10\nframes 60\n"},
+    };
+}
+
+// From the main page through the settings to the other language, and back to the main page.
+std::string SwitchLanguage(const char* button) {
+    return std::string(
+               "click setting_button\nwait-interactive language_button\nclick language_button\n"
+               "wait-interactive ") +
+           button + "\nclick " + button + "\nframes 5\nback\nframes 5\nback\nwait-interactive play_button\n";
 }
 
 // Drawn controls that read fingers themselves (the driving controls), and the speedometer, which must stay
@@ -101,7 +169,7 @@ protected:
     }
 
     // Every fault of the screen now at each shape; the window goes back to 1280x720.
-    static void Audit(const char* screen, bool pressable) {
+    static void Audit(const std::string& screen, bool pressable) {
         for (const Shape& shape : kShapes) {
             engine::Input::SetWindowSize(shape.width, shape.height);
             Frames(2);
@@ -111,10 +179,12 @@ protected:
             for (const char* name : kDrawnControls)
                 if (engine::GameObject* o = engine::GameObject::Find(name))
                     drawn.push_back(o);
-            const std::string at = std::string(screen) + " at " + std::to_string(shape.width) + "x" +
-                                   std::to_string(shape.height) + ": ";
+            const std::string at =
+                screen + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height) + ": ";
             for (const std::string& fault :
                  engine::uiaudit::Crowding(ui.layout(), {shape.width, shape.height}, drawn))
+                ADD_FAILURE() << at << fault;
+            for (const std::string& fault : engine::uiaudit::Overflowing(ui.layout()))
                 ADD_FAILURE() << at << fault;
             if (shape.width == 1280 && shape.height == 720) {
                 for (const std::string& fault : engine::uiaudit::SmallText(ui.layout(), 16.0f))
@@ -129,17 +199,26 @@ protected:
         Frames(2);
     }
 
-    static void Walk(const std::vector<Screen>& screens) {
+    static void Walk(const std::vector<Screen>& screens, const std::string& language) {
         ASSERT_TRUE(opened_);
         for (const Screen& s : screens) {
-            SCOPED_TRACE(s.name);
+            const std::string name = s.name + " (" + language + ")";
+            SCOPED_TRACE(name);
             if (s.before)
                 s.before();
             Run(s.lines);
             if (::testing::Test::HasFatalFailure())
                 return;
-            Audit(s.name, s.pressable);
+            Audit(name, s.pressable);
         }
+    }
+    // After a run's doubled coins: next has moved up beside them, where the end panel says it goes; then
+    // home.
+    static void NextMovedThenHome() {
+        const glm::vec2 next = CanvasPlace("next_button"), to = CanvasPlace("next_transform");
+        EXPECT_NEAR(next.x, to.x, 0.5f);
+        EXPECT_NEAR(next.y, to.y, 0.5f);
+        Run("click home_button\nwait-scene mainMenu 30\nwait-interactive play_button\n");
     }
 
     static inline fs::path data_;
@@ -147,69 +226,21 @@ protected:
     static inline bool opened_ = false;
 };
 
-// The menus in the order a first start meets them, then every panel and overlay of the main page.
-TEST_F(ScreenShapes, EveryMenuScreenKeepsItsControlsApartOnScreenAndReadable) {
-    Walk({
-        {"the rules", "wait-scene mainMenu 20\nwait-interactive accept_button\n"},
-        {"the first language choice", "click accept_button\nwait-interactive eng_button\n"},
-        {"the main page", "click eng_button\nwait-interactive play_button\n"},
-        {"the settings", "click setting_button\nwait-interactive data_button\n"},
-        {"the data panel", "click data_button\nwait-interactive data_close\n"},
-        {"the language choice",
-         "click data_close\nwait-interactive language_button\nclick language_button\n"
-         "wait-interactive closelanguage_button\n"},
-        {"the garage",
-         "back\nframes 5\nback\nwait-interactive open_garage\nclick open_garage\n"
-         "wait-interactive next\n"},
-        {"a car for sale", "click next\nframes 10\n"},
-        {"the upgrades", "click prev\nframes 5\nclick upgrade\nwait-interactive stat_button_0\n"},
-        {"the paint", "click color\nwait-visible sliderColor\n"},
-        {"the map choice",
-         "click back\nframes 5\nclick back\nframes 5\nclick home\nwait-interactive play_button\nclick "
-         "play_button\n"
-         "wait-interactive chose_button\n"},
-        {"a map for sale", "click nextMap_button\nframes 30\n"},
-        {"the daily rewards",
-         "back\nwait-interactive home\nclick home\nwait-interactive reward_button\nclick reward_button\n"
-         "wait-visible reward_panel\nframes 10\n"},
-        {"the reward pop-up", "click day_0\nwait-interactive reward_ok\n"},
-        {"the tasks",
-         "click reward_ok\nframes 10\nback\nwait-interactive open_task\nclick open_task\n"
-         "wait-visible task_list\nframes 10\n"},
-        {"the pass", "click pass_tab\nframes 20\n"},
-        {"the exit question",
-         "back\nwait-interactive exit_button\nclick exit_button\nwait-interactive exit_no\n"},
-    });
-}
-
-// A run: the countdown, driving in each control mode, pause and its questions, the end panel before and
-// after the coins are doubled, with the wait and the video between.
-TEST_F(ScreenShapes, EveryDrivingScreenKeepsItsControlsApartOnScreenAndReadable) {
-    Walk({
-        {"the countdown",
-         "wait-scene mainMenu 20\nload lv_0\nwait-scene lv_0 30\nwait-visible start_panel\n"},
-        {"tilt", "wait-interactive control_button_0 10\nclick control_button_0\nframes 2\n"},
-        {"the stick", "click control_button_1\nframes 2\n"},
-        {"the steering wheel", "click control_button_2\nframes 2\n"},
-        {"the arrows", "click control_button_3\nframes 2\n"},
-        {"pause", "click pause_button\nwait-interactive resume_button\n"},
-        {"the restart question", "click restart_button\nwait-interactive restart_yes_button\n"},
-        {"the exit question",
-         "click restart_no_button\nwait-interactive exit_button\nclick exit_button\n"
-         "wait-interactive exit_no_button\n"},
-        {"the end panel",
-         "click exit_no_button\nwait-interactive resume_button\nclick resume_button\n"
-         "frames 5\nhold throttle 120\nwait-interactive rewardX2_button 120\n"},
-        {"the wait for the video", "click rewardX2_button\nwait-visible loadPanel\n", VideoStillLoading,
-         false},
-        {"the video", "wait-interactive ads_close_button 20\n"},
-        {"the doubled coins",
-         "click ads_close_button\nwait-interactive rewardX2_close_button 10\nframes 60\n"},
-    });
-    // Once the coins are doubled, next has moved up beside them, where the end panel says it goes.
-    const glm::vec2 next = CanvasPlace("next_button"), to = CanvasPlace("next_transform");
-    EXPECT_NEAR(next.x, to.x, 0.5f);
-    EXPECT_NEAR(next.y, to.y, 0.5f);
+// A first start (the rules, the first language), every menu screen and a run in English, then all of them
+// again in Russian, whose texts run longer; a day passes between the two, so that a daily reward waits.
+TEST_F(ScreenShapes, EveryScreenInBothLanguagesKeepsItsControlsApartOnScreenAndReadable) {
+    Walk({{"the rules", "wait-scene mainMenu 20\nwait-interactive accept_button\n"},
+          {"the first language choice", "click accept_button\nwait-interactive eng_button\n"}},
+         "English");
+    Run("click eng_button\n");
+    Walk(MenuScreens(0), "English");
+    Walk(RunScreens(), "English");
+    NextMovedThenHome();
+    Run(SwitchLanguage("ru_button") + "expect-text Canvas/main_panel/play_button/label Играть\n" +
+        "advance-clock 90000\n");
+    Walk(MenuScreens(1), "Russian");
+    Walk(RunScreens(), "Russian");
+    NextMovedThenHome();
 }
 
 }  // namespace
