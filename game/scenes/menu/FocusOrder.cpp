@@ -49,6 +49,10 @@ void SetMenuFocus(GameObject& canvas) {
     First(canvas, "garage_panel", "buy_button");
     First(canvas, "choseMap_panel", "chose_button");
     First(canvas, "choseMap_panel", "buy_button");
+    // The map strip's bar only follows the cards; the browse arrows choose the map.
+    if (GameObject* panel = Descendant(canvas, "choseMap_panel"))
+        if (GameObject* bar = Descendant(*panel, "scrollbar"))
+            HintOn(*bar).skip = true;
     // The overlays start on the answer that changes nothing.
     First(canvas, "exit_panel", "exit_no");
     First(canvas, "rate_panel", "later_button");
