@@ -343,6 +343,9 @@ TEST_F(DebugDrawTest, ShapesShowThroughWallsFaintlyAndEachComponentStartsWhite) 
     white.colour = false;
     white.lineFrom = {-3, 3, 20};
     white.lineTo = {3, 3, 20};
+    // A route line beside them, for the picture: lines and shapes together.
+    MakeLine("route", {{-4, 2.5f, 10}, {0, 2.8f, 12}, {4, 2.5f, 10}, {4, 2.5f, 16}}, {1, 0.6f, 0.1f, 1},
+             0.3f);
     Gizmos::SetEnabled(true);
     Frame();
     const glm::ivec3 hidden = PixelOf({0, -1, 10});
