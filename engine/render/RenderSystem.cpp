@@ -178,9 +178,15 @@ void RenderSystem::Render() {
         camera->RunPostRender();
     }
     if (renderer_) {
-        if (Gizmos::Enabled())
-            if (Camera* main = Camera::main(); main && !main->targetCube)
-                renderer_->DrawGizmos(main->View(), Gizmos::Collected());
+        if (Gizmos::Enabled()) {
+            // Over the main camera's view, or the first camera that draws to the screen.
+            Camera* eye = Camera::main();
+            for (size_t i = 0; eye && eye->targetCube && i < cameras_.size(); ++i)
+                if (cameras_[i]->isActiveAndEnabled() && !cameras_[i]->targetCube)
+                    eye = cameras_[i];
+            if (eye && !eye->targetCube && eye->isActiveAndEnabled())
+                renderer_->DrawGizmos(eye->View(), Gizmos::Collected());
+        }
         renderer_->EndScene();
         if (ui_) {
             ui_->BeginFrame();
