@@ -153,7 +153,7 @@ void Text::Layout(const UiRect& rect) {
 
 void Text::Draw(UiPainter& p, const UiRect& rect, float alpha) {
     Layout(rect);
-    ImFont* font = UiFonts::Get(bold_);
+    ImFont* font = UiFonts::ForDrawing(bold_);
     const glm::vec4 own = DrawColour(alpha);
     for (const Segment& s : segments_) {
         glm::vec4 c = s.colour.r < 0.0f ? own : s.colour * stateTint;

@@ -84,7 +84,7 @@ void UiSystem::Draw(ImDrawList* list) {
         clipEnds_.pop_back();
     }
     focus_.Draw(list);
-    ImFont* font = UiFonts::Get(false);
+    ImFont* font = labelCount_ > 0 ? UiFonts::ForDrawing(false) : nullptr;
     for (int i = 0; i < labelCount_; ++i) {
         const LabelEntry& l = labels_[static_cast<size_t>(i)];
         if (!font || l.text.empty())

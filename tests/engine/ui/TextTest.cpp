@@ -4,6 +4,7 @@
 #include "UiFixture.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFonts.h"
 
 namespace engine::testing {
 namespace {
@@ -77,6 +78,24 @@ TEST(RichTextTest, ColourNamesFollowTheGameTable) {
     EXPECT_TRUE(RichText::ParseColour("orange", c));
     EXPECT_FALSE(RichText::ParseColour("Green", c)) << "names are lower case";
     EXPECT_FALSE(RichText::ParseColour("#GG0000", c));
+}
+
+// Without the renderer's fonts, text is measured from the font files' metrics alone and drawn from an atlas;
+// the two must agree glyph for glyph, or a headless layout would differ from a drawn one.
+TEST(UiFontsTest, MeasuringMetricsAreTheAtlasMetricsForEveryCodepoint) {
+    UiFonts::Reset();
+    for (const bool bold : {false, true}) {
+        ImFont* measured = UiFonts::Get(bold);
+        ImFont* drawn = UiFonts::ForDrawing(bold);
+        ASSERT_NE(measured, nullptr);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_NE(measured, drawn);
+        EXPECT_EQ(UiFonts::AscentRatio(measured), UiFonts::AscentRatio(drawn)) << bold;
+        // Every range, the gaps between them (the fallback), the tab, and past the last range.
+        for (unsigned c = 0; c < 0x2200; ++c)
+            ASSERT_EQ(UiFonts::Advance(measured, c, 28.0f), UiFonts::Advance(drawn, c, 28.0f))
+                << "codepoint " << c << (bold ? " bold" : "");
+    }
 }
 
 TEST_F(UiTest, BestFitShrinksALongRussianLabelIntoItsBox) {
