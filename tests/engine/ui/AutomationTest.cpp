@@ -89,6 +89,52 @@ TEST_F(UiAutomationTest, ClickFailsWithTheControlsNameAndWhy) {
     EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(UiAutomationTest, KeysWalkTheFocusAndExpectFocusNamesWhereItIs) {
+    int clicks = 0;
+    MakeButton("left_button", nullptr, clicks)
+        .gameObject()
+        .GetComponent<RectTransform>()
+        ->SetAnchoredPosition({-300, 0});
+    MakeButton("right_button", nullptr, clicks)
+        .gameObject()
+        .GetComponent<RectTransform>()
+        ->SetAnchoredPosition({300, 0});
+    Frame();
+    EXPECT_EQ(RunScript("expect-focus none\nkey Tab\nexpect-focus left_button\nkey Right\n"
+                        "expect-focus Canvas/right_button\nkey Shift+Tab\nexpect-focus left_button\n"
+                        "key Return\nkey space\n"),
+              "");
+    EXPECT_EQ(clicks, 2) << "Return and Space each pressed the focused control once";
+    // Escape is the back action, through the same path as the window's key.
+    int backs = 0;
+    const int listener = Input::AddBackListener([&backs] { ++backs; });
+    EXPECT_EQ(RunScript("key Escape\nframes 1\n"), "");
+    EXPECT_EQ(backs, 1);
+    Input::RemoveBackListener(listener);
+
+    struct Case {
+        const char* line;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"key Tabulator", "unknown key Tabulator"},
+        {"key Hyper+Tab", "unknown modifier Hyper"},
+        {"key", "key needs a key name"},
+        {"key Tab Tab", "key needs a key name"},
+        {"expect-focus right_button", "the focus is on Canvas/left_button"},
+        {"expect-focus none", "Canvas/left_button has the focus"},
+        {"expect-focus nowhere", "no object nowhere"},
+        {"expect-focus", "expect-focus needs a path or none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string failure = RunScript(std::string(c.line) + "\n");
+        EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+    }
+    // A click hides the ring: nothing shows the focus then.
+    EXPECT_EQ(RunScript("click right_button\nexpect-focus none\n"), "");
+}
+
 TEST_F(UiAutomationTest, ExpectApartNamesControlsOnEachOtherOffTheScreenOrOutgrownText) {
     Make("play", nullptr, {300, 100}).AddComponent<Button>();
     Make("buy", nullptr, {300, 100}, {400, 0}).AddComponent<Button>();
