@@ -143,6 +143,9 @@ bool RasterizeBox(rcContext& context, rcHeightfield& solid, const NavMeshGeometr
 struct NavMesh::Detail {
     RecastPtr<dtNavMesh> mesh;
     RecastPtr<dtNavMeshQuery> query;
+    // Scratch of the path search, kept so that a search allocates nothing.
+    std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolygons);
+    std::vector<float> corners = std::vector<float>(kMaxCorners * 3);
 };
 
 NavMesh::NavMesh() = default;
@@ -361,11 +364,19 @@ std::optional<glm::vec3> NavMesh::SamplePosition(const glm::vec3& position, floa
 
 NavMeshPath NavMesh::CalculatePath(const glm::vec3& start, const glm::vec3& end, int areaMask) const {
     NavMeshPath path;
+    CalculatePath(start, end, areaMask, path);
+    return path;
+}
+
+void NavMesh::CalculatePath(const glm::vec3& start, const glm::vec3& end, int areaMask,
+                            NavMeshPath& path) const {
+    path.status = NavPathStatus::invalid;
+    path.corners.clear();
     if (!detail_)
-        return path;
+        return;
     for (const glm::vec3& p : {start, end})
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            return path;
+            return;
     dtNavMeshQuery& query = *detail_->query;
     const dtQueryFilter filter = FilterFor(areaMask);
     const float extents[3] = {kPathEndReach, kPathEndReach, kPathEndReach};
@@ -374,35 +385,33 @@ NavMeshPath NavMesh::CalculatePath(const glm::vec3& start, const glm::vec3& end,
     float startPoint[3];
     float endPoint[3];
     if (dtStatusFailed(query.findNearestPoly(&start.x, extents, &filter, &startRef, startPoint)) || !startRef)
-        return path;
+        return;
     if (dtStatusFailed(query.findNearestPoly(&end.x, extents, &filter, &endRef, endPoint)) || !endRef)
-        return path;
+        return;
 
-    std::vector<dtPolyRef> polys(kMaxPathPolygons);
+    std::vector<dtPolyRef>& polys = detail_->polys;
     int polyCount = 0;
     const dtStatus found = query.findPath(startRef, endRef, startPoint, endPoint, &filter, polys.data(),
                                           &polyCount, kMaxPathPolygons);
     if (dtStatusFailed(found) || polyCount == 0)
-        return path;
+        return;
     const bool reached = polys[static_cast<size_t>(polyCount - 1)] == endRef;
     if (!reached) {
         // Stop at the point of the last polygon reached that is nearest the end.
         if (dtStatusFailed(query.closestPointOnPoly(polys[static_cast<size_t>(polyCount - 1)], endPoint,
                                                     endPoint, nullptr)))
-            return path;
+            return;
     }
 
-    std::vector<float> corners(kMaxCorners * 3);
+    std::vector<float>& corners = detail_->corners;
     int cornerCount = 0;
     if (dtStatusFailed(query.findStraightPath(startPoint, endPoint, polys.data(), polyCount, corners.data(),
                                               nullptr, nullptr, &cornerCount, kMaxCorners)) ||
         cornerCount == 0)
-        return path;
-    path.corners.reserve(static_cast<size_t>(cornerCount));
+        return;
     for (int i = 0; i < cornerCount; ++i) path.corners.push_back(ToVec(&corners[static_cast<size_t>(i) * 3]));
     path.status = reached && !dtStatusDetail(found, DT_PARTIAL_RESULT) ? NavPathStatus::complete
                                                                        : NavPathStatus::partial;
-    return path;
 }
 
 }  // namespace engine

@@ -83,6 +83,8 @@ public:
     /// status is invalid when either end is off the mesh (farther than a few metres from it) or the search
     /// fails.
     NavMeshPath CalculatePath(const glm::vec3& start, const glm::vec3& end, int areaMask) const;
+    /// The same into `path`, reusing its storage: a search allocates nothing once the corners fit.
+    void CalculatePath(const glm::vec3& start, const glm::vec3& end, int areaMask, NavMeshPath& path) const;
 
 private:
     struct Detail;

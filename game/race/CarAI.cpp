@@ -191,11 +191,12 @@ bool CarAI::AcceptCorners(const std::vector<glm::vec3>& corners, const glm::vec3
 void CarAI::CustomPath(const glm::vec3& destination) {
     glm::vec3 start, heading;
     PathStart(start, heading);
-    engine::NavMeshPath path;
+    engine::NavMeshPath& path = path_;
+    path.status = engine::NavPathStatus::invalid;
     const auto end = navMesh ? navMesh->SamplePosition(destination, kSearchDistance, NavMeshLayerBite)
                              : std::optional<glm::vec3>{};
     if (end)
-        path = navMesh->CalculatePath(start, *end, NavMeshLayerBite);
+        navMesh->CalculatePath(start, *end, NavMeshLayerBite, path);
     if (!end || path.status == engine::NavPathStatus::invalid) {
         debug("Failed to generate a Custom path. Invalid Path. Generating a new one", false);
         ++Fails;
@@ -220,12 +221,13 @@ void CarAI::RandomPath() {
     int firstArea = -1;
     if (navMesh && !NavMeshLayers.empty())
         firstArea = navMesh->GetAreaFromName(NavMeshLayers.front());
-    engine::NavMeshPath path;
+    engine::NavMeshPath& path = path_;
+    path.status = engine::NavPathStatus::invalid;
     const auto end = navMesh && firstArea >= 0
                          ? navMesh->SamplePosition(destination, kSearchDistance, 1 << firstArea)
                          : std::optional<glm::vec3>{};
     if (end)
-        path = navMesh->CalculatePath(start, *end, NavMeshLayerBite);
+        navMesh->CalculatePath(start, *end, NavMeshLayerBite, path);
     if (!end || path.status == engine::NavPathStatus::invalid || path.corners.size() < 3) {
         debug("Failed to generate a random path. Invalid Path. Generating a new one", false);
         ++Fails;
@@ -249,7 +251,7 @@ glm::vec3 CarAI::InsideUnitSphere() {
     }
 }
 
-void CarAI::debug(const std::string& text, bool IsCritical) const {
+void CarAI::debug(std::string_view text, bool IsCritical) const {
     if (!Debugger)
         return;
     if (IsCritical)

@@ -11,15 +11,16 @@
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/navigation/NavMesh.h"
 
 namespace engine {
 class GameObject;
-class NavMesh;
 class Rigidbody;
 class WheelCollider;
 }  // namespace engine
@@ -91,9 +92,10 @@ private:
                        const glm::vec3& heading);
     void BuildLayerMask();
     glm::vec3 InsideUnitSphere();
-    void debug(const std::string& text, bool IsCritical) const;
+    void debug(std::string_view text, bool IsCritical) const;
 
     bool maskBuilt_ = false;
+    engine::NavMeshPath path_;  // the last search, its storage reused
     std::mt19937 random_{0x5eedu};
 };
 

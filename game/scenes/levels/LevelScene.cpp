@@ -55,6 +55,7 @@
 #include "game/scenes/levels/DrivingDisplay.h"
 #include "game/scenes/levels/LevelLook.h"
 #include "game/scenes/levels/WheelBlur.h"
+#include "game/scenes/menu/Drivers.h"
 #include "game/services/ADS.h"
 
 namespace game {
@@ -272,6 +273,7 @@ void BuildLevel(engine::Scene&, int map) {
     look.map = map;
     look.theme = GetMapTheme(map);
     BuildSun(map);  // the map's sun or moon, sky and fog
+    BuildServiceRoad(look.theme);
 
     // The road pool.
     GameObject& roadRoot = GameObject::Create("Road");

@@ -10,6 +10,7 @@
 #include "game/menu/KeepHorizontalView.h"
 #include "game/race/GraphicsHandler.h"
 #include "game/scenes/content/PostProfiles.h"
+#include "game/scenes/menu/Drivers.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ constexpr float kShowYawDegrees = -150.0f;  // the garage's resting turn of the 
 MenuBackdrop BuildMenuBackdrop3D(GraphicsHandler*& out) {
     engine::GameObject& studio = engine::GameObject::Create("Backdrop");
     MenuBackdrop backdrop = BuildMenuBackdrop(studio);
+    BuildStudioDrivers(studio);
     engine::GameObject& eye = engine::GameObject::Create("MenuCamera");
     eye.AddComponent<engine::Camera>();
     eye.AddComponent<KeepHorizontalView>();  // the car stays between the side panels on a 4:3 screen
