@@ -247,6 +247,15 @@ void ModelGeometry::Loft(const std::vector<LoftStation>& stations, const glm::ve
     Polygon(*this, b.data(), 8, b[0] - glm::vec3(0, 0, 1) + (b[3] - b[0]) * 0.5f, color);
 }
 
+void ModelGeometry::MoveBeyondX(float x, const glm::vec3& offset) {
+    for (size_t i = 0; i + 2 < vertices_.size(); i += 3) {
+        const float centre =
+            (vertices_[i].position.x + vertices_[i + 1].position.x + vertices_[i + 2].position.x) / 3.0f;
+        if (centre > x)
+            for (size_t k = 0; k < 3; ++k) vertices_[i + k].position += offset;
+    }
+}
+
 void ModelGeometry::Append(const ModelGeometry& other, const glm::mat4& m) {
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;

@@ -71,6 +71,8 @@ public:
 
     /// Appends `other` moved by `m`.
     void Append(const ModelGeometry& other, const glm::mat4& m);
+    /// Moves by `offset` every triangle whose centre lies beyond `x` (x greater than it).
+    void MoveBeyondX(float x, const glm::vec3& offset);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     bool empty() const { return vertices_.empty(); }

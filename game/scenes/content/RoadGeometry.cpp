@@ -43,6 +43,23 @@ void Strip(ModelGeometry& g, float x0, float x1, float y, const vec4& color, flo
     }
 }
 
+// The service road: a raised two-lane strip with edge lines and a dashed middle; its kerbs show where it
+// stands above the verge.
+void ServiceRoad(RoadGeometry& r, const MapTheme& t) {
+    ModelGeometry& g = r.surface;
+    const float x0 = road::kServiceRoadX0, x1 = road::kServiceRoadX1, top = road::kServiceRoadTop;
+    for (float a = 0.0f; a < kSegmentLength - 1e-3f; a += 15.0f) {
+        const float zc = a + 7.5f;
+        g.Box(vec3(0.5f * (x0 + x1), 0.5f * (top - 0.05f), zc),
+              vec3(0.5f * (x1 - x0), 0.5f * (top + 0.05f), 7.5f), t.asphalt);
+    }
+    for (const float x : {x0 + 0.35f, x1 - 0.35f}) Strip(g, x - 0.08f, x + 0.08f, top + 0.004f, t.edgeLine);
+    const float middle = 0.5f * (x0 + x1);
+    for (float z = 0.0f; z < kSegmentLength; z += road::kDashPeriod)
+        Strip(g, middle - 0.07f, middle + 0.07f, top + 0.004f, t.laneLine, z + 1.0f,
+              z + 1.0f + road::kDashLength);
+}
+
 void RoadSurface(RoadGeometry& r, const MapTheme& t) {
     ModelGeometry& g = r.surface;
     const float hw = road::kAsphaltHalfWidth;
@@ -395,6 +412,11 @@ RoadGeometry MakeRoadGeometry(int map, const MapTheme& theme, std::uint32_t seed
             Suburb(r, dice, density);
             break;
     }
+    // The right roadside steps back behind the service road (no prop of the left one reaches past the
+    // road's middle, and every right one stands beyond it, lamp arms included).
+    r.roadside.MoveBeyondX(2.0f, vec3(road::kServiceShift, 0.0f, 0.0f));
+    r.glow.MoveBeyondX(2.0f, vec3(road::kServiceShift, 0.0f, 0.0f));
+    ServiceRoad(r, theme);
     return r;
 }
 

@@ -21,6 +21,12 @@ inline constexpr float kBarrierX = 6.1f;          ///< centre of each barrier (l
 inline constexpr glm::vec3 kBarrierHalfExtents{0.25f, 0.45f, 75.0f};  ///< about the barrier object's origin
 inline constexpr float kDashLength = 4.0f;  ///< lane dashes: 4 painted, 6 bare, 15 to a segment
 inline constexpr float kDashPeriod = 10.0f;
+/// The service road beyond the right barrier: its edges and its raised top. The right roadside stands
+/// kServiceShift farther out than the left, clear of it.
+inline constexpr float kServiceRoadX0 = 7.2f;
+inline constexpr float kServiceRoadX1 = 22.2f;
+inline constexpr float kServiceRoadTop = 0.17f;
+inline constexpr float kServiceShift = 15.0f;
 }  // namespace road
 
 struct RoadGeometry {

@@ -11,15 +11,13 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
 #include "game/race/CarAI.h"
 #include "game/race/DriverCar.h"
 #include "game/scenes/content/Content.h"
-#include "game/scenes/content/ContentMaterials.h"
 #include "game/scenes/content/MapTheme.h"
-#include "game/scenes/content/ModelGeometry.h"
+#include "game/scenes/content/RoadGeometry.h"
 
 namespace game {
 
@@ -42,14 +40,14 @@ engine::GameObject& Solid(engine::GameObject& parent, const char* name, const gl
     return o;
 }
 
-// The service road: its two carriageways' middles, the grass between them, its ends.
-constexpr float kServiceWest = 50.0f;  // southbound
-constexpr float kServiceEast = 60.0f;  // northbound: traffic keeps right
-constexpr float kServiceHalfWidth = 2.5f;
-constexpr float kServiceSouth = 10.0f;  // the turns' middles
-constexpr float kServiceNorth = 230.0f;
-constexpr float kTurnRadius = 5.0f;
-constexpr float kTurnPave = 8.5f;  // paving reaches this far past a turn's middle
+// The drivers' stretch of the service road (which every road segment draws): a lane each way, a turn across
+// both at each end. Coming out of a turn a driver swings some 1.7 m wide of its lane: each lane keeps 2.7 m
+// to its road edge, so the wheels stay on the asphalt.
+constexpr float kServiceWest = road::kServiceRoadX0 + 2.7f;  // southbound, by the barrier
+constexpr float kServiceEast = road::kServiceRoadX1 - 2.7f;  // northbound: traffic keeps right
+constexpr float kServiceSouth = 8.0f;                        // the turns' middles
+constexpr float kServiceNorth = 276.0f;
+constexpr float kTurnRadius = 0.5f * (kServiceEast - kServiceWest);
 // Switched off once the player is this far past the road's north end (or behind its south end).
 constexpr float kOutOfSight = 250.0f;
 
@@ -153,47 +151,21 @@ void BuildServiceRoad(const MapTheme& theme) {
     IsolateDriverLayer();
     engine::GameObject& yard = engine::GameObject::Create("ServiceRoad");
     LeftBehind& sleeper = yard.AddComponent<LeftBehind>();
-    sleeper.southZ = kServiceSouth - kTurnPave;
-    sleeper.northZ = kServiceNorth + kTurnPave;
+    sleeper.southZ = kServiceSouth;
+    sleeper.northZ = kServiceNorth;
     engine::NavMeshSurface& surface = yard.AddComponent<engine::NavMeshSurface>();
-
-    // The solid road: two carriageways and a paved turn at each end, the grass between left out.
-    const float length = kServiceNorth - kServiceSouth;
-    const float middleZ = 0.5f * (kServiceSouth + kServiceNorth);
+    // Its solid top, on the drivers' own layer.
+    const float south = kServiceSouth - kTurnRadius - 4.0f, north = kServiceNorth + kTurnRadius + 4.0f;
     const float middleX = 0.5f * (kServiceWest + kServiceEast);
-    constexpr float kTop = 0.015f;  // the asphalt stands this much above the roadside ground
-    const float turnLength = kTurnRadius + kTurnPave;
-    for (const float x : {kServiceWest, kServiceEast})
-        Solid(yard, "carriageway", glm::vec3(x, kTop - 0.5f, middleZ),
-              glm::vec3(2.0f * kServiceHalfWidth, 1.0f, length), "Walkable");
-    const float width = kServiceEast - kServiceWest + 2.0f * kServiceHalfWidth;
-    for (const float z :
-         {kServiceSouth - kTurnPave + 0.5f * turnLength, kServiceNorth + kTurnPave - 0.5f * turnLength})
-        Solid(yard, "turn", glm::vec3(middleX, kTop - 0.5f, z), glm::vec3(width, 1.0f, turnLength),
-              "Walkable");
+    Solid(yard, "service_road",
+          glm::vec3(0.5f * (road::kServiceRoadX0 + road::kServiceRoadX1), road::kServiceRoadTop - 0.5f,
+                    0.5f * (south + north)),
+          glm::vec3(road::kServiceRoadX1 - road::kServiceRoadX0, 1.0f, north - south), "Walkable");
     surface.Build();
 
-    // What the player sees of it: asphalt, edge lines and dashes down each carriageway.
-    ModelGeometry g;
-    const float south = kServiceSouth - kTurnPave, north = kServiceNorth + kTurnPave;
-    g.Box(glm::vec3(middleX, kTop - 0.02f, 0.5f * (south + north)),
-          glm::vec3(0.5f * width, 0.02f, 0.5f * (north - south)), theme.asphalt);
-    // The median's grass, a little above the asphalt so it shows.
-    g.Box(glm::vec3(middleX, kTop + 0.005f, middleZ),
-          glm::vec3(0.5f * (kServiceEast - kServiceWest) - kServiceHalfWidth, 0.01f,
-                    0.5f * length - kTurnRadius * 0.4f),
-          theme.ground);
-    for (const float x : {kServiceWest - kServiceHalfWidth + 0.3f, kServiceEast + kServiceHalfWidth - 0.3f})
-        g.Box(glm::vec3(x, kTop + 0.004f, 0.5f * (south + north)),
-              glm::vec3(0.08f, 0.005f, 0.5f * (north - south) - 0.3f), theme.edgeLine);
-    for (const float x : {kServiceWest, kServiceEast})
-        for (float z = kServiceSouth + 4.0f; z < kServiceNorth - 4.0f; z += 10.0f)
-            g.Box(glm::vec3(x, kTop + 0.004f, z), glm::vec3(0.07f, 0.005f, 1.5f), theme.laneLine);
-    engine::GameObject& look = engine::GameObject::Create("service_road_surface", &yard.transform());
-    look.AddComponent<engine::MeshRenderer>(ToMesh(g), SharedMaterial(ContentMaterial::Road), false);
-
-    // Up the east side, round the north turn, down the west side and round the south one: every turn a
-    // left one, in legs of 45° or less.
+    // Up the east lane, round the north turn, down the west lane and round the south one: every turn a
+    // left one, in legs of 45°.
+    constexpr float kTop = road::kServiceRoadTop;
     std::vector<glm::vec3> loop;
     for (float z = kServiceSouth; z < kServiceNorth; z += 40.0f) loop.push_back({kServiceEast, kTop, z});
     for (int i = 0; i <= 4; ++i) {
@@ -214,8 +186,9 @@ void BuildServiceRoad(const MapTheme& theme) {
     group.tag = "ServiceCar";
     group.sensorLength = 6.0f;
     const float hue = theme.map * 0.23f;
-    const DriverPlacement cars[] = {{"pickup", hue + 0.05f, 0.2f, 2, 0.3f, 165, 21},
-                                    {"van", hue + 0.55f, 0.3f, 11, 0.5f, 150, 22}};
+    // Slow enough for the turns at their full pace (the drivers slow only for right turns).
+    const DriverPlacement cars[] = {{"hatch", hue + 0.05f, 0.2f, 1, 0.5f, 120, 21},
+                                    {"sedan", hue + 0.55f, 0.3f, 15, 0.5f, 110, 22}};
     for (const DriverPlacement& car : cars) PlaceDriver(yard, car, group, surface.mesh(), loop);
 }
 
