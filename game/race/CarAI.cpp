@@ -7,6 +7,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Gizmos.h"
+#include "engine/render/LineRenderer.h"
 
 namespace game {
 
@@ -19,6 +21,12 @@ constexpr float kDriveTorque = 400.0f;
 constexpr float kBrakeTorque = 5000.0f;
 constexpr size_t kMaxWaypoints = 30;
 }  // namespace
+
+CarAI::CarAI() {
+    // Room for the trimmed list and a long path on top, so that a driver on its loop allocates nothing.
+    waypoints.reserve(2 * kMaxWaypoints + 4);
+    path_.corners.reserve(kMaxWaypoints);
+}
 
 void CarAI::Start() {
     if (auto* body = gameObject().GetComponent<engine::Rigidbody>())
@@ -87,8 +95,9 @@ void CarAI::WayPointManager() {
     } else {
         allowMovement = false;
     }
-    if (currentWayPoint >= static_cast<int>(waypoints.size()) - 3 && !pathLine.empty())
-        CustomPath(pathLine[static_cast<size_t>(point)]);
+    if (currentWayPoint >= static_cast<int>(waypoints.size()) - 3 && pathLine &&
+        pathLine->positionCount() > 0)
+        CustomPath(pathLine->GetPosition(point));
 }
 
 void CarAI::Movement() {
@@ -133,28 +142,47 @@ void CarAI::ListOptimizer() {
 }
 
 void CarAI::RouteProgress() {
-    if (pathLine.empty())
+    if (!pathLine || pathLine->positionCount() == 0)
         return;
-    if (glm::distance(transform().position(), pathLine[static_cast<size_t>(point)]) < kRoutePointReach) {
+    if (glm::distance(transform().position(), pathLine->GetPosition(point)) < kRoutePointReach) {
         ++point;
-        if (point >= static_cast<int>(pathLine.size()))
+        if (point >= pathLine->positionCount())
             point = 0;
-        CustomPath(pathLine[static_cast<size_t>(point)]);
+        CustomPath(pathLine->GetPosition(point));
     }
 }
 
-void CarAI::Init(std::span<const glm::vec3> new_path, int new_point) {
-    pathLine.assign(new_path.begin(), new_path.end());
-    if (pathLine.empty()) {
+void CarAI::Init(engine::LineRenderer* new_path, int new_point) {
+    pathLine = new_path;
+    if (!pathLine || pathLine->positionCount() == 0) {
         point = 0;
         return;
     }
-    const int count = static_cast<int>(pathLine.size());
+    const int count = pathLine->positionCount();
     point = ((new_point % count) + count) % count;
     // Placed before the scene starts: the mask the search needs is made now.
     if (!maskBuilt_)
         BuildLayerMask();
-    CustomPath(pathLine[static_cast<size_t>(point)]);
+    CustomPath(pathLine->GetPosition(point));
+}
+
+void CarAI::OnDrawGizmos() {
+    if (!ShowGizmos)
+        return;
+    for (size_t i = 0; i < waypoints.size(); ++i) {
+        const int index = static_cast<int>(i);
+        engine::Gizmos::SetColor(index > currentWayPoint   ? glm::vec4(1, 0, 0, 1)
+                                 : index < currentWayPoint ? glm::vec4(0, 1, 0, 1)
+                                                           : glm::vec4(0, 0, 1, 1));
+        engine::Gizmos::DrawWireSphere(waypoints[i], 2.0f);
+    }
+    if (!carFront)
+        return;
+    engine::Gizmos::SetColor(glm::vec4(1.0f));
+    const glm::vec3 up = transform().up(), forward = transform().forward();
+    for (const float side : {-1.0f, 1.0f})
+        engine::Gizmos::DrawRay(carFront->transform().position(),
+                                glm::angleAxis(glm::radians(side * AIFOV), up) * forward * 10.0f);
 }
 
 void CarAI::PathStart(glm::vec3& start, glm::vec3& heading) const {

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <random>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +20,7 @@
 
 namespace engine {
 class GameObject;
+class LineRenderer;
 class Rigidbody;
 class WheelCollider;
 }  // namespace engine
@@ -57,17 +57,20 @@ public:
     int Fails = 0;
     static constexpr float MovementTorque = 1.0f;
     int point = 0;
-    /// The route's points, in driving order (a loop).
-    std::vector<glm::vec3> pathLine;
+    /// The route: its points in driving order, a loop.
+    engine::LineRenderer* pathLine = nullptr;
 
     /// The mesh the driver's paths are searched on (scene data: the level or backdrop that places the car).
     engine::NavMesh* navMesh = nullptr;
 
+    CarAI();
     void Start() override;
     void FixedUpdate() override;
+    /// With ShowGizmos: the waypoints (red ahead, blue the current one, green behind) and the field of view.
+    void OnDrawGizmos() override;
 
     /// Takes the route and drives towards its point `new_point` (wrapped into the route).
-    void Init(std::span<const glm::vec3> new_path, int new_point);
+    void Init(engine::LineRenderer* new_path, int new_point);
     void CustomPath(const glm::vec3& destination);
     void RandomPath();
     bool CheckForAngle(const glm::vec3& position, const glm::vec3& start, const glm::vec3& heading) const;

@@ -11,6 +11,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Gizmos.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
 #include "game/race/CarAI.h"
@@ -72,8 +74,20 @@ void IsolateDriverLayer() {
         engine::PhysicsSystem::Get().SetLayerCollision(kSelfDriverLayer, layer, layer == kSelfDriverLayer);
 }
 
+engine::LineRenderer& BuildRouteLine(engine::GameObject& parent, std::span<const glm::vec3> points) {
+    engine::GameObject& o = engine::GameObject::Create("route", &parent.transform());
+    engine::LineRenderer& line = o.AddComponent<engine::LineRenderer>();
+    line.SetPositions(points);
+    line.loop = true;
+    line.SetWidth(0.25f);
+    line.SetColor({1.0f, 0.85f, 0.2f, 0.9f});
+    line.SetEnabled(engine::Gizmos::Enabled());
+    return line;
+}
+
 CarAI& PlaceDriver(engine::GameObject& parent, const DriverPlacement& placement, const DriverGroup& group,
-                   engine::NavMesh& mesh, std::span<const glm::vec3> route) {
+                   engine::NavMesh& mesh, engine::LineRenderer& line) {
+    const std::span<const glm::vec3> route = line.positions();
     const int count = static_cast<int>(route.size());
     const int to = count > 0 ? ((placement.startPoint % count) + count) % count : 0;
     const glm::vec3 b = count > 0 ? route[static_cast<size_t>(to)] : glm::vec3(0.0f);
@@ -110,7 +124,8 @@ CarAI& PlaceDriver(engine::GameObject& parent, const DriverPlacement& placement,
     ai.navMesh = &mesh;
     ai.MaxRPM = placement.maxRpm;
     ai.SeedRandom(placement.seed);
-    ai.Init(route, to);
+    ai.ShowGizmos = true;  // drawn only in the debug view
+    ai.Init(&line, to);
     return ai;
 }
 
@@ -144,7 +159,8 @@ void BuildStudioDrivers(engine::GameObject& parent) {
     const DriverPlacement cars[] = {{"coupe", 0.0f, 0.8f, 2, 0.5f, 100, 11},
                                     {"suv", 0.58f, 0.3f, 10, 0.5f, 150, 12},
                                     {"hatch", 0.13f, 0.5f, 0, 0.2f, 170, 13}};
-    for (const DriverPlacement& car : cars) PlaceDriver(yard, car, group, surface.mesh(), ring);
+    engine::LineRenderer& route = BuildRouteLine(yard, ring);
+    for (const DriverPlacement& car : cars) PlaceDriver(yard, car, group, surface.mesh(), route);
 }
 
 void BuildServiceRoad(const MapTheme& theme) {
@@ -189,7 +205,8 @@ void BuildServiceRoad(const MapTheme& theme) {
     // Slow enough for the turns at their full pace (the drivers slow only for right turns).
     const DriverPlacement cars[] = {{"hatch", hue + 0.05f, 0.2f, 1, 0.5f, 120, 21},
                                     {"sedan", hue + 0.55f, 0.3f, 15, 0.5f, 110, 22}};
-    for (const DriverPlacement& car : cars) PlaceDriver(yard, car, group, surface.mesh(), loop);
+    engine::LineRenderer& route = BuildRouteLine(yard, loop);
+    for (const DriverPlacement& car : cars) PlaceDriver(yard, car, group, surface.mesh(), route);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 
 namespace engine {
 class GameObject;
+class LineRenderer;
 class NavMesh;
 }  // namespace engine
 
@@ -41,8 +42,11 @@ inline constexpr int kSelfDriverLayer = 11;
 /// Sets kSelfDriverLayer to collide with itself only.
 void IsolateDriverLayer();
 
+/// The route as a line renderer under `parent`: a loop, drawn only in the debug view.
+engine::LineRenderer& BuildRouteLine(engine::GameObject& parent, std::span<const glm::vec3> points);
+
 CarAI& PlaceDriver(engine::GameObject& parent, const DriverPlacement& placement, const DriverGroup& group,
-                   engine::NavMesh& mesh, std::span<const glm::vec3> route);
+                   engine::NavMesh& mesh, engine::LineRenderer& route);
 
 /// The studio's cruisers: three cars on a ring round the turntable, beyond the light stands, the faster ones
 /// held behind the slower by their sensors. Builds their floor, obstacles and mesh under `parent`.

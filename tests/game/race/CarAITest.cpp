@@ -16,6 +16,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Gizmos.h"
+#include "engine/render/LineRenderer.h"
 #include "game/race/CarAI.h"
 #include "game/race/DriverCar.h"
 #include "game/race/SensorManager.h"
@@ -87,6 +89,14 @@ protected:
         return ai;
     }
 
+    /// A route: a line renderer holding the points.
+    static engine::LineRenderer& Line(const std::vector<glm::vec3>& points) {
+        engine::LineRenderer& line = GameObject::Create("route").AddComponent<engine::LineRenderer>();
+        line.SetPositions(points);
+        line.loop = true;
+        return line;
+    }
+
     static void Steps(int n) { engine::Loop::Run(n, engine::Time::fixedDeltaTime); }
 
     long Count(std::string_view line) const { return std::count(log.begin(), log.end(), std::string(line)); }
@@ -147,7 +157,7 @@ TEST_F(DriverTest, HoldsItsWheelSpeedWithThrottleCoastAndBrake) {
     OpenField();
     CarAI& ai = Car({0, 0, -80});
     const std::vector<glm::vec3> route{{0, 0, 90}, {0, 0, 95}};
-    ai.Init(route, 0);
+    ai.Init(&Line(route), 0);
     Steps(300);  // six seconds up to speed on a straight
     const float cruising = MeanRpm(ai);
     EXPECT_GE(cruising, 150.0f * 0.97f) << "reaches MaxRPM";
@@ -187,7 +197,7 @@ TEST_F(DriverTest, TurnsRightAtTheTurnSpeedAndLeftAtFullSpeed) {
         CarAI& ai = Car({0, 0, -60});
         const std::vector<glm::vec3> route{
             {0, 0, 0}, {side * 8.0f, 0, 8}, {side * 50.0f, 0, 8}, {side * 55.0f, 0, 8}};
-        ai.Init(route, 0);
+        ai.Init(&Line(route), 0);
         float turning = 0.0f, slowest = 1e9f;
         bool sawTurnSpeed = false;
         for (int s = 0; s < 1500 && ai.point < 3; ++s) {
@@ -246,7 +256,7 @@ TEST_F(DriverTest, APathOutsideTheFieldOfViewIsRejectedAndRetriedEveryStep) {
         const float b = glm::radians(c.bearing);
         const glm::vec3 nose{0, 0, 2.1f};
         const std::vector<glm::vec3> route{nose + 30.0f * glm::vec3(std::sin(b), 0, std::cos(b))};
-        ai.Init(route, 0);
+        ai.Init(&Line(route), 0);
         EXPECT_EQ(Count(kCustomOk), c.accepted ? 1 : 0);
         EXPECT_EQ(Count(kCustomFov), c.accepted ? 0 : 1);
         EXPECT_EQ(ai.Fails, c.accepted ? 0 : 1);
@@ -259,7 +269,7 @@ TEST_F(DriverTest, APathOutsideTheFieldOfViewIsRejectedAndRetriedEveryStep) {
     OpenField();
     CarAI& ai = Car({0, 0, 0});
     const std::vector<glm::vec3> behind{{0, 0, -30}};
-    ai.Init(behind, 0);
+    ai.Init(&Line(behind), 0);
     Steps(10);
     EXPECT_EQ(ai.Fails, 11) << "once in Init and once a step";
     EXPECT_EQ(Count(kCustomFov), 11);
@@ -285,7 +295,7 @@ TEST_F(DriverTest, WithoutAPathItBrakesAndAsksEveryStepLoggingOnlyWithDebugger) 
         CarAI& ai = Car({0, 0, 0});
         ai.Debugger = debugger;
         const std::vector<glm::vec3> nowhere{{0, 0, 600}};  // 500 m off the ground's edge
-        ai.Init(nowhere, 0);
+        ai.Init(&Line(nowhere), 0);
         Steps(50);
         EXPECT_EQ(ai.Fails, 51);
         EXPECT_EQ(Count(kCustomInvalid), debugger ? 51 : 0);
@@ -371,7 +381,7 @@ TEST_F(DriverTest, SensorHoldsTheCarWhileATaggedObjectIsAheadAndReleasesIt) {
         OpenField();
         CarAI& ai = Car({0, 0, -60}, 0.0f, "StudioCar");
         const std::vector<glm::vec3> route{{0, 0, 60}, {0, 0, 70}};
-        ai.Init(route, 0);
+        ai.Init(&Line(route), 0);
         // A block standing in the lane; the car's nose touches it at z = -42.6.
         GameObject& other = GameObject::Create("other");
         other.SetTag(tagged ? "StudioCar" : "Untagged");
@@ -412,7 +422,7 @@ TEST_F(DriverTest, DrivesSeveralLapsOfItsRouteWithoutLeavingTheMesh) {
                                        {15, 0, 11},   {-15, 0, 11}, {-22, 0, 6}, {-22, 0, -6}};
     CarAI& ai = Car({-24, 0, -11}, 90.0f);
     ai.Debugger = false;
-    ai.Init(route, 0);
+    ai.Init(&Line(route), 0);
     int laps = 0, steps = 0;
     float offMesh = 0.0f;
     int lastPoint = ai.point;
@@ -434,6 +444,45 @@ TEST_F(DriverTest, DrivesSeveralLapsOfItsRouteWithoutLeavingTheMesh) {
     EXPECT_LT(offMesh, 0.5f) << "the car's middle stayed over the mesh";
     const glm::vec3 up = ai.transform().rotation() * glm::vec3(0, 1, 0);
     EXPECT_GT(up.y, 0.99f);
+}
+
+TEST_F(DriverTest, GizmosShowWaypointsByProgressAndTheFieldOfView) {
+    OpenField();
+    CarAI& ai = Car({0, 0, 0});
+    ai.waypoints = {{0, 0, 5}, {0, 0, 10}, {0, 0, 15}, {0, 0, 20}};
+    ai.currentWayPoint = 1;
+    const auto collect = [&] {
+        engine::Gizmos::Begin();
+        engine::Gizmos::BeginComponent();
+        ai.OnDrawGizmos();
+        engine::Gizmos::End();
+        return std::vector<engine::Gizmos::Shape>(engine::Gizmos::Collected().begin(),
+                                                  engine::Gizmos::Collected().end());
+    };
+    EXPECT_TRUE(collect().empty()) << "nothing without ShowGizmos";
+    ai.ShowGizmos = true;
+    const auto shapes = collect();
+    ASSERT_EQ(shapes.size(), 6u);
+    const glm::vec4 expected[] = {{0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(shapes[i].kind, engine::Gizmos::Shape::Kind::WireSphere);
+        EXPECT_EQ(shapes[i].a, ai.waypoints[i]);
+        EXPECT_EQ(shapes[i].radius, 2.0f);
+        EXPECT_EQ(shapes[i].color, expected[i]) << "waypoint " << i;
+    }
+    // Two white rays of 10 m from the nose at ±60° off the heading (+z).
+    std::vector<float> bearings;
+    for (size_t i = 4; i < 6; ++i) {
+        EXPECT_EQ(shapes[i].kind, engine::Gizmos::Shape::Kind::Line);
+        EXPECT_EQ(shapes[i].color, glm::vec4(1.0f));
+        const glm::vec3 ray = shapes[i].b - shapes[i].a;
+        EXPECT_NEAR(glm::length(ray), 10.0f, 1e-3f);
+        EXPECT_NEAR(glm::distance(shapes[i].a, ai.carFront->transform().position()), 0.0f, 1e-4f);
+        bearings.push_back(glm::degrees(std::atan2(ray.x, ray.z)));
+    }
+    std::sort(bearings.begin(), bearings.end());
+    EXPECT_NEAR(bearings[0], -60.0f, 0.01f);
+    EXPECT_NEAR(bearings[1], 60.0f, 0.01f);
 }
 
 }  // namespace
