@@ -56,8 +56,8 @@ CheckConnect& BuildCheckConnect(GameObject& persistentRoot) {
     Icon(badge, "no_connect_icon", kCenter, {0.0f, 0.0f}, 44.0f, "no_signal", Hex(0xFF6B70));
     AddLocalized(Box(panel, "no_connect_t", kTopLeft, {100.0f, -10.0f}, {500.0f, 42.0f}), "Connect_None",
                  {kBodySize, true, kWhite, engine::Text::Alignment::MiddleLeft});
-    AddLocalized(Box(panel, "no_connect_hint_t", kBottomLeft, {100.0f, 12.0f}, {500.0f, 32.0f}),
-                 "Connect_Offline", {kSmallSize + 2.0f, false, kMuted, engine::Text::Alignment::MiddleLeft});
+    AddLocalized(Box(panel, "no_connect_hint_t", kBottomLeft, {100.0f, 10.0f}, {500.0f, 36.0f}),
+                 "Connect_Offline", {kSmallSize, false, kMuted, engine::Text::Alignment::MiddleLeft});
     panel.SetActive(false);
     check.panel = &panel;
     return check;

@@ -132,6 +132,9 @@ protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("RUSHLANE_ADS_LOADDELAY", "1", 1);  // so that the wait panel shows before the video
+        // No network (nothing listens on port 9): the no-connection banner is up on every screen, and must
+        // cover no control.
+        setenv("RUSHLANE_PROBE_PRIMARY", "http://127.0.0.1:9/", 1);
         data_ = fs::temp_directory_path() / ("rushlane_shapes_" + std::to_string(getpid()));
         fs::remove_all(data_);
         hooks_ = new engine::GameHooks(MakeGameHooks(nullptr));
@@ -141,6 +144,7 @@ protected:
     }
     static void TearDownTestSuite() {
         engine::Application::Close();
+        unsetenv("RUSHLANE_PROBE_PRIMARY");
         delete hooks_;
         std::error_code ec;
         fs::remove_all(data_, ec);
@@ -181,8 +185,13 @@ protected:
                     drawn.push_back(o);
             const std::string at =
                 screen + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height) + ": ";
+            std::vector<engine::GameObject*> apart = drawn;
+            engine::GameObject* banner = engine::GameObject::Find("ConnectCanvas/panel");
+            EXPECT_TRUE(banner && banner->activeInHierarchy()) << at << "the no-connection banner is down";
+            if (banner)
+                apart.push_back(banner);
             for (const std::string& fault :
-                 engine::uiaudit::Crowding(ui.layout(), {shape.width, shape.height}, drawn))
+                 engine::uiaudit::Crowding(ui.layout(), {shape.width, shape.height}, apart))
                 ADD_FAILURE() << at << fault;
             for (const std::string& fault : engine::uiaudit::Overflowing(ui.layout()))
                 ADD_FAILURE() << at << fault;
