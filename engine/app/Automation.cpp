@@ -192,6 +192,17 @@ void RegisterBuiltins() {
         };
     });
 
+    // background on|off: the game goes to the background or comes back, as a minimised or unfocused window.
+    Automation::Register("background", [](const ScriptLine& line) -> Automation::Poll {
+        if (line.args.size() != 1 || (line.args[0] != "on" && line.args[0] != "off"))
+            return Immediate(StepResult::Fail("background needs on or off"));
+        const bool paused = line.args[0] == "on";
+        return [paused] {
+            SceneManager::ForEachComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+            return StepResult::Done();
+        };
+    });
+
     Automation::Register("quit", [](const ScriptLine& line) -> Automation::Poll {
         if (!line.args.empty())
             return Immediate(StepResult::Fail("quit takes nothing after it"));

@@ -94,6 +94,8 @@ TEST_F(AutomationTest, BadNumbersFailTheirLineInsteadOfPassingOrHanging) {
         {"advance-clock nan", "advance-clock: needs a number"},
         {"advance-clock 1e300", "advance-clock: needs a number"},
         {"quit now", "quit takes nothing after it"},
+        {"background", "background needs on or off"},
+        {"background away", "background needs on or off"},
     };
     for (const Case& row : table) {
         SCOPED_TRACE(row.line);
