@@ -217,6 +217,26 @@ StepResult Key(const std::string& spec) {
     return StepResult::Done();
 }
 
+// A game controller's button, as its events arrive from a pad: "a", "b", "start", "up", "down", "left",
+// "right" (the D-pad).
+bool PadButton(const std::string& name, SDL_GameControllerButton& out) {
+    if (name == "up" || name == "down" || name == "left" || name == "right")
+        out = SDL_GameControllerGetButtonFromString(("dp" + name).c_str());
+    else
+        out = SDL_GameControllerGetButtonFromString(name.c_str());
+    return out == SDL_CONTROLLER_BUTTON_A || out == SDL_CONTROLLER_BUTTON_B ||
+           out == SDL_CONTROLLER_BUTTON_START ||
+           (out >= SDL_CONTROLLER_BUTTON_DPAD_UP && out <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+}
+
+void SendPadButton(SDL_GameControllerButton button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Input::HandleSdlEvent(e);
+}
+
 StepResult ExpectFocus(const std::string& path) {
     UiSystem* ui = UiSystem::Get();
     if (!ui)
@@ -326,6 +346,18 @@ void RegisterUiAutomation() {
             sent = true;
             const StepResult r = Key(name);
             return r.state == StepResult::State::Done ? StepResult::Running() : r;
+        };
+    });
+    ScriptCommands::Register("pad", [](const ScriptLine& line) -> Poll {
+        SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
+        if (line.args.size() != 1 || !PadButton(line.args[0], button))
+            return Fail("pad needs a button: a, b, start, up, down, left, right");
+        // Down for one frame, up for the next.
+        return [button, step = 0]() mutable {
+            if (step == 2)
+                return StepResult::Done();
+            SendPadButton(button, step++ == 0);
+            return StepResult::Running();
         };
     });
     ScriptCommands::Register("expect-focus", [](const ScriptLine& line) -> Poll {

@@ -1,5 +1,5 @@
 #pragma once
-/// The UI's automation commands (see docs/automation.md): click, slide, drag, key, expect-focus, back,
+/// The UI's automation commands (see docs/automation.md): click, slide, drag, key, pad, expect-focus, back,
 /// expect-visible, expect-hidden, wait-visible, expect-text, hold, press, dump, screenshot. They act on the
 /// current UiSystem.
 

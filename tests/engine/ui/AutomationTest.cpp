@@ -131,8 +131,12 @@ TEST_F(UiAutomationTest, KeysWalkTheFocusAndExpectFocusNamesWhereItIs) {
         const std::string failure = RunScript(std::string(c.line) + "\n");
         EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
     }
-    // A click hides the ring: nothing shows the focus then.
-    EXPECT_EQ(RunScript("click right_button\nexpect-focus none\n"), "");
+    // A click hides the ring: nothing shows the focus then; a pad's buttons bring it back and walk on.
+    EXPECT_EQ(RunScript("click right_button\nexpect-focus none\npad left\nexpect-focus right_button\n"
+                        "pad left\nexpect-focus left_button\npad a\n"),
+              "");
+    EXPECT_EQ(clicks, 4) << "the click and A";
+    EXPECT_NE(RunScript("pad x\n").find("pad needs a button"), std::string::npos);
 }
 
 TEST_F(UiAutomationTest, ExpectApartNamesControlsOnEachOtherOffTheScreenOrOutgrownText) {
