@@ -18,7 +18,7 @@ void ErrorListener::Init() {
     probe_ = engine::Config::Get("probe.primary").value_or("");
     std::optional<MailClient::Account> account = MailClient::FromConfig(why);
     if (probe_.empty())
-        why = why.empty() ? "probe.primary is not configured" : "probe.primary and " + why;
+        why = why.empty() ? "probe.primary is not configured" : "probe.primary is not configured; " + why;
     if (!account || probe_.empty()) {
         mail_.reset();
         NoteOnce("Error reports: off (" + why + ")");

@@ -1,8 +1,9 @@
 // Error reports against servers of the test's own on 127.0.0.1: a submission server with STARTTLS and a
 // certificate the test trusts (python3-aiosmtpd), and a probe address that answers, refuses or never answers.
-// A logged error arrives once with the body in order; the ignore list; a burst goes out as one mail and a
-// run stops at 20; a failing server gets no mail of the listener's own lines; the network down drops the
-// report; not configured is off with one line; the password never reaches log.txt.
+// A logged error arrives once with the body in order, also one logged before Init; the ignore list; a burst
+// goes out as one mail and a run stops at 20; a failing or untrusted server gets one attempt per report and
+// none from the failure; the network down drops the report; not configured is off with one line; the password
+// never reaches log.txt.
 
 #include <chrono>
 #include <filesystem>
@@ -34,14 +35,20 @@ protected:
         RaceTest::TearDown();
     }
 
-    /// The listener with the mail account of `server` and `probe` as the reachability address.
-    ErrorListener& Start(const MailServer& server, const std::string& probe) {
+    /// The mail account of `server` and `probe` as the reachability address, trusting the server's
+    /// certificate or another one.
+    static void Configure(const MailServer& server, const std::string& probe, bool trusted = true) {
         engine::Config::Set("probe.primary", probe);
         engine::Config::Set("mail.host", "127.0.0.1");
         engine::Config::Set("mail.port", std::to_string(server.port()));
         engine::Config::Set("mail.user", server.options().user);
         engine::Config::Set("mail.password", server.options().password);
-        engine::Config::Set("mail.caFile", Certificates::Get().cert.string());
+        engine::Config::Set("mail.caFile",
+                            (trusted ? Certificates::Get().cert : Certificates::Get().other).string());
+    }
+    /// A listener so configured, its Init run.
+    ErrorListener& Start(const MailServer& server, const std::string& probe, bool trusted = true) {
+        Configure(server, probe, trusted);
         ErrorListener& listener = engine::GameObject::Create("ErrorListener").AddComponent<ErrorListener>();
         listener.Init();
         return listener;
@@ -93,6 +100,24 @@ TEST_F(ErrorListenerTest, AnErrorArrivesOnceOverTlsWithTheBodyInOrder) {
     EXPECT_NE(mails[0]["body"].get<std::string>().find("\nSystemLanguage: Russian"), std::string::npos);
     EXPECT_EQ(listener.mailsSent(), 1);
     engine::SystemInfo::OverrideLanguage(std::nullopt);
+}
+
+TEST_F(ErrorListenerTest, AMessageLoggedBeforeInitGoesOutOnceTheSettingsAreRead) {
+    const MailServer server;
+    if (!server.running())
+        GTEST_SKIP() << server.why();
+    // Listening from creation, as on the launch-long object; the record's load (and its "Error Load File")
+    // comes before the listener's place in the launch list.
+    ErrorListener& listener = engine::GameObject::Create("ErrorListener").AddComponent<ErrorListener>();
+    engine::Log::Info("Error Load File");
+    Frames(5);
+    EXPECT_FALSE(listener.sending());
+    Configure(server, probe_.url());
+    listener.Init();
+    Settle(listener);
+    const auto mails = server.Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0]["body"], Body("Error Load File\n\n"));
 }
 
 TEST_F(ErrorListenerTest, TheIgnoreListStopsOnlyMessagesThatContainAnEntry) {
@@ -165,12 +190,22 @@ TEST_F(ErrorListenerTest, ABurstGoesOutAsOneMailAndARunSendsAtMostTwenty) {
 }
 
 TEST_F(ErrorListenerTest, AFailingServerGetsOneAttemptPerReportAndNoneFromTheFailure) {
-    for (const char* mode : {"refuse-login", "reject-mail"}) {
-        SCOPED_TRACE(mode);
-        const MailServer server({.mode = mode});
+    struct Case {
+        const char* what;
+        const char* mode;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"the login refused", "refuse-login", true},
+        {"the mail rejected", "reject-mail", true},
+        {"a certificate the game does not trust", "ok", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MailServer server({.mode = c.mode});
         if (!server.running())
             GTEST_SKIP() << server.why();
-        ErrorListener& listener = Start(server, probe_.url());
+        ErrorListener& listener = Start(server, probe_.url(), c.trusted);
         logLines.clear();
 
         engine::Log::Error("Error Load File");
@@ -224,22 +259,25 @@ TEST_F(ErrorListenerTest, WithTheNetworkDownTheReportIsDroppedAndNotKeptForLater
 
 TEST_F(ErrorListenerTest, NotConfiguredIsOffAndSaysSoOnce) {
     struct Case {
-        const char* missing;
+        std::vector<const char*> missing;
         const char* line;
     };
     const Case cases[] = {
-        {"mail.host", "Error reports: off (mail.host is not configured)"},
-        {"mail.user", "Error reports: off (mail.user is not configured)"},
-        {"mail.password", "Error reports: off (mail.password is not configured)"},
-        {"probe.primary", "Error reports: off (probe.primary is not configured)"},
+        {{"mail.host"}, "Error reports: off (mail.host is not configured)"},
+        {{"mail.user"}, "Error reports: off (mail.user is not configured)"},
+        {{"mail.password"}, "Error reports: off (mail.password is not configured)"},
+        {{"probe.primary"}, "Error reports: off (probe.primary is not configured)"},
+        {{"probe.primary", "mail.host", "mail.user", "mail.password"},
+         "Error reports: off (probe.primary is not configured; mail.host, mail.user, mail.password are not "
+         "configured)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.missing);
+        SCOPED_TRACE(c.line);
         engine::Config::Set("probe.primary", probe_.url());
         engine::Config::Set("mail.host", "127.0.0.1");
         engine::Config::Set("mail.user", "reports@rushlane.test");
         engine::Config::Set("mail.password", "abcdefghijklmnop");
-        engine::Config::Set(c.missing, "");
+        for (const char* key : c.missing) engine::Config::Set(key, "");
         logLines.clear();
         for (int launch = 0; launch < 2; ++launch) {
             ErrorListener& listener =
