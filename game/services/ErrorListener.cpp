@@ -38,7 +38,8 @@ void ErrorListener::OnEnable() {
 void ErrorListener::OnDisable() {
     engine::Log::RemoveHook(hook_);
     hook_ = 0;
-    sending_ = false;  // the routine stops with the component
+    StopCoroutine("ISend");  // a mail it started finishes on the mail layer's thread
+    sending_ = false;
 }
 
 void ErrorListener::HandleLog(std::string_view message, std::string_view stackTrace, engine::LogType) {
