@@ -3,7 +3,8 @@
 It offers STARTTLS with the given certificate and will not take a mail before it, wants a login (after TLS)
 when --user is given, and records what it sees in --dir:
   port            the port it listens on, written once it is listening
-  events          one line per connection ("connect N", N connections open at once), per login attempt
+  events          one line per connection ("connect N", N mails in flight at once: a connection counts
+                  from its start to the end of its mail, or to its close), per login attempt
                   ("auth PLAIN ok" / "auth PLAIN refused") and per mail ("data accepted" / "data rejected")
   mail-N.eml      each accepted message as it arrived
   mail-N.json     {"tls": bool, "from", "to": [...], "login", "subject", "charset", "body"} for that
@@ -42,9 +43,19 @@ def main():
         events.write("auth %s %s\n" % (mechanism, "ok" if ok else "refused"))
         return AuthResult(success=ok, handled=False, auth_data=data if ok else None)
 
+    open_connections = 0
+
+    def release(connection):
+        nonlocal open_connections
+        if connection.counted:
+            connection.counted = False
+            open_connections -= 1
+
     class Handler:
         async def handle_DATA(self, server, session, envelope):
             nonlocal count
+            # Before the reply: the client cannot start its next mail until it has it.
+            release(server)
             if args.mode == "reject-mail":
                 events.write("data rejected\n")
                 return "554 5.3.0 Transaction failed"
@@ -69,8 +80,6 @@ def main():
         context.load_cert_chain(args.cert, args.key)
     auth = bool(args.user)
 
-    open_connections = 0
-
     class CountingSMTP(SMTP):
         counted = False
 
@@ -83,16 +92,13 @@ def main():
             super().connection_made(transport)
 
         def connection_lost(self, error):
-            nonlocal open_connections
-            if self.counted:
-                self.counted = False
-                open_connections -= 1
+            release(self)
             super().connection_lost(error)
 
     def factory():
         return CountingSMTP(Handler(), hostname="localhost", tls_context=context,
-                    require_starttls=context is not None, auth_required=auth, auth_require_tls=True,
-                    authenticator=authenticator if auth else None)
+                            require_starttls=context is not None, auth_required=auth, auth_require_tls=True,
+                            authenticator=authenticator if auth else None)
 
     loop = asyncio.new_event_loop()
     server = loop.run_until_complete(loop.create_server(factory, host="127.0.0.1", port=0))
