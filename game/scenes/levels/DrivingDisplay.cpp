@@ -183,8 +183,9 @@ void BuildDial(GameObject& dashboard, ShowSpeed& speed, bool mph) {
     Picture(Node("needle", revNeedle, kCentre, {-20.0f, 0.0f}, {40.0f, 4.0f}), "race_mark", kAccent);
     speed.motorArrow = &revNeedle.transform();
 
+    // Just under the needles' pivot, so that the needle at rest (pointing left) runs above the figures.
     speed.speed_t =
-        &Label("speed_t", dashboard, kCentre, {0.0f, 15.0f}, {240.0f, 60.0f},
+        &Label("speed_t", dashboard, kCentre, {0.0f, -32.0f}, {240.0f, 60.0f},
                std::string("0<size=20> ") +
                    std::string(engine::SpeedUnitName(engine::VehicleManager::speedUnit())) + "</size>",
                44.0f);

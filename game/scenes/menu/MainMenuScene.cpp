@@ -311,7 +311,9 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
 
 // The tab strip between the pass and the tasks, then the two panels with their badges on the tabs.
 void BuildPassAndTasks(GameObject& canvas, MenuPanel& menu, Pass*& pass, Task*& tasks) {
-    GameObject& tabs = Box(canvas, "pass_button", kTop, {0.0f, -134.0f}, {640.0f, 84.0f});
+    // On the top edge of the two panels, which are centred: placed from the middle, so that a taller
+    // screen (4:3) keeps them on the panels rather than up by the top bar.
+    GameObject& tabs = Box(canvas, "pass_button", kCenter, {0.0f, 364.0f}, {640.0f, 84.0f});
     menu.pass_button = &tabs;
     GameObject* tab[2] = {};
     for (bool isPass : {true, false}) {

@@ -85,7 +85,9 @@ std::vector<Screen> MenuScreens(int day) {
         {"the pass", "click pass_tab\nframes 20\n"},
         {"the exit question",
          "back\nwait-interactive exit_button\nclick exit_button\nwait-interactive exit_no\n"},
-        {"the main page again", "click exit_no\nwait-interactive play_button\n"},
+        {"the rating question",
+         "click exit_no\nwait-interactive open_rate\nclick open_rate\nwait-interactive later_button\n"},
+        {"the main page again", "click later_button\nwait-interactive play_button\n"},
     };
 }
 
