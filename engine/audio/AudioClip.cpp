@@ -13,6 +13,7 @@
 #include <stb_vorbis.h>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/OggInfo.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -33,7 +34,8 @@ constexpr int kChunkFrames = 4096;
 struct ClipDecoder {
     struct Job {
         std::shared_ptr<AudioClip> clip;
-        stb_vorbis* file = nullptr;
+        std::string path;
+        stb_vorbis* file = nullptr;  // opened by the decoder
     };
 
     static ClipDecoder& Get() {
@@ -42,27 +44,20 @@ struct ClipDecoder {
     }
 
     // An Ogg Vorbis file in the device's format: the clip at its full length, decoding from now on. Null
-    // when the file is something else (it is then decoded whole, or refused).
+    // when the file is something else (it is then decoded whole, or refused). Only the file's pages are
+    // read here; the decoder's own set-up happens on its thread.
     static std::shared_ptr<AudioClip> Stream(const std::string& key, const std::filesystem::path& file,
                                              int rate, Uint16 format, int channels) {
         if (format != AUDIO_F32SYS || channels != AudioClip::kChannels)
             return nullptr;
-        int error = 0;
-        stb_vorbis* v = stb_vorbis_open_filename(key.c_str(), &error, nullptr);
-        if (!v)
+        OggInfo info;
+        if (!ReadOggInfo(key, info) || info.channels != AudioClip::kChannels || info.rate != rate)
             return nullptr;
-        const stb_vorbis_info info = stb_vorbis_get_info(v);
-        const unsigned total = stb_vorbis_stream_length_in_samples(v);
-        if (info.channels != AudioClip::kChannels || static_cast<int>(info.sample_rate) != rate ||
-            total == 0) {
-            stb_vorbis_close(v);
-            return nullptr;
-        }
         auto clip = std::make_shared<AudioClip>(
-            file.stem().string(), std::vector<float>(static_cast<size_t>(total) * AudioClip::kChannels),
+            file.stem().string(), std::vector<float>(static_cast<size_t>(info.frames) * AudioClip::kChannels),
             rate);
         clip->decoded_.store(0, std::memory_order_release);
-        Get().Add({clip, v});
+        Get().Add({clip, key});
         return clip;
     }
 
@@ -104,6 +99,12 @@ private:
     }
 
     void Decode(Job& job) {
+        int error = 0;
+        job.file = stb_vorbis_open_filename(job.path.c_str(), &error, nullptr);
+        if (!job.file) {
+            Finish(job);  // its pages were whole but its codec set-up is not: the clip stays silent
+            return;
+        }
         AudioClip& clip = *job.clip;
         const long total = clip.frames();
         long done = 0;

@@ -5,10 +5,16 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 #include "engine/audio/AudioGenerator.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/OggInfo.h"
 #include "tests/engine/audio/AudioFixture.h"
 
 namespace engine {
@@ -40,6 +46,53 @@ TEST_F(AudioTest, FilesDecodeOnceAtTheOutputRateAndBadFilesGiveNothing) {
     source.PlayOneShot(nullptr);
     EXPECT_FALSE(source.isPlaying());
     EXPECT_EQ(source.playingOneShots(), 0);
+}
+
+// Loading reads an Ogg file's format and length from its pages alone (the decoder sets itself up on its own
+// thread): for every clip of the game they are what the decoder reports, and a file that is not a whole Ogg
+// Vorbis stream is refused.
+TEST_F(AudioTest, OggFormatAndLengthFromThePagesAreTheDecodersOwn) {
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(RUSHLANE_ASSET_DIR) + "/audio")) {
+        if (entry.path().extension() != ".ogg")
+            continue;
+        ++files;
+        OggInfo info;
+        ASSERT_TRUE(ReadOggInfo(entry.path(), info)) << entry.path();
+        int error = 0;
+        stb_vorbis* v = stb_vorbis_open_filename(entry.path().c_str(), &error, nullptr);
+        ASSERT_NE(v, nullptr) << entry.path();
+        const stb_vorbis_info own = stb_vorbis_get_info(v);
+        EXPECT_EQ(info.channels, own.channels) << entry.path();
+        EXPECT_EQ(info.rate, static_cast<long>(own.sample_rate)) << entry.path();
+        EXPECT_EQ(info.frames, stb_vorbis_stream_length_in_samples(v)) << entry.path();
+        stb_vorbis_close(v);
+    }
+    EXPECT_GE(files, 8);
+
+    // Damaged copies of a clip: cut short before its last page, a flipped byte in its first page, not Ogg.
+    const std::string clip = std::string(RUSHLANE_ASSET_DIR) + "/audio/click.ogg";
+    std::ifstream in(clip, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::filesystem::path bad =
+        std::filesystem::temp_directory_path() / ("rushlane-bad-" + std::to_string(::getpid()) + ".ogg");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", bytes.substr(0, 200)},
+        {"first page damaged", std::string(bytes).replace(40, 1, 1, static_cast<char>(bytes[40] ^ 0x20))},
+        {"not Ogg", "{\"cars\": []}"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(bad, std::ios::binary) << c.bytes;
+        OggInfo info;
+        EXPECT_FALSE(ReadOggInfo(bad, info)) << c.name;
+        EXPECT_EQ(AudioClip::Load(bad), nullptr) << c.name;
+        AudioClip::ClearCache();
+    }
+    std::filesystem::remove(bad);
 }
 
 // A long Ogg file plays from the moment it is loaded, while the rest of it is still being decoded: what is
