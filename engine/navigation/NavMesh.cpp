@@ -153,6 +153,7 @@ NavMesh::~NavMesh() = default;
 
 void NavMesh::Clear() {
     detail_.reset();
+    ++revision_;
     areaNames_.clear();
 }
 

@@ -69,6 +69,8 @@ public:
     bool Build(const NavMeshGeometry& geometry, const NavMeshSettings& settings = {});
     void Clear();
     bool valid() const;
+    /// Changes whenever the mesh is built or cleared: a search's answer holds while it stays the same.
+    unsigned revision() const { return revision_; }
     int polygonCount() const;
 
     /// The index of an area name, or -1 when the mesh has no such area.
@@ -90,6 +92,7 @@ private:
     struct Detail;
     std::unique_ptr<Detail> detail_;
     std::vector<std::string> areaNames_;
+    unsigned revision_ = 0;
 };
 
 }  // namespace engine

@@ -44,12 +44,10 @@ struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
     const PhysicsBody& self;
 };
 
-// Bullet casts rays at convex shapes iteratively, to a tolerance of about a centimetre; the ground is mostly
-// boxes, so a hit on one is replaced by the exact slab intersection.
-void ExactBoxHit(GroundRay& hit, const btVector3& from, const btVector3& to) {
-    const btCollisionObject& object = *hit.m_collisionObject;
-    if (object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
-        return;
+// The exact hit of the segment from -> to on a box, as a share of the segment and the face's normal; false
+// when it misses or starts inside.
+bool SlabHit(const btCollisionObject& object, const btVector3& from, const btVector3& to, btScalar& fraction,
+             btVector3& normalWorld) {
     const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
     const btTransform& pose = object.getWorldTransform();
     const btVector3 half = box.getHalfExtentsWithMargin();
@@ -60,7 +58,7 @@ void ExactBoxHit(GroundRay& hit, const btVector3& from, const btVector3& to) {
     for (int a = 0; a < 3; ++a) {
         if (std::abs(dir[a]) < 1e-9f) {
             if (std::abs(origin[a]) > half[a])
-                return;
+                return false;
             continue;
         }
         btScalar t0 = (-half[a] - origin[a]) / dir[a];
@@ -73,16 +71,60 @@ void ExactBoxHit(GroundRay& hit, const btVector3& from, const btVector3& to) {
         }
         leave = std::min(leave, t1);
         if (enter > leave)
-            return;
+            return false;
     }
     if (axis < 0)
-        return;  // starts inside the box: keep Bullet's answer
+        return false;
     btVector3 normal(0, 0, 0);
     normal[axis] = dir[axis] > 0 ? -1.0f : 1.0f;
-    hit.m_closestHitFraction = enter;
-    hit.m_hitPointWorld = from + (to - from) * enter;
-    hit.m_hitNormalWorld = pose.getBasis() * normal;
+    fraction = enter;
+    normalWorld = pose.getBasis() * normal;
+    return true;
 }
+
+// Walks the broadphase's candidates along the ray. Bullet casts rays at convex shapes iteratively, to about a
+// centimetre and at some cost; the ground is mostly boxes, so a box gets the exact slab test instead, and any
+// other shape (or a ray starting inside a box) Bullet's own test.
+struct GroundCaster : btBroadphaseRayCallback {
+    GroundCaster(const btVector3& start, const btVector3& end, GroundRay& ray)
+        : from(start), to(end), hit(ray) {
+        btVector3 dir = end - start;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+        }
+        m_lambda_max = dir.dot(end - start);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (hit.m_closestHitFraction == btScalar(0.0))
+            return false;
+        if (!hit.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+            return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        btScalar fraction = 1.0f;
+        btVector3 normal;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE && SlabHit(*object, from, to, fraction, normal)) {
+            if (fraction < hit.m_closestHitFraction) {
+                hit.m_closestHitFraction = fraction;
+                hit.m_collisionObject = object;
+                hit.m_hitNormalWorld = normal;
+                hit.m_hitPointWorld = from + (to - from) * fraction;
+            }
+            return true;
+        }
+        btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+        a.setOrigin(from);
+        b.setOrigin(to);
+        btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(object), shape,
+                                        object->getWorldTransform(), hit);
+        return true;
+    }
+    btVector3 from, to;
+    GroundRay& hit;
+};
 
 }  // namespace
 
@@ -130,9 +172,8 @@ void WheelCollider::FixedUpdate() {
     const glm::vec3 to = from - up * reach;
 
     GroundRay hit(Bt(from), Bt(to), *body);
-    world.dynamicsWorld().rayTest(Bt(from), Bt(to), hit);
-    if (hit.hasHit())
-        ExactBoxHit(hit, Bt(from), Bt(to));
+    GroundCaster caster(Bt(from), Bt(to), hit);
+    world.dynamicsWorld().getBroadphase()->rayTest(Bt(from), Bt(to), caster);
 
     const float inertia = 0.5f * wheelMass * radius * radius;
     substeps_ = std::abs(glm::dot(body->Velocity(), carRotation * glm::vec3(0, 0, 1))) < substepThreshold_

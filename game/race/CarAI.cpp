@@ -220,12 +220,24 @@ void CarAI::CustomPath(const glm::vec3& destination) {
     glm::vec3 start, heading;
     PathStart(start, heading);
     engine::NavMeshPath& path = path_;
-    path.status = engine::NavPathStatus::invalid;
-    const auto end = navMesh ? navMesh->SamplePosition(destination, kSearchDistance, NavMeshLayerBite)
-                             : std::optional<glm::vec3>{};
-    if (end)
-        navMesh->CalculatePath(start, *end, NavMeshLayerBite, path);
-    if (!end || path.status == engine::NavPathStatus::invalid) {
+    const bool same = search_.held && navMesh && search_.mesh == navMesh &&
+                      search_.revision == navMesh->revision() && search_.start == start &&
+                      search_.destination == destination && search_.mask == NavMeshLayerBite;
+    if (!same) {
+        path.status = engine::NavPathStatus::invalid;
+        const auto end = navMesh ? navMesh->SamplePosition(destination, kSearchDistance, NavMeshLayerBite)
+                                 : std::optional<glm::vec3>{};
+        if (end)
+            navMesh->CalculatePath(start, *end, NavMeshLayerBite, path);
+        search_ = {navMesh != nullptr,
+                   end && path.status != engine::NavPathStatus::invalid,
+                   navMesh,
+                   navMesh ? navMesh->revision() : 0u,
+                   start,
+                   destination,
+                   NavMeshLayerBite};
+    }
+    if (!search_.found) {
         debug("Failed to generate a Custom path. Invalid Path. Generating a new one", false);
         ++Fails;
         return;
@@ -250,6 +262,7 @@ void CarAI::RandomPath() {
     if (navMesh && !NavMeshLayers.empty())
         firstArea = navMesh->GetAreaFromName(NavMeshLayers.front());
     engine::NavMeshPath& path = path_;
+    search_.held = false;  // path_ now holds another search
     path.status = engine::NavPathStatus::invalid;
     const auto end = navMesh && firstArea >= 0
                          ? navMesh->SamplePosition(destination, kSearchDistance, 1 << firstArea)

@@ -98,6 +98,17 @@ private:
     void debug(std::string_view text, bool IsCritical) const;
 
     bool maskBuilt_ = false;
+    // The inputs of the search held in path_: asking again for the same path (which the waypoint manager
+    // does every step near the end of the list) gives the same answer without searching.
+    struct Search {
+        bool held = false;
+        bool found = false;
+        const engine::NavMesh* mesh = nullptr;
+        unsigned revision = 0;
+        glm::vec3 start{0.0f}, destination{0.0f};
+        int mask = 0;
+    };
+    Search search_;
     engine::NavMeshPath path_;  // the last search, its storage reused
     std::mt19937 random_{0x5eedu};
 };
