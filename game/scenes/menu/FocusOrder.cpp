@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Focus.h"
+#include "game/core/Save.h"
 
 namespace game {
 
@@ -42,6 +43,8 @@ void First(GameObject& canvas, std::string_view panel, std::string_view control)
 
 void SetMenuFocus(GameObject& canvas) {
     First(canvas, "rules_panel", "accept_button");
+    // The language panel starts on the language in use (the system's, at a first start).
+    First(canvas, "language_panel", Save::save.language == 0 ? "ru_button" : "eng_button");
     First(canvas, "main_panel", "play_button");
     First(canvas, "setting_panel", "language_button");
     // The garage's main action, whichever of the two its car shows; the map choice's likewise.

@@ -8,8 +8,8 @@ class GameObject;
 
 namespace game {
 
-/// The main menu: the first control of the rules, the main page, the settings, the garage, the map choice
-/// and the overlays.
+/// The main menu: the first control of the rules, the language panel (the language in use), the main page,
+/// the settings, the garage, the map choice and the overlays.
 void SetMenuFocus(engine::GameObject& canvas);
 /// The driving display: the arrows steer over the driving buttons (Tab reaches them); the pause panel, its
 /// confirmations and the end panel start on their safe or main action.

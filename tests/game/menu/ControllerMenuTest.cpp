@@ -72,9 +72,11 @@ TEST_F(ControllerTest, TheDpadStickAAndBWalkTheMenuFromTheRulesToTheMapChoice) {
     Press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_TRUE(Save::save.rules);
     ASSERT_TRUE(Visible("language_panel"));
-    EXPECT_EQ(Focused(), "ru_button");
+    EXPECT_EQ(Focused(), "eng_button") << "on the language in use";
     Press(SDL_CONTROLLER_BUTTON_B);
     EXPECT_TRUE(Visible("language_panel")) << "B does nothing while the first language is chosen";
+    Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(Focused(), "ru_button");
     Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     EXPECT_EQ(Focused(), "eng_button");
     Press(SDL_CONTROLLER_BUTTON_A);
