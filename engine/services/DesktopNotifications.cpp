@@ -263,7 +263,12 @@ int DesktopNotifications::Send(const Notification& notification, std::string_vie
         entry.shownId = Show(bus_, entry.title, urgency_, why);
         if (entry.shownId == 0)
             Log::Info("Reminders: the notification service refused a reminder: " + why);
-    } else if (!dueNow && timers_) {
+    }
+    // Kept before any timer exists, so a timer always finds its reminder.
+    std::vector<ReminderStore::Entry> entries = ReminderStore::Read();
+    entries.push_back(entry);
+    ReminderStore::Write(entries);
+    if (!dueNow && timers_) {
         Schedule(entry);
     } else if (!dueNow && !saidNoTimers_) {
         saidNoTimers_ = true;
@@ -271,9 +276,6 @@ int DesktopNotifications::Send(const Notification& notification, std::string_vie
             "Reminders cannot fire while the game is closed: no systemd user manager; their schedule is "
             "kept in reminders.json");
     }
-    std::vector<ReminderStore::Entry> entries = ReminderStore::Read();
-    entries.push_back(entry);
-    ReminderStore::Write(entries);
     return entry.shownId != 0 ? static_cast<int>(entry.shownId) : nextId_++;
 }
 

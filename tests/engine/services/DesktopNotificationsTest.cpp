@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -95,7 +96,8 @@ struct Heard {
     };
     std::vector<Notify> notified;
     std::vector<std::uint32_t> closed;
-    std::vector<Unit> started;  // the timer, then its service
+    std::vector<Unit> started;   // the timer, then its service
+    std::string storeWhenTimed;  // reminders.json as the manager was asked for the last timer
     std::vector<std::string> stopped;
     std::set<std::string> loaded;  // units the manager holds
 };
@@ -171,7 +173,8 @@ int ReadProperties(sd_bus_message* m, std::map<std::string, std::string>& out) {
 // A notification server and, when asked, a systemd manager, on their own connection and thread.
 class StandIns {
 public:
-    StandIns(const std::string& address, bool notifications, bool manager) {
+    StandIns(const std::string& address, bool notifications, bool manager, fs::path store = {})
+        : store_(std::move(store)) {
         sd_bus_new(&bus_);
         sd_bus_set_address(bus_, address.c_str());
         sd_bus_set_bus_client(bus_, 1);
@@ -273,7 +276,11 @@ private:
             units.push_back(aux);
             sd_bus_message_exit_container(m);
         }
+        std::string store;
+        if (std::ifstream in{s.store_})
+            store.assign(std::istreambuf_iterator<char>(in), {});
         std::lock_guard lock(s.mutex_);
+        s.heard_.storeWhenTimed = store;
         for (const Heard::Unit& u : units) {
             s.heard_.started.push_back(u);
             s.heard_.loaded.insert(u.name);
@@ -337,6 +344,7 @@ private:
         SD_BUS_VTABLE_END};
 
     sd_bus* bus_ = nullptr;
+    fs::path store_;
     bool ok_ = false;
     std::atomic<bool> stop_{false};
     std::thread thread_;
@@ -374,7 +382,7 @@ protected:
         fs::remove_all(dir);
     }
     void StartStandIns(bool notifications, bool manager) {
-        standIns = std::make_unique<StandIns>(bus->address(), notifications, manager);
+        standIns = std::make_unique<StandIns>(bus->address(), notifications, manager, ReminderStore::File());
         ASSERT_TRUE(standIns->ok());
     }
     static Notification At(std::string title, const DateTime& t) {
@@ -446,6 +454,8 @@ TEST_F(DesktopNotificationsTest, ALaterReminderIsATimerThatRunsTheGameWithPlainA
               "/opt/rush lane/bin/rushlane|/opt/rush lane/bin/rushlane --notify " + stored[0].key +
                   " --data-dir " + dataDir + "|no-env-expand");
     EXPECT_EQ(stored[0].title, "Back on the road? $HOME %h `x`");
+    // The reminder was in the file before the timer existed, so a timer never fires into nothing.
+    EXPECT_NE(heard.storeWhenTimed.find(stored[0].key), std::string::npos);
 
     // The timer fires: the program it runs shows the stored reminder and keeps its id for cancelling.
     EXPECT_TRUE(DesktopNotifications::ShowStored(stored[0].key, bus->address()));
