@@ -28,6 +28,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
 namespace {
@@ -321,13 +322,21 @@ TEST_F(DebugDrawTest, ShapesAreAskedForAndDrawnOnlyWithTheDebugViewOn) {
     EXPECT_EQ(PixelOf({2, 1, 10}).r, 0) << "the solid sphere is filled";
     EXPECT_GT(PixelOf({2, 1, 10}).g, 150);
 
+    // A reflection camera tagged as the main one: the shapes still go over the screen's view.
+    GameObject& probeEye = GameObject::Create("reflection");
+    probeEye.SetTag("MainCamera");
+    probeEye.AddComponent<Camera>().targetCube = Texture::RenderCube(16);
+    Frame();
+    EXPECT_EQ(PixelOf({0, -1, 10}), green);
+    GameObject::Destroy(probeEye);
+
     Gizmos::DrawLine({-3, 2, 10}, {3, 2, 10});  // outside OnDrawGizmos: ignored
     Frame();
     EXPECT_EQ(PixelOf({0, 2, 10}), kBlack);
 
     Gizmos::SetEnabled(false);
     Frame();
-    EXPECT_EQ(probe.calls, 4);
+    EXPECT_EQ(probe.calls, 5) << "not asked once the view is off";
     EXPECT_EQ(LitPixels(), 0);
 }
 
