@@ -1,7 +1,11 @@
 // The on-screen controls: each mode worked with a pointer, the pedals, the wheel springing back, and the car
 // driven by them beside the keyboard.
 
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/vehicle/controls/MobileControls.h"
+#include "engine/vehicle/controls/MobileControlsView.h"
 #include "engine/vehicle/controls/PlayerInput.h"
 #include "tests/game/race/RaceFixture.h"
 
@@ -127,6 +131,41 @@ TEST_F(MobileControlsTest, ByDefaultShownOnlyWhileThereIsAPlayersCar) {
     engine::VehicleManager::SetMobileControls(true);
     engine::VehicleManager::DeregisterPlayer();
     EXPECT_FALSE(controls->visible());
+}
+
+// On a canvas as the driving display has it, at each screen shape, a finger on a control where it is drawn
+// works that control: the pedals hang from the right edge and the arrows from the left, and the controls'
+// own hit areas follow them there.
+TEST_F(MobileControlsTest, AFingerWhereAControlIsDrawnWorksItAtEveryScreenShape) {
+    engine::GameObject& canvas = engine::GameObject::Create("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::RectTransform>().Stretch();
+    engine::GameObject& touch = engine::GameObject::Create("touch", &canvas.transform());
+    touch.AddComponent<engine::RectTransform>().Stretch();
+    MobileControls& drawn = touch.AddComponent<MobileControls>();
+    drawn.typeSource = [] { return kButtons; };
+    drawn.visibleSource = [] { return true; };
+    touch.AddComponent<engine::MobileControlsView>();
+    const engine::Canvas& scaler = *canvas.GetComponent<engine::Canvas>();
+    for (const glm::ivec2 screen : {glm::ivec2{1024, 768}, glm::ivec2{1920, 1080}, glm::ivec2{2560, 1080}}) {
+        engine::Input::SetWindowSize(screen.x, screen.y);
+        Frames(1);
+        for (const char* name : {"gas_pedal", "brake_pedal", "left_arrow", "right_arrow"}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(screen.x) + "x" +
+                         std::to_string(screen.y));
+            auto* rt = engine::GameObject::Find(name)->GetComponent<engine::RectTransform>();
+            ASSERT_TRUE(rt->Refresh());
+            const glm::vec2 at = scaler.CanvasToScreen(rt->localToCanvas().Apply(rt->rect().center()));
+            engine::Input::InjectPointer({engine::PointerInput::Type::Down, 7, at});
+            Frames(1);
+            const std::string part(name);
+            EXPECT_EQ(drawn.throttle(), part == "gas_pedal" ? 1.0f : 0.0f);
+            EXPECT_EQ(drawn.brake(), part == "brake_pedal" ? 1.0f : 0.0f);
+            EXPECT_EQ(drawn.steer(), part == "left_arrow" ? -1.0f : part == "right_arrow" ? 1.0f : 0.0f);
+            engine::Input::InjectPointer({engine::PointerInput::Type::Up, 7, at});
+            Frames(1);
+        }
+    }
 }
 
 }  // namespace
