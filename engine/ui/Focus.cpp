@@ -252,25 +252,27 @@ const UiFocus::Candidate* UiFocus::Spatial(const Candidate& from, glm::vec2 d) c
     return best;
 }
 
-void UiFocus::Remember(const Ref& ref) {
+void UiFocus::Remember(const Ref& ref, const Ref& root, const UiRect& rect) {
     if (!ref.object)
         return;
-    auto it = std::find(memory_.begin(), memory_.end(), ref);
+    auto it = std::find_if(memory_.begin(), memory_.end(), [&](const Memory& m) { return m.ref == ref; });
     if (it == memory_.end())
         it = memory_.end() - 1;
     std::move_backward(memory_.begin(), it, it + 1);
-    memory_[0] = ref;
+    memory_[0] = {ref, root, rect};
 }
 
 void UiFocus::Take(const Candidate& c, bool rememberOld) {
     const Ref taken = RefOf(c.object);
-    if (rememberOld && focus_.object && !(focus_ == taken))
-        Remember(focus_);
+    if (rememberOld && focus_.object && !(focus_ == taken)) {
+        const Candidate* old = Find(focus_);
+        Remember(focus_, old ? RefOf(old->screenRoot) : lostRoot_, old ? old->screen : lostRect_);
+    }
     focus_ = taken;
-    auto it = std::find(memory_.begin(), memory_.end(), focus_);
+    auto it = std::find_if(memory_.begin(), memory_.end(), [&](const Memory& m) { return m.ref == focus_; });
     if (it != memory_.end()) {
         std::move(it + 1, memory_.end(), it);
-        memory_.back() = Ref{};
+        memory_.back() = Memory{};
     }
     FollowScroll(*c.object);
 }
@@ -335,8 +337,8 @@ void UiFocus::Navigate(NavKey key) {
         // The first step shows where the focus is rather than moving it; the arrows never wake it where
         // they drive.
         const Candidate* pick = nullptr;
-        for (const Ref& m : memory_)
-            if (const Candidate* c = Find(m); c && c->arrows) {
+        for (const Memory& m : memory_)
+            if (const Candidate* c = Find(m.ref); c && c->arrows) {
                 pick = c;
                 break;
             }
@@ -424,42 +426,50 @@ void UiFocus::Update() {
                 (!fresh || c.node > fresh->node))
                 fresh = &c;
     if (!current && focus_.object) {
-        Remember(focus_);
+        Remember(focus_, lostRoot_, lostRect_);
         focus_ = Ref{};
     }
-    if (current) {
-        lostRoot_ = RefOf(current->screenRoot);
-        lostRect_ = current->screen;
-    }
     const bool opened = pressedFrames_ > 0 && fresh && !(RefOf(fresh->screenRoot) == pressedRoot_);
-    // A screen's first control takes over from a focus the player has not chosen: one put there when its
-    // screen came up, or one the ring has not shown yet.
+    // A control that had the focus before and has come back (an overlay over it closed, the view it opened
+    // went away); not one that merely stayed in view while another screen came up.
+    const Candidate* back = nullptr;
+    for (const Memory& m : memory_)
+        if (const Candidate* c = Find(m.ref);
+            c && c->arrows &&
+            (!havePrevious_ || std::find(previous_.begin(), previous_.end(), m.ref) == previous_.end())) {
+            back = c;
+            break;
+        }
     if (current && fresh && keyboard_ && (opened || !revealed_ || placed_)) {
+        // A screen's first control takes over from a focus the player has not chosen: one put there when its
+        // screen came up, or one the ring has not shown yet.
         Take(*fresh, true);
         revealed_ = true;
+    } else if (current && back && placed_ && settling_ > 0) {
+        // What closed may take a frame or two to give its place back (a list laying itself out again).
+        Take(*back, false);
     } else if (!current && (revealed_ || (fresh && keyboard_))) {
-        // A control that had the focus before and has come back (an overlay over it closed, the view it
-        // opened went away); not one that merely stayed in view while another screen came up.
-        const Candidate* pick = nullptr;
-        for (const Ref& m : memory_)
-            if (const Candidate* c = Find(m);
-                c && c->arrows &&
-                (!havePrevious_ || std::find(previous_.begin(), previous_.end(), m) == previous_.end())) {
-                pick = c;
-                break;
-            }
+        const Candidate* pick = back;
         if (!pick)
             pick = fresh;
         if (!pick)
             pick = Nearest(lostRoot_, lostRect_);
+        // Else near where the focus was before, on a screen that is still there (a panel under a closed
+        // pop-up whose control has gone).
+        for (const Memory& m : memory_)
+            if (!pick && m.ref.object)
+                pick = Nearest(m.root, m.rect);
         if (!pick)
             pick = Default(havePrevious_);
         if (pick) {
             Take(*pick, false);
             revealed_ = true;
             placed_ = pick != fresh;
+            settling_ = placed_ && pick != back ? 3 : 0;
         }
     }
+    if (settling_ > 0)
+        --settling_;
     if (pressedFrames_ > 0)
         --pressedFrames_;
 
@@ -480,6 +490,11 @@ void UiFocus::Update() {
             previousRoots_.push_back(root);
     }
     havePrevious_ = true;
+    // Where the focus is now: if it goes before the next update, what took its place is looked for here.
+    if (const Candidate* held = Find(focus_)) {
+        lostRoot_ = RefOf(held->screenRoot);
+        lostRect_ = held->screen;
+    }
 }
 
 void UiFocus::PointerPressed(GameObject* hit) {
@@ -535,10 +550,11 @@ void UiFocus::Reset() {
     candidates_.clear();
     previous_.clear();
     previousRoots_.clear();
-    memory_.fill(Ref{});
+    memory_.fill(Memory{});
     focus_ = Ref{};
     pressedRoot_ = lostRoot_ = Ref{};
     keyboard_ = revealed_ = havePrevious_ = placed_ = false;
+    settling_ = 0;
     pressedFrames_ = 0;
     padHeld_ = {0, 0};
     seenVersion_ = ~0u;

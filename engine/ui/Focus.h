@@ -114,7 +114,7 @@ private:
     bool Reachable(int node, UiRect& screen) const;
     UiRect ScreenRect(int node) const;
     void Take(const Candidate& c, bool rememberOld);
-    void Remember(const Ref& ref);
+    void Remember(const Ref& ref, const Ref& root, const UiRect& rect);
     void FollowScroll(GameObject& object);
     bool Adjust(const Candidate& c, NavKey key);
     void Press(const Candidate& c);
@@ -128,11 +128,17 @@ private:
     unsigned seenHierarchy_ = ~0u;
     unsigned seenKeyUses_;
     Ref focus_;
-    std::array<Ref, 8> memory_{};  // where the focus was before, the latest first
-    bool keyboard_ = false;        // keys or a pad used since the last pointer press
-    bool revealed_ = false;        // the ring has been asked for since the last pointer press
+    struct Memory {
+        Ref ref;
+        Ref root;     // its screen
+        UiRect rect;  // and its place there
+    };
+    std::array<Memory, 8> memory_{};  // where the focus was before, the latest first
+    bool keyboard_ = false;           // keys or a pad used since the last pointer press
+    bool revealed_ = false;           // the ring has been asked for since the last pointer press
     bool havePrevious_ = false;
     bool placed_ = false;    // the focus was put where it is by default, not by the player
+    int settling_ = 0;       // frames in which a remembered control coming back still takes the focus
     int pressedFrames_ = 0;  // frames left in which a screen opened by a press takes the focus
     Ref lostRoot_;           // the screen and place of the focus in the last update
     UiRect lostRect_;

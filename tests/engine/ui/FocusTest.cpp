@@ -193,6 +193,27 @@ TEST_F(FocusTest, AnOverlayHoldsTheFocusAndClosingItGivesItBack) {
     EXPECT_EQ(Focused(), "b2") << "back where it was before the overlay";
 }
 
+TEST_F(FocusTest, AControlGoneWhileAPopUpCoveredItLeavesTheFocusNearItsPlace) {
+    // A page whose middle control goes while a pop-up is open (a reward collected): the focus comes back to
+    // the page next to where it was, not to the page's first control.
+    GameObject& page = Make("page", nullptr, {1920, 1080});
+    MakeButton("far", {-600, 0}, &page);
+    Button& middle = MakeButton("middle", {0, 0}, &page);
+    MakeButton("near", {250, 0}, &page);
+    GameObject& dim = Overlay();
+    Frame();
+    Reveal();
+    Key(SDL_SCANCODE_RIGHT);
+    ASSERT_EQ(Focused(), "middle");
+    dim.SetActive(true);
+    Frame();
+    ASSERT_EQ(Focused(), "ok");
+    middle.gameObject().SetActive(false);
+    dim.SetActive(false);
+    Frame();
+    EXPECT_EQ(Focused(), "near");
+}
+
 TEST_F(FocusTest, AScreenComesUpOnItsFirstControlAndAPressedControlOpensTheNext) {
     // Two panels side by side under one canvas, like the menu's pages; each marks its first control.
     GameObject& page = Make("page", nullptr, {1920, 1080});
