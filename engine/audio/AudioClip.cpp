@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -53,10 +54,7 @@ struct ClipDecoder {
         OggInfo info;
         if (!ReadOggInfo(key, info) || info.channels != AudioClip::kChannels || info.rate != rate)
             return nullptr;
-        auto clip = std::make_shared<AudioClip>(
-            file.stem().string(), std::vector<float>(static_cast<size_t>(info.frames) * AudioClip::kChannels),
-            rate);
-        clip->decoded_.store(0, std::memory_order_release);
+        auto clip = std::make_shared<AudioClip>(file.stem().string(), static_cast<long>(info.frames), rate);
         Get().Add({clip, key});
         return clip;
     }
@@ -111,7 +109,7 @@ private:
         while (done < total && !stopping) {
             const long want = std::min<long>(kChunkFrames, total - done);
             const int got = stb_vorbis_get_samples_float_interleaved(
-                job.file, AudioClip::kChannels, clip.samples_.data() + done * AudioClip::kChannels,
+                job.file, AudioClip::kChannels, clip.stream_.get() + done * AudioClip::kChannels,
                 static_cast<int>(want * AudioClip::kChannels));
             if (got <= 0)
                 break;  // a short or damaged stream: the rest stays silent
@@ -127,6 +125,10 @@ private:
         if (job.file)
             stb_vorbis_close(job.file);
         job.file = nullptr;
+        AudioClip& clip = *job.clip;
+        const long done = clip.decoded_.load(std::memory_order_acquire);
+        std::fill(clip.stream_.get() + done * AudioClip::kChannels,
+                  clip.stream_.get() + clip.frames() * AudioClip::kChannels, 0.0f);
         job.clip->decoded_.store(job.clip->frames(), std::memory_order_release);
         job.clip->decoded_.notify_all();
     }
@@ -141,7 +143,19 @@ private:
 AudioClip::AudioClip(std::string name, std::vector<float> stereo, int rate)
     : name_(std::move(name)), samples_(std::move(stereo)), rate_(rate) {
     samples_.resize(samples_.size() / kChannels * kChannels);
-    decoded_.store(frames(), std::memory_order_relaxed);
+    data_ = samples_.data();
+    frames_ = static_cast<long>(samples_.size() / kChannels);
+    decoded_.store(frames_, std::memory_order_relaxed);
+}
+
+AudioClip::AudioClip(std::string name, long frames, int rate)
+    : name_(std::move(name)),
+      // Not zeroed: the decoder writes every frame, or zeroes what it could not decode, before it says so.
+      stream_(new float[static_cast<size_t>(std::max(frames, 0L)) * kChannels]),
+      data_(stream_.get()),
+      frames_(std::max(frames, 0L)),
+      rate_(rate) {
+    decoded_.store(0, std::memory_order_relaxed);
 }
 
 void AudioClip::WaitFor(long frame) const {

@@ -33,14 +33,14 @@ public:
 
     const std::string& name() const { return name_; }
     int rate() const { return rate_; }
-    long frames() const { return static_cast<long>(samples_.size() / kChannels); }
+    long frames() const { return frames_; }
     float length() const {
         return rate_ > 0 ? static_cast<float>(frames()) / static_cast<float>(rate_) : 0.0f;
     }
     /// Every sample, interleaved stereo (waits for a background decode to finish).
     const float* samples() const {
         Await(frames() - 1);
-        return samples_.data();
+        return data_;
     }
     /// Waits until frames [0, frame] are decoded; at once for a clip decoded whole.
     void Await(long frame) const {
@@ -48,16 +48,21 @@ public:
             WaitFor(frame);
     }
     /// The samples without waiting: only frames that Await has vouched for are final.
-    const float* data() const { return samples_.data(); }
+    const float* data() const { return data_; }
 
     AudioClip(std::string name, std::vector<float> stereo, int rate);
+    /// A clip of `frames` still to be decoded: its memory is not filled until the decoder writes it.
+    AudioClip(std::string name, long frames, int rate);
 
 private:
     friend struct ClipDecoder;
     void WaitFor(long frame) const;
 
     std::string name_;
-    std::vector<float> samples_;  // its full size from the start, also while decoding
+    std::vector<float> samples_;       // a clip decoded whole
+    std::unique_ptr<float[]> stream_;  // a clip decoding in the background, at its full size from the start
+    const float* data_ = nullptr;
+    long frames_ = 0;
     int rate_ = 0;
     std::atomic<long> decoded_{0};  // frames final so far
 };
