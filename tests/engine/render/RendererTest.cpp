@@ -2,8 +2,10 @@
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Texture.h"
@@ -97,7 +99,9 @@ TEST_F(RenderFixture, SceneShowsSkyAtTopAndObjectInMiddle) {
     const RoadScene scene;
     Draw(RoadScene::Camera(), scene.items);
     std::string error;
-    ASSERT_TRUE(renderer_->Screenshot("/tmp/rushlane_render_scene.png", error)) << error;
+    // Per process, as it is read back: another run of this test may be writing the same picture.
+    const std::string file = "/tmp/rushlane_render_scene_" + std::to_string(::getpid()) + ".png";
+    ASSERT_TRUE(renderer_->Screenshot(file, error)) << error;
 
     // Sky gradient: the top row is the top colour's side of the gradient, bluer than the horizon.
     const glm::vec3 top = At(0.5f, 0.01f);
@@ -110,11 +114,12 @@ TEST_F(RenderFixture, SceneShowsSkyAtTopAndObjectInMiddle) {
 
     // The file reads back as a PNG of the drawable size.
     int w = 0, h = 0, n = 0;
-    stbi_uc* png = stbi_load("/tmp/rushlane_render_scene.png", &w, &h, &n, 4);
+    stbi_uc* png = stbi_load(file.c_str(), &w, &h, &n, 4);
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(w, width_);
     EXPECT_EQ(h, height_);
     stbi_image_free(png);
+    std::filesystem::remove(file);
 }
 
 // A single lit box in front of a camera at the origin.

@@ -2,6 +2,7 @@
 // with one line naming the file and levels that can never be reached, so the menu can always index them.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -44,7 +45,8 @@ protected:
         return "{\"passReward_list\": [" + rows + extra + "]}";
     }
 
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "rushlane_progression_table.json";
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("rushlane_progression_table_" + std::to_string(::getpid()) + ".json");
     std::vector<std::string> lines;
     int hook = -1;
 };

@@ -3,6 +3,7 @@
 // lowest, through the post pass above it, the live reflection only at the highest).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -31,9 +32,11 @@ protected:
     static void SetUpTestSuite() {
         engine_ = std::make_unique<engine::Engine>();
         engine::Log::SetQuiet(true);
-        const auto data = std::filesystem::temp_directory_path() / "rushlane_graphics_level_test";
-        std::filesystem::create_directories(data);
-        engine::Storage::SetDataFolder(data);
+        // Per process: the release and sanitizer runs of this test may share the machine at once.
+        data_ = std::filesystem::temp_directory_path() /
+                ("rushlane_graphics_level_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(data_);
+        engine::Storage::SetDataFolder(data_);
         engine::CommandLine cl;
         cl.offscreen = true;
         cl.width = 640;
@@ -46,6 +49,7 @@ protected:
         engine::Loop::Reset();
         presenter_.reset();
         engine_.reset();
+        std::filesystem::remove_all(data_);
     }
     void SetUp() override {
         if (!presenter_)
@@ -70,6 +74,7 @@ protected:
     static inline std::unique_ptr<engine::Engine> engine_;
     static inline std::unique_ptr<engine::Presenter> presenter_;
     static inline std::string error_;
+    static inline std::filesystem::path data_;
     std::vector<std::uint8_t> pixels_;
     int width_ = 0, height_ = 0;
 };
