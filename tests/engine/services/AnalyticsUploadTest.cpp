@@ -5,15 +5,8 @@
 
 #include "engine/services/AnalyticsUpload.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,95 +20,16 @@
 #include "engine/platform/Storage.h"
 #include "engine/services/Analytics.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/engine/services/LoopbackServer.h"
 
 namespace {
 
 using engine::AnalyticsUpload;
 using Clock = std::chrono::steady_clock;
-
-/// A listening socket on 127.0.0.1. `Answer` reads each request and answers with `status` after `delay`;
-/// `Hole` never accepts, so a client connects (the kernel's backlog) and waits for ever.
-class TestServer {
-public:
-    enum class Mode { Answer, Hole };
-    explicit TestServer(Mode mode, int status = 200, std::chrono::milliseconds delay = {})
-        : status_(status), delay_(delay) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 16);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-        if (mode == Mode::Answer)
-            thread_ = std::thread([this] { Serve(); });
-    }
-    ~TestServer() {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        if (thread_.joinable())
-            thread_.join();
-    }
-    std::string url(const std::string& user = "") const {
-        return "http://" + user + "127.0.0.1:" + std::to_string(port_) + "/events";
-    }
-    /// The bodies received, one per request, in arrival order.
-    std::vector<std::string> bodies() const {
-        std::lock_guard lock(mutex_);
-        return bodies_;
-    }
-
-private:
-    void Serve() {
-        while (!stop_) {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0)
-                return;
-            std::string request;
-            char buffer[4096];
-            std::size_t need = std::string::npos;
-            while (need == std::string::npos || request.size() < need) {
-                const ssize_t got = ::recv(c, buffer, sizeof buffer, 0);
-                if (got <= 0)
-                    break;
-                request.append(buffer, static_cast<std::size_t>(got));
-                const std::size_t end = request.find("\r\n\r\n");
-                if (need == std::string::npos && end != std::string::npos) {
-                    const std::size_t at = request.find("Content-Length: ");
-                    const std::size_t length =
-                        at == std::string::npos ? 0 : std::stoul(request.substr(at + 16));
-                    need = end + 4 + length;
-                }
-            }
-            if (need != std::string::npos && request.size() >= need) {
-                std::lock_guard lock(mutex_);
-                bodies_.push_back(request.substr(request.find("\r\n\r\n") + 4));
-            }
-            for (auto waited = std::chrono::milliseconds(0); waited < delay_ && !stop_;
-                 waited += std::chrono::milliseconds(10))
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            const std::string reply = "HTTP/1.1 " + std::to_string(status_) +
-                                      " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            (void)::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-            ::close(c);
-        }
-    }
-    int fd_ = -1;
-    int port_ = 0;
-    int status_;
-    std::chrono::milliseconds delay_;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    std::vector<std::string> bodies_;
-    std::thread thread_;
-};
+using engine::testing::LoopbackServer;
 
 std::string RefusedUrl() {
-    const TestServer gone(TestServer::Mode::Hole);
-    return gone.url();
+    return LoopbackServer::RefusedUrl("/events");
 }
 
 /// Every line of every body, in order.
@@ -181,8 +95,8 @@ protected:
 };
 
 TEST_F(AnalyticsUploadTest, EveryLineArrivesInOrderOnceInBoundedBatches) {
-    const TestServer server(TestServer::Mode::Answer);
-    Configure(server.url());
+    const LoopbackServer server(LoopbackServer::Mode::Answer);
+    Configure(server.url("/events"));
     for (int i = 0; i < 20; ++i) engine::Analytics::LogEvent("Event_" + std::to_string(i));
     ASSERT_TRUE(WaitFor([] { return AnalyticsUpload::stats().sent == 20; })) << AnalyticsUpload::stats().sent;
 
@@ -204,8 +118,8 @@ TEST_F(AnalyticsUploadTest, EveryLineArrivesInOrderOnceInBoundedBatches) {
 }
 
 TEST_F(AnalyticsUploadTest, StoppingSendsTheLinesStillWaiting) {
-    const TestServer server(TestServer::Mode::Answer);
-    Configure(server.url(), [](AnalyticsUpload::Limits& l) { l.flushSeconds = 600.0f; });
+    const LoopbackServer server(LoopbackServer::Mode::Answer);
+    Configure(server.url("/events"), [](AnalyticsUpload::Limits& l) { l.flushSeconds = 600.0f; });
     for (int i = 0; i < 3; ++i) engine::Analytics::LogEvent("Late_" + std::to_string(i));
     EXPECT_TRUE(server.bodies().empty());  // not due yet
     AnalyticsUpload::Stop();
@@ -218,20 +132,20 @@ TEST_F(AnalyticsUploadTest, StoppingSendsTheLinesStillWaiting) {
 TEST_F(AnalyticsUploadTest, AFailingEndpointDropsTheLinesCountsThemAndLogsOnce) {
     struct Case {
         const char* what;
-        TestServer::Mode mode;
+        LoopbackServer::Mode mode;
         int status;
         std::chrono::milliseconds delay;
     };
     const Case cases[] = {
-        {"refused", TestServer::Mode::Hole, 0, {}},
-        {"error status", TestServer::Mode::Answer, 500, {}},
-        {"slower than the time limit", TestServer::Mode::Answer, 200, std::chrono::milliseconds(1500)},
+        {"refused", LoopbackServer::Mode::BlackHole, 0, {}},
+        {"error status", LoopbackServer::Mode::Answer, 500, {}},
+        {"slower than the time limit", LoopbackServer::Mode::Answer, 200, std::chrono::milliseconds(1500)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TestServer server(c.mode, c.status, c.delay);
+        const LoopbackServer server(c.mode, c.status, c.delay);
         const std::string before = LogText();
-        Configure(c.mode == TestServer::Mode::Hole ? RefusedUrl() : server.url(),
+        Configure(c.mode == LoopbackServer::Mode::BlackHole ? RefusedUrl() : server.url("/events"),
                   [](AnalyticsUpload::Limits& l) { l.requestSeconds = 0.3f; });
         for (int i = 0; i < 8; ++i) AnalyticsUpload::Enqueue("{\"n\":" + std::to_string(i) + "}\n");
         ASSERT_TRUE(WaitFor([] { return AnalyticsUpload::stats().dropped == 8; }));
@@ -251,8 +165,8 @@ TEST_F(AnalyticsUploadTest, AFailingEndpointDropsTheLinesCountsThemAndLogsOnce) 
 }
 
 TEST_F(AnalyticsUploadTest, ABlackHoledEndpointKeepsTheQueueBoundedAndShutdownDoesNotHang) {
-    const TestServer hole(TestServer::Mode::Hole);
-    Configure(hole.url(), [](AnalyticsUpload::Limits& l) {
+    const LoopbackServer hole(LoopbackServer::Mode::BlackHole);
+    Configure(hole.url("/events"), [](AnalyticsUpload::Limits& l) {
         l.batchLines = 5;
         l.maxPending = 10;
         l.requestSeconds = 60.0f;
@@ -300,7 +214,7 @@ TEST_F(AnalyticsUploadTest, OnlyHttpsOrALoopbackAddressIsAccepted) {
 }
 
 TEST_F(AnalyticsUploadTest, WithoutAUsableAddressNothingStartsAndTheAddressIsNeverLogged) {
-    const TestServer server(TestServer::Mode::Answer);
+    const LoopbackServer server(LoopbackServer::Mode::Answer);
     struct Case {
         const char* what;
         std::string url;
@@ -323,7 +237,7 @@ TEST_F(AnalyticsUploadTest, WithoutAUsableAddressNothingStartsAndTheAddressIsNev
     EXPECT_TRUE(server.bodies().empty());
 
     // A working address with credentials: the host is named, the user and password never.
-    Configure(server.url("reporter:s3cret@"));
+    Configure(server.url("/events", "reporter:s3cret@"));
     engine::Analytics::LogEvent("Counted");
     ASSERT_TRUE(WaitFor([] { return AnalyticsUpload::stats().sent == 1; }));
     EXPECT_EQ(CountLog("Analytics upload: on, to 127.0.0.1"), 1);

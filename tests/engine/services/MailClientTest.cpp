@@ -11,6 +11,7 @@
 
 #include "engine/platform/Config.h"
 #include "engine/services/MailClient.h"
+#include "tests/engine/services/LoopbackServer.h"
 #include "tests/engine/services/MailServer.h"
 
 namespace engine::testing {
@@ -99,7 +100,7 @@ TEST(MailClientTest, AnUnsafeOrRefusingServerGetsNoMail) {
 }
 
 TEST(MailClientTest, AServerThatNeverAnswersRunsOutOfTimeAndDoesNotHoldUpTheClient) {
-    const LocalPort blackHole(false);
+    const LoopbackServer blackHole(LoopbackServer::Mode::BlackHole);
     MailClient::Account account;
     account.host = "127.0.0.1";
     account.port = blackHole.port();

@@ -1,19 +1,14 @@
 #pragma once
 // Servers of the tests' own on 127.0.0.1: a mail submission server (smtp_server.py on Debian's aiosmtpd,
-// STARTTLS with a self-signed certificate made at test time), a web address that answers every request, and
-// one that accepts connections and never answers.
+// STARTTLS with a self-signed certificate made at test time).
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -202,57 +197,6 @@ private:
     pid_t pid_ = 0;
     int port_ = 0;
     std::string why_;
-};
-
-/// A listening socket on 127.0.0.1. With `answer`, a thread answers every request with "200 OK"; without,
-/// connections wait in the backlog and are never answered (a black hole).
-class LocalPort {
-public:
-    explicit LocalPort(bool answer) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 16);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-        if (answer)
-            thread_ = std::thread([this] { Serve(); });
-    }
-    ~LocalPort() {
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        if (thread_.joinable())
-            thread_.join();
-    }
-    LocalPort(const LocalPort&) = delete;
-    LocalPort& operator=(const LocalPort&) = delete;
-    int port() const { return port_; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    /// An address where nothing listens.
-    static std::string RefusedUrl() {
-        const LocalPort gone(false);
-        return gone.url();
-    }
-
-private:
-    void Serve() {
-        for (;;) {
-            const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (c < 0)
-                return;
-            char buffer[2048];
-            (void)::recv(c, buffer, sizeof buffer, 0);
-            static constexpr char kReply[] = "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n";
-            (void)::send(c, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
-            ::close(c);
-        }
-    }
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
 };
 
 }  // namespace engine::testing

@@ -2,12 +2,6 @@
 // never answers); the fallback, the banner changing only on a change of state, the 8 s limit and the cap of
 // two probes in flight.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -15,59 +9,16 @@
 #include "engine/platform/Config.h"
 #include "engine/services/HttpClient.h"
 #include "game/services/CheckConnect.h"
+#include "tests/engine/services/LoopbackServer.h"
 #include "tests/game/race/RaceFixture.h"
 
 namespace game::testing {
 namespace {
 
-/// A listening socket on 127.0.0.1; when `answer` is set a thread answers every request with 200.
-class LocalServer {
-public:
-    explicit LocalServer(bool answer) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 16);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-        if (answer)
-            thread_ = std::thread([this] { Serve(); });
-    }
-    ~LocalServer() {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        if (thread_.joinable())
-            thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+using engine::testing::LoopbackServer;
 
-private:
-    void Serve() {
-        while (!stop_) {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0)
-                return;
-            char buffer[2048];
-            (void)::recv(c, buffer, sizeof buffer, 0);
-            static constexpr char kReply[] = "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n";
-            (void)::send(c, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
-            ::close(c);
-        }
-    }
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-/// An address where nothing listens: the connection is refused.
 std::string RefusedUrl() {
-    const LocalServer gone(false);
-    return gone.url();
+    return LoopbackServer::RefusedUrl();
 }
 
 class CheckConnectTest : public RaceTest {
@@ -97,7 +48,7 @@ protected:
 };
 
 TEST_F(CheckConnectTest, TheBannerFollowsWhetherEitherAddressAnswers) {
-    const LocalServer up(true);
+    const LoopbackServer up(LoopbackServer::Mode::Answer);
     struct Case {
         const char* what;
         std::string primary, fallback;
@@ -120,7 +71,7 @@ TEST_F(CheckConnectTest, TheBannerFollowsWhetherEitherAddressAnswers) {
 }
 
 TEST_F(CheckConnectTest, ABlackHoledNetworkKeepsAtMostTwoProbesAndEachGivesUpAfterEightSeconds) {
-    const LocalServer hole(false);  // accepts at the kernel and never answers
+    const LoopbackServer hole(LoopbackServer::Mode::BlackHole);  // accepts at the kernel and never answers
     CheckConnect& check = Start(hole.url(), hole.url());
     EXPECT_EQ(check.probesInFlight(), 1);
     Seconds(10.1f);  // the second probe starts on schedule

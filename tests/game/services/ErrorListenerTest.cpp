@@ -16,6 +16,7 @@
 #include "engine/platform/SystemInfo.h"
 #include "engine/services/HttpClient.h"
 #include "game/services/ErrorListener.h"
+#include "tests/engine/services/LoopbackServer.h"
 #include "tests/engine/services/MailServer.h"
 #include "tests/game/race/RaceFixture.h"
 
@@ -23,7 +24,7 @@ namespace game::testing {
 namespace {
 
 using engine::testing::Certificates;
-using engine::testing::LocalPort;
+using engine::testing::LoopbackServer;
 using engine::testing::MailServer;
 using Clock = std::chrono::steady_clock;
 
@@ -71,7 +72,7 @@ protected:
                "\nSystemLanguage: " + engine::SystemInfo::SystemLanguage();
     }
 
-    LocalPort probe_{true};
+    LoopbackServer probe_{LoopbackServer::Mode::Answer};
 };
 
 TEST_F(ErrorListenerTest, AnErrorArrivesOnceOverTlsWithTheBodyInOrder) {
@@ -232,8 +233,8 @@ TEST_F(ErrorListenerTest, WithTheNetworkDownTheReportIsDroppedAndNotKeptForLater
     const MailServer server;
     if (!server.running())
         GTEST_SKIP() << server.why();
-    const LocalPort blackHole(false);
-    for (const std::string& probe : {LocalPort::RefusedUrl(), blackHole.url()}) {
+    const LoopbackServer blackHole(LoopbackServer::Mode::BlackHole);
+    for (const std::string& probe : {LoopbackServer::RefusedUrl(), blackHole.url()}) {
         SCOPED_TRACE(probe);
         ErrorListener& listener = Start(server, probe);
         engine::Log::Error("Error Load File");
