@@ -1,12 +1,20 @@
 #pragma once
-// Counts every heap allocation of a benchmark program, so a benchmark can report the ones its loop makes.
-// Include this from exactly one source file of the program: it replaces the global operator new and delete.
+// Counts every heap allocation of a benchmark or test program, so it can report or check the ones its loop
+// makes. Include this from exactly one source file of the program: it replaces the global operator new and
+// delete. A program that must keep the standard operators (a sanitizer's own) defines
+// RUSHLANE_KEEP_OPERATOR_NEW before including it: nothing is then counted and `kCountsHeap` is false.
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace bench {
+
+#if defined(RUSHLANE_KEEP_OPERATOR_NEW)
+inline constexpr bool kCountsHeap = false;
+#else
+inline constexpr bool kCountsHeap = true;
+#endif
 
 inline std::atomic<long long> allocationCount{0};
 
@@ -28,6 +36,7 @@ inline long long Allocations() {
 
 }  // namespace bench
 
+#if !defined(RUSHLANE_KEEP_OPERATOR_NEW)
 void* operator new(std::size_t size) {
     return bench::CountedAlloc(size);
 }
@@ -46,3 +55,4 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     bench::Release(p);
 }
+#endif

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -31,40 +29,13 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
 // Every allocation of the program is counted, so the steady-frame test can see the frame's. Not under the
 // address sanitizer: the GL driver's compiler pairs its own allocations with ours there, which the sanitizer
 // reports as a mismatch; the release build counts.
 #if defined(__SANITIZE_ADDRESS__)
-#define RUSHLANE_COUNTS_HEAP 0
-#else
-#define RUSHLANE_COUNTS_HEAP 1
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#define RUSHLANE_KEEP_OPERATOR_NEW
 #endif
+#include "bench/common/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -377,7 +348,7 @@ TEST_F(DebugDrawTest, NothingIsAskedForHeadless) {
 }
 
 TEST_F(DebugDrawTest, SteadyFrameWithLinesAndShapesTakesNothingFromTheHeap) {
-    if (!RUSHLANE_COUNTS_HEAP)
+    if (!bench::kCountsHeap)
         GTEST_SKIP() << "the heap is counted in the release build";
     for (int i = 0; i < 4; ++i)
         MakeLine("route", {{-3, 0, 10.0f + i}, {0, 1, 12}, {3, 0, 10.0f + i}, {3, -1, 8}}, {1, 0.5f, 0, 1},
@@ -388,9 +359,9 @@ TEST_F(DebugDrawTest, SteadyFrameWithLinesAndShapesTakesNothingFromTheHeap) {
     GameObject::Create("driver").AddComponent<ShapeProbe>();
     Gizmos::SetEnabled(true);
     for (int i = 0; i < 5; ++i) Loop::Frame(kDt);
-    const long long before = allocations.load();
+    const long long before = bench::Allocations();
     for (int i = 0; i < 20; ++i) Loop::Frame(kDt);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(bench::Allocations() - before, 0);
     EXPECT_EQ(stats().lines, 5);
     EXPECT_EQ(stats().gizmos, 3);
 }

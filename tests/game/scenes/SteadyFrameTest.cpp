@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
+// Every allocation of the program is counted (the physics library's memory comes through operator new too).
+#include "bench/common/AllocationCounter.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -24,34 +24,6 @@
 #include "game/race/CrashCollision.h"
 #include "game/race/StayCollision.h"
 #include "game/scenes/GameSetup.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// Every allocation of the program is counted (the physics library's memory comes through operator new too).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace game::testing {
 namespace {
@@ -104,9 +76,9 @@ protected:
     }
     // Allocations over `frames` frames of the real loop.
     static long long AllocationsOver(int frames) {
-        const long long before = allocations.load();
+        const long long before = bench::Allocations();
         EXPECT_TRUE(Frames(frames));
-        return allocations.load() - before;
+        return bench::Allocations() - before;
     }
 
     static inline fs::path data_;
