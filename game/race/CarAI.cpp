@@ -61,6 +61,11 @@ void CarAI::FixedUpdate() {
 void CarAI::UpdateWheels() {
     const std::array<engine::GameObject*, 4> visible{wheelFL, wheelFR, wheelBL, wheelBR};
     const auto wheels = Wheels();
+    // The drawn wheels mostly share one parent: its inverse is worked out once, as SetPosition and
+    // SetRotation would each work it out.
+    const engine::Transform* parent = nullptr;
+    glm::mat4 toParent(1.0f);
+    glm::quat parentRotation(1.0f, 0.0f, 0.0f, 0.0f);
     for (size_t i = 0; i < 4; ++i) {
         if (!wheels[i])
             continue;
@@ -68,10 +73,21 @@ void CarAI::UpdateWheels() {
         glm::vec3 position;
         glm::quat rotation;
         wheels[i]->GetWorldPose(position, rotation);
-        if (visible[i]) {
-            visible[i]->transform().SetPosition(position);
-            visible[i]->transform().SetRotation(rotation);
+        if (!visible[i])
+            continue;
+        engine::Transform& drawn = visible[i]->transform();
+        if (!drawn.parent()) {
+            drawn.SetPosition(position);
+            drawn.SetRotation(rotation);
+            continue;
         }
+        if (drawn.parent() != parent) {
+            parent = drawn.parent();
+            toParent = glm::inverse(parent->localToWorldMatrix());
+            parentRotation = glm::inverse(parent->rotation());
+        }
+        drawn.SetLocalPosition(glm::vec3(toParent * glm::vec4(position, 1.0f)));
+        drawn.SetLocalRotation(parentRotation * rotation);
     }
 }
 
@@ -225,8 +241,7 @@ void CarAI::CustomPath(const glm::vec3& destination) {
                       search_.destination == destination && search_.mask == NavMeshLayerBite;
     if (!same) {
         path.status = engine::NavPathStatus::invalid;
-        const auto end = navMesh ? navMesh->SamplePosition(destination, kSearchDistance, NavMeshLayerBite)
-                                 : std::optional<glm::vec3>{};
+        const std::optional<glm::vec3> end = SampleDestination(destination);
         if (end)
             navMesh->CalculatePath(start, *end, NavMeshLayerBite, path);
         search_ = {navMesh != nullptr,
@@ -249,6 +264,20 @@ void CarAI::CustomPath(const glm::vec3& destination) {
               false);
         ++Fails;
     }
+}
+
+std::optional<glm::vec3> CarAI::SampleDestination(const glm::vec3& destination) {
+    if (!navMesh)
+        return std::nullopt;
+    if (!sample_.held || sample_.mesh != navMesh || sample_.revision != navMesh->revision() ||
+        sample_.destination != destination || sample_.mask != NavMeshLayerBite)
+        sample_ = {true,
+                   navMesh,
+                   navMesh->revision(),
+                   destination,
+                   NavMeshLayerBite,
+                   navMesh->SamplePosition(destination, kSearchDistance, NavMeshLayerBite)};
+    return sample_.end;
 }
 
 void CarAI::RandomPath() {

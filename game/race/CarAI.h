@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -109,6 +110,17 @@ private:
         int mask = 0;
     };
     Search search_;
+    // Where the last destination fell on the mesh: a route point is asked for step after step.
+    struct Sample {
+        bool held = false;
+        const engine::NavMesh* mesh = nullptr;
+        unsigned revision = 0;
+        glm::vec3 destination{0.0f};
+        int mask = 0;
+        std::optional<glm::vec3> end;
+    };
+    Sample sample_;
+    std::optional<glm::vec3> SampleDestination(const glm::vec3& destination);
     engine::NavMeshPath path_;  // the last search, its storage reused
     std::mt19937 random_{0x5eedu};
 };

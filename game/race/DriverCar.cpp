@@ -57,10 +57,11 @@ DriverCar EquipDriverCar(engine::GameObject& car, const DriverCarBuild& build) {
     if (!build.sensorTag.empty()) {
         engine::GameObject& sensor = engine::GameObject::Create("sensor", &car.transform());
         sensor.SetLayer(build.layer);
+        // It spans the height of the cars' boxes, from the same floor up: what it looks for lies wholly in
+        // there, and it stays clear of the ground, which would otherwise make a contact pair every step.
         sensor.AddComponent<engine::BoxCollider>(
-            glm::vec3(build.bodyCenter.x, build.bodyCenter.y, nose + 0.5f * build.sensorLength),
-            glm::vec3(2.0f * build.bodyHalfExtents.x, 2.0f * build.bodyHalfExtents.y, build.sensorLength),
-            true);
+            glm::vec3(build.bodyCenter.x, 0.5f * (floor + top), nose + 0.5f * build.sensorLength),
+            glm::vec3(2.0f * build.bodyHalfExtents.x, top - floor, build.sensorLength), true);
         out.sensor = &sensor.AddComponent<SensorManager>();
         out.sensor->tagName = build.sensorTag;
     }
