@@ -95,6 +95,7 @@ PhysicsBody::PhysicsBody(PhysicsWorld& world, std::uint32_t id, const BodyDesc& 
     }
     compound_ = root->isCompound();
     frame_ = frame;
+    frameInverse_ = frame.inverse();
 
     const btTransform pose = bt::Pose(world.ToLocal(desc.position), desc.rotation) * frame;
     if (IsRigid(type_)) {
@@ -145,12 +146,12 @@ btRigidBody* PhysicsBody::rigidBody() const {
 }
 
 glm::dvec3 PhysicsBody::Position() const {
-    const btTransform t = object_->getWorldTransform() * frame_.inverse();
-    return world_->ToWorld(bt::Vec(t.getOrigin()));
+    // The origin of world * frame⁻¹, without the rotation part nobody asked for.
+    return world_->ToWorld(bt::Vec(object_->getWorldTransform()(frameInverse_.getOrigin())));
 }
 
 glm::quat PhysicsBody::Rotation() const {
-    return bt::Quat((object_->getWorldTransform() * frame_.inverse()).getRotation());
+    return bt::Quat((object_->getWorldTransform() * frameInverse_).getRotation());
 }
 
 void PhysicsBody::SetPose(const glm::dvec3& position, const glm::quat& rotation) {
@@ -214,7 +215,7 @@ bool PhysicsBody::SetCenterOfMass(const glm::vec3& local) {
     btRigidBody* rb = rigidBody();
     if (!rb || !compound_)
         return false;
-    const btTransform pose = object_->getWorldTransform() * frame_.inverse();
+    const btTransform pose = object_->getWorldTransform() * frameInverse_;
     auto* compound = static_cast<btCompoundShape*>(object_->getCollisionShape());
     const btVector3 shift = bt::Vec(local - centerOfMass_);
     for (int i = 0; i < compound->getNumChildShapes(); ++i) {
@@ -224,6 +225,7 @@ bool PhysicsBody::SetCenterOfMass(const glm::vec3& local) {
     }
     centerOfMass_ = local;
     frame_ = btTransform(btQuaternion::getIdentity(), bt::Vec(centerOfMass_));
+    frameInverse_ = frame_.inverse();
     const btTransform t = pose * frame_;
     rb->setCenterOfMassTransform(t);
     rb->setInterpolationWorldTransform(t);

@@ -134,6 +134,7 @@ private:
     bool compound_ = false;
     const PhysicsBody* carrier_ = nullptr;  // compared, never dereferenced
     btTransform frame_;  // body frame -> Bullet object frame (centre of mass, or the single box's pose)
+    btTransform frameInverse_;  // kept, as poses are read far more often than the frame changes
     std::vector<void*> partUsers_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;  // children first, the root shape last
     std::unique_ptr<btTriangleIndexVertexArray> meshData_;
