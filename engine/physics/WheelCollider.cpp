@@ -8,8 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SegmentBox.h"
 
 namespace engine {
 
@@ -22,13 +24,6 @@ constexpr float kRadPerSecToRpm = 60.0f / kTwoPi;
 constexpr float kFullSlipLong = 0.5f;         // m/s
 constexpr float kFullSlipSide = 0.5f;         // m/s
 constexpr float kRollingResistance = 0.015f;  // share of the load, as a torque at the rim
-
-btVector3 Bt(const glm::vec3& v) {
-    return btVector3(v.x, v.y, v.z);
-}
-glm::vec3 Glm(const btVector3& v) {
-    return glm::vec3(v.x(), v.y(), v.z());
-}
 
 // The suspension ray sees solid bodies on layers that meet the car's, never the car itself or triggers.
 struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
@@ -43,44 +38,6 @@ struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
     }
     const PhysicsBody& self;
 };
-
-// The exact hit of the segment from -> to on a box, as a share of the segment and the face's normal; false
-// when it misses or starts inside.
-bool SlabHit(const btCollisionObject& object, const btVector3& from, const btVector3& to, btScalar& fraction,
-             btVector3& normalWorld) {
-    const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
-    const btTransform& pose = object.getWorldTransform();
-    const btVector3 half = box.getHalfExtentsWithMargin();
-    const btVector3 origin = pose.invXform(from);
-    const btVector3 dir = pose.getBasis().transpose() * (to - from);
-    btScalar enter = 0.0f, leave = 1.0f;
-    int axis = -1;
-    for (int a = 0; a < 3; ++a) {
-        if (std::abs(dir[a]) < 1e-9f) {
-            if (std::abs(origin[a]) > half[a])
-                return false;
-            continue;
-        }
-        btScalar t0 = (-half[a] - origin[a]) / dir[a];
-        btScalar t1 = (half[a] - origin[a]) / dir[a];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        if (t0 > enter) {
-            enter = t0;
-            axis = a;
-        }
-        leave = std::min(leave, t1);
-        if (enter > leave)
-            return false;
-    }
-    if (axis < 0)
-        return false;
-    btVector3 normal(0, 0, 0);
-    normal[axis] = dir[axis] > 0 ? -1.0f : 1.0f;
-    fraction = enter;
-    normalWorld = pose.getBasis() * normal;
-    return true;
-}
 
 // Walks the broadphase's candidates along the ray. Bullet casts rays at convex shapes iteratively, to about a
 // centimetre and at some cost; the ground is mostly boxes, so a box gets the exact slab test instead, and any
@@ -106,7 +63,8 @@ struct GroundCaster : btBroadphaseRayCallback {
         const btCollisionShape* shape = object->getCollisionShape();
         btScalar fraction = 1.0f;
         btVector3 normal;
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE && SlabHit(*object, from, to, fraction, normal)) {
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+            bt::SegmentBoxHit(*object, from, to, fraction, normal)) {
             if (fraction < hit.m_closestHitFraction) {
                 hit.m_closestHitFraction = fraction;
                 hit.m_collisionObject = object;
@@ -171,9 +129,9 @@ void WheelCollider::FixedUpdate() {
     const float reach = suspensionDistance + radius;
     const glm::vec3 to = from - up * reach;
 
-    GroundRay hit(Bt(from), Bt(to), *body);
-    GroundCaster caster(Bt(from), Bt(to), hit);
-    world.dynamicsWorld().getBroadphase()->rayTest(Bt(from), Bt(to), caster);
+    GroundRay hit(bt::Vec(from), bt::Vec(to), *body);
+    GroundCaster caster(bt::Vec(from), bt::Vec(to), hit);
+    world.dynamicsWorld().getBroadphase()->rayTest(bt::Vec(from), bt::Vec(to), caster);
 
     const float inertia = 0.5f * wheelMass * radius * radius;
     substeps_ = std::abs(glm::dot(body->Velocity(), carRotation * glm::vec3(0, 0, 1))) < substepThreshold_
@@ -195,8 +153,8 @@ void WheelCollider::FixedUpdate() {
         return;
     }
 
-    const glm::vec3 point = Glm(hit.m_hitPointWorld);
-    glm::vec3 normal = Glm(hit.m_hitNormalWorld);
+    const glm::vec3 point = bt::Vec(hit.m_hitPointWorld);
+    glm::vec3 normal = bt::Vec(hit.m_hitNormalWorld);
     normal = glm::length(normal) > 0.0f ? glm::normalize(normal) : up;
     length_ = std::clamp(hit.m_closestHitFraction * reach - radius, 0.0f, suspensionDistance);
 
@@ -205,7 +163,7 @@ void WheelCollider::FixedUpdate() {
     glm::vec3 velocity = body->PointVelocity(pointWorld);
     if (const btRigidBody* ground = btRigidBody::upcast(hit.m_collisionObject))
         velocity -=
-            Glm(ground->getVelocityInLocalPoint(hit.m_hitPointWorld - ground->getCenterOfMassPosition()));
+            bt::Vec(ground->getVelocityInLocalPoint(hit.m_hitPointWorld - ground->getCenterOfMassPosition()));
 
     const float compression = suspensionDistance - length_;
     const float compressionSpeed = -glm::dot(velocity, up);
@@ -259,7 +217,7 @@ void WheelCollider::FixedUpdate() {
 
     const glm::vec3 force = up * load_ + forward * pull + right * side;
     bullet->activate();
-    bullet->applyForce(Bt(force), Bt(point) - bullet->getCenterOfMassPosition());
+    bullet->applyForce(bt::Vec(force), bt::Vec(point) - bullet->getCenterOfMassPosition());
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SegmentBox.h"
 #include "engine/vehicle/VehicleManager.h"
 
 namespace engine {
@@ -67,43 +68,17 @@ public:
     }
 
 private:
-    // Bullet casts rays at convex shapes iteratively, to a tolerance that depends on where the box lies in
-    // the world; the road is made of boxes, so wheels on them get the exact slab intersection instead, which
-    // makes a drive far down the road the same as one near the origin.
+    // The road is made of boxes: wheels on them get the exact slab intersection (Bullet's own cast is
+    // iterative, to a tolerance that grows far down the road); a ray starting inside keeps Bullet's answer.
     static void ExactBoxHit(const btCollisionObject& object, const btVector3& from, const btVector3& to,
                             btVehicleRaycasterResult& result) {
-        const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
-        const btTransform& pose = object.getWorldTransform();
-        const btVector3 half = box.getHalfExtentsWithMargin();
-        const btVector3 origin = pose.invXform(from);
-        const btVector3 dir = pose.getBasis().transpose() * (to - from);
-        btScalar enter = 0.0f, leave = 1.0f;
-        int axis = -1;
-        for (int a = 0; a < 3; ++a) {
-            if (std::abs(dir[a]) < 1e-9f) {
-                if (std::abs(origin[a]) > half[a])
-                    return;
-                continue;
-            }
-            btScalar t0 = (-half[a] - origin[a]) / dir[a];
-            btScalar t1 = (half[a] - origin[a]) / dir[a];
-            if (t0 > t1)
-                std::swap(t0, t1);
-            if (t0 > enter) {
-                enter = t0;
-                axis = a;
-            }
-            leave = std::min(leave, t1);
-            if (enter > leave)
-                return;
-        }
-        if (axis < 0)
-            return;  // starts inside the box: keep Bullet's answer
-        btVector3 normal(0, 0, 0);
-        normal[axis] = dir[axis] > 0 ? -1.0f : 1.0f;
-        result.m_distFraction = enter;
-        result.m_hitPointInWorld = from + (to - from) * enter;
-        result.m_hitNormalInWorld = pose.getBasis() * normal;
+        btScalar fraction = 0.0f;
+        btVector3 normal;
+        if (!bt::SegmentBoxHit(object, from, to, fraction, normal))
+            return;
+        result.m_distFraction = fraction;
+        result.m_hitPointInWorld = from + (to - from) * fraction;
+        result.m_hitNormalInWorld = normal;
     }
 
     const PhysicsBody& self_;
