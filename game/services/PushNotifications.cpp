@@ -47,8 +47,13 @@ void PushNotifications::Init() {
 }
 
 void PushNotifications::Initialized() {
-    Notifications::CancelAllNotifications();
+    CancelAll();
     Notifications::RegisterNotificationChannel(Channel());
+}
+
+void PushNotifications::CancelAll() {
+    Notifications::CancelAllNotifications();
+    scheduled_ = false;
 }
 
 void PushNotifications::CreateNotification() {
@@ -60,6 +65,7 @@ void PushNotifications::CreateNotification() {
                             DailyRewardTime(Save::save.dateTimeReward));
     CreateNotifications(engine::LocalizationTable::Get("Push_Evening"),
                         EveningTime(Notifications::LocalNow()));
+    scheduled_ = true;
 }
 
 void PushNotifications::CreateNotifications(const std::string& title, const DateTime& fireTime) {
@@ -71,7 +77,7 @@ void PushNotifications::CreateNotifications(const std::string& title, const Date
 
 void PushNotifications::OnApplicationPause(bool paused) {
     if (!paused) {
-        Notifications::CancelAllNotifications();
+        CancelAll();
         return;
     }
     if (!GlobalData::showAds)
@@ -79,7 +85,9 @@ void PushNotifications::OnApplicationPause(bool paused) {
 }
 
 void PushNotifications::OnApplicationQuit() {
-    CreateNotification();
+    // Quitting from the taskbar while paused must not give the player every reminder twice.
+    if (!scheduled_)
+        CreateNotification();
 }
 
 }  // namespace game

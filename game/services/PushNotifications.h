@@ -34,7 +34,14 @@ public:
     void CreateNotifications(const std::string& title, const engine::DateTime& fireTime);
 
     void OnApplicationPause(bool paused) override;
+    /// Schedules the reminders unless leaving already did and nothing cancelled them since.
     void OnApplicationQuit() override;
+
+private:
+    void CancelAll();
+
+    // Set while the reminders of the last leaving are scheduled: a pause and then a quit are one leaving.
+    bool scheduled_ = false;
 };
 
 }  // namespace game

@@ -121,18 +121,40 @@ TEST_F(PushNotificationsTest, AnEmptyOrUnreadableRewardTimerMakesTheDailyReminde
     EXPECT_EQ(PushNotifications::DailyRewardTime("12/19/2026 9:00:00 AM"), kClockNow.AddDays(-1));
 }
 
-TEST_F(PushNotificationsTest, QuittingSchedulesEvenWithAnAdvertOpenAndAfterAPauseSchedulesAgain) {
-    GlobalData::showAds = true;
-    push->OnApplicationQuit();
-    EXPECT_EQ(recorded->sent.size(), 3u);
-
-    recorded->sent.clear();
-    GlobalData::showAds = false;
-    push->OnApplicationPause(true);
-    push->OnApplicationQuit();
-    EXPECT_EQ(recorded->calls, (std::vector<std::string>{"send", "send", "send", "send", "send", "send",
-                                                         "send", "send", "send"}));
-    EXPECT_EQ(recorded->sent.size(), 6u);
+TEST_F(PushNotificationsTest, QuittingSchedulesOnceForEachLeaving) {
+    // Each case is a fresh start; a pause followed by a quit is one leaving and gives one set of reminders.
+    struct Case {
+        const char* what;
+        std::vector<const char*> steps;  // "ads" opens an advert, "pause", "resume", "quit"
+        std::vector<std::string> pending;
+    };
+    const std::vector<std::string> one{Text("Push_CloseGame"), Text("Push_DailyReward"),
+                                       Text("Push_Evening")};
+    const std::vector<Case> cases = {
+        {"a quit", {"quit"}, one},
+        {"a quit with an advert open", {"ads", "quit"}, one},
+        {"a pause then a quit", {"pause", "quit"}, one},
+        {"a pause with an advert open then a quit", {"ads", "pause", "quit"}, one},
+        {"a pause, a return, then a quit", {"pause", "resume", "quit"}, one},
+        {"two leavings with a return between, then a quit", {"pause", "resume", "pause", "quit"}, one},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobalData::showAds = false;
+        push->Init();
+        for (const char* step : c.steps) {
+            const std::string s = step;
+            if (s == "ads")
+                GlobalData::showAds = true;
+            else if (s == "pause")
+                push->OnApplicationPause(true);
+            else if (s == "resume")
+                push->OnApplicationPause(false);
+            else
+                push->OnApplicationQuit();
+        }
+        EXPECT_EQ(PendingTitles(), c.pending);
+    }
 }
 
 TEST_F(PushNotificationsTest, TitlesAreReadInTheLanguageOfTheMomentOfLeaving) {

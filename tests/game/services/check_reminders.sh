@@ -26,8 +26,8 @@ run reminders_quit.txt 1
 grep -q "Reminders unavailable (no window" "$data/log.txt"
 # Coming back cancels what leaving scheduled; only the quit's set stays.
 run reminders_return.txt 1
-# Leaving and then quitting without coming back schedules twice.
-run reminders_leave.txt 2
+# Leaving and then quitting without coming back is one leaving: one set, not two.
+run reminders_leave.txt 1
 
 # What a fired timer runs: the stored reminder is looked up, and with no session bus the run fails plainly
 # (the bus address points into the test's own folder, never at a desktop).
