@@ -18,6 +18,8 @@ public:
     RectTransform* handleRect = nullptr;
     bool interactable = true;
     UiEvent<float> onValueChanged;
+    UiEvent<> onBeginDrag;  ///< a finger or the mouse took the handle or touched the track
+    UiEvent<> onEndDrag;    ///< and let it go
 
     float value() const { return value_; }
     /// Kept within 0..1; calls the listeners when the value changes.
@@ -34,7 +36,9 @@ public:
     unsigned pointerEvents() const override { return kDown | kDrag; }
     bool dragsAtOnce() const override { return true; }
     void OnPointerDown(PointerEventData& e) override;
+    void OnBeginDrag(PointerEventData&) override { onBeginDrag.Invoke(); }
     void OnDrag(PointerEventData& e) override;
+    void OnEndDrag(PointerEventData&) override { onEndDrag.Invoke(); }
     void UpdateVisuals();
 
 private:

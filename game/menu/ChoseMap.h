@@ -1,8 +1,8 @@
 #pragma once
 /// The map choice: a strip of four map cards (the one on show in front, white and full size; the others
 /// smaller and darker with their distance from it), buying a map through the wallet, and starting a run on
-/// the chosen map. Dragging the strip by hand (or turning the wheel over it) settles on the nearest card,
-/// which becomes the one on show: the arrows and the buy and drive controls follow it.
+/// the chosen map. Dragging the strip or its scroll bar by hand (or turning the wheel over the strip) settles
+/// on the nearest card, which becomes the one on show: the arrows and the buy and drive controls follow it.
 
 #include <array>
 
@@ -38,9 +38,10 @@ public:
 
     void NextMap();
     void PrevMap();
-    /// The strip was taken by hand: it follows the finger instead of easing to the card on show.
+    /// The strip or its bar was taken by hand: it follows the finger instead of easing to the card on show.
     void BeginDrag();
-    /// The strip was let go (or moved by the wheel): the nearest card becomes the one on show.
+    /// The strip or its bar was let go (or the strip moved by the wheel): the nearest card becomes the one on
+    /// show.
     void EndDrag();
     /// Pays for map `n` and marks it owned.
     void Buy();

@@ -289,6 +289,9 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
     scrollbar.SetSize(0.25f);
     scroll.horizontalScrollbar = &scrollbar;
     map.scrollbar = &scrollbar;
+    // The bar moves the strip, so letting it go settles on a card just as letting go of the strip does.
+    scrollbar.onBeginDrag.AddListener([&map] { map.BeginDrag(); });
+    scrollbar.onEndDrag.AddListener([&map] { map.EndDrag(); });
 
     map.prevMap_button = &IconButton(card, "prevMap_button", kLeft, {30.0f, 40.0f}, 96.0f, "arrow_left",
                                      [&map] { map.PrevMap(); });

@@ -1,5 +1,6 @@
 // The map choice in the built menu: the card strip, prices against the wallet, buying and starting a map.
 
+#include <string>
 #include <vector>
 
 #include "MenuSceneFixture.h"
@@ -206,6 +207,43 @@ TEST_F(ChoseMapTest, ADraggedStripSettlesOnTheNearestCardAndTheControlsFollowIt)
     Frames(1);
     EXPECT_EQ(Chose().shownMap(), 2);
     EXPECT_TRUE(Visible("Canvas/choseMap_panel/buy_button"));
+}
+
+// The scroll bar moves the strip too, and letting it go settles on the nearest card in the same way.
+TEST_F(ChoseMapTest, ADraggedScrollBarSettlesOnTheNearestCardAndTheControlsFollowIt) {
+    Save::save.coint = 100;
+    Save::save.buyMap = {true, false, false, true};
+    OpenMenu();
+    Click("open_map");
+    Seconds(2.1f);
+    auto* bar = Object("Canvas/choseMap_panel/scrollbar").GetComponent<engine::Scrollbar>();
+    // The handle shows the strip's view over its cards, about a third of the 420 track, so it moves some 69
+    // units a card.
+    const std::string handle = "drag Canvas/choseMap_panel/scrollbar/sliding_area/handle ";
+    const struct {
+        std::string line;
+        int map;
+        bool owned;
+    } moves[] = {
+        {"drag Canvas/choseMap_panel/scrollbar 0 0", 2, false},  // a touch on the track's middle
+        {handle + "20 0", 2, false},                             // back to the same card
+        {handle + "50 0", 3, true},
+        {handle + "-100 0", 2, false},
+        {handle + "-500 0", 0, true},  // past the end
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.line);
+        Script(m.line + "\n");
+        Frames(1);
+        EXPECT_EQ(Chose().shownMap(), m.map);
+        EXPECT_EQ(CardOrder().back(), "map_" + std::to_string(m.map));
+        EXPECT_EQ(Visible("chose_button"), m.owned);
+        EXPECT_EQ(Visible("Canvas/choseMap_panel/buy_button"), !m.owned);
+        EXPECT_EQ(Visible("prevMap_button"), m.map != 0);
+        EXPECT_EQ(Visible("nextMap_button"), m.map != 3);
+        Seconds(1.1f);
+        EXPECT_NEAR(bar->value(), m.map * 0.25f, 2e-3f) << "settled on the card";
+    }
 }
 
 TEST_F(ChoseMapTest, StartingAMapLoadsItsLevelAndRemembersIt) {
