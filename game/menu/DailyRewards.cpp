@@ -1,5 +1,6 @@
 #include "game/menu/DailyRewards.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +23,15 @@ namespace {
 
 constexpr glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// The time left as "hh:mm:ss" counting every hour: a fresh 24-hour wait reads 24:00:00, not 00:00:00, and a
+// clock set back shows the whole wait rather than what is left of a day.
+std::string Countdown(const engine::TimeSpan& left) {
+    const long long seconds = static_cast<long long>(left.TotalSeconds());
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
 
 // Days 1 to 4 share the first look, days 5 and 6 the second, day 7 has its own.
 size_t SpriteIndex(int day) {
@@ -113,7 +123,7 @@ bool DailyRewards::TimerReward() {
         CheckReward();
         return true;
     }
-    const std::string text = remaining.ToHms();
+    const std::string text = Countdown(remaining);
     if (dayReward_ >= 0 && dayReward_ < kDays && state_t[static_cast<size_t>(dayReward_)])
         state_t[static_cast<size_t>(dayReward_)]->SetText(text);
     if (timer_t)

@@ -108,6 +108,36 @@ TEST_F(DailyRewardsTest, TheCountdownShowsTheTimeLeftAndOpensTheNextDayUnderOneS
     EXPECT_TRUE(Object("panelCountTakeReward").activeSelf());  // on the main page's control
 }
 
+// The countdown counts every hour left: a collection shows the whole 24-hour wait at once, and a clock set
+// back (the stored end more than a day ahead) shows the whole wait rather than what is left of a day.
+TEST_F(DailyRewardsTest, TheCountdownShowsEveryHourOfTheWait) {
+    Save::save.takeDailyReward[0] = true;
+    OpenMenu();
+    OpenPanel();
+    Click("day_0");
+    Click("Canvas/addReward_panel/card/reward_ok");
+    EXPECT_EQ(TextOf("timer_t"), "24:00:00");
+    EXPECT_EQ(State(1), "24:00:00");
+
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"12/25/2026 4:00:00 PM", "30:00:00"},
+        {"12/28/2026 10:00:05 AM", "96:00:05"},
+        {"12/24/2026 11:30:00 AM", "01:30:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Save::save.dateTimeReward = c.stored;
+        ASSERT_TRUE(engine::SceneManager::LoadScene("mainMenu"));  // the menu reads the stored end afresh
+        Frames(1);
+        OpenPanel();
+        EXPECT_EQ(TextOf("timer_t"), c.shown);
+        EXPECT_EQ(State(1), c.shown);
+    }
+}
+
 TEST_F(DailyRewardsTest, AWeekAwayOpensOnlyTheNextDay) {
     Save::save.addDailyReward[0] = Save::save.addDailyReward[1] = true;
     Save::save.dateTimeReward = "12/25/2026 10:00:00 AM";
