@@ -158,23 +158,28 @@ GameObject& Overlay(const std::string& name, GameObject& canvas, vec2 size) {
 }
 
 // The dial: the needles rest at "0" (pointing left) and turn clockwise half a degree per shown unit, so the
-// ticks every 20 units sit 10 degrees apart.
+// ticks every 20 units sit 10 degrees apart. From the pivot out: the needle, whose tip reaches the ticks'
+// outer end, the ticks, and the figures outside them, so the needle never runs over a figure, at rest or
+// moving.
 void BuildDial(GameObject& dashboard, ShowSpeed& speed, bool mph) {
+    constexpr float kNeedle = 144.0f;   // the needle's length, to the ticks' outer end
+    constexpr float kTicks = 133.0f;    // the ticks' middle
+    constexpr float kFigures = 168.0f;  // the figures' middle: their boxes start clear of the needle's tip
     const int top = mph ? 190 : 300;
     for (int value = 0; value <= top; value += 20) {
         GameObject& tick =
             Node("tick_" + engine::text::Int(value), dashboard, kCentre, {0.0f, 0.0f}, {4.0f, 4.0f});
         tick.transform().SetLocalEulerAngles({0.0f, 0.0f, -static_cast<float>(value) / 2.0f});
-        Picture(Node("mark", tick, kCentre, {-165.0f, 0.0f}, {22.0f, 4.0f}), "race_mark");
+        Picture(Node("mark", tick, kCentre, {-kTicks, 0.0f}, {22.0f, 4.0f}), "race_mark");
         if (value % 60 != 0)
             continue;  // a figure on every third tick, so they do not crowd
         Text& number =
-            Label("value", tick, kCentre, {-124.0f, 0.0f}, {60.0f, 28.0f}, engine::text::Int(value), 20.0f);
+            Label("value", tick, kCentre, {-kFigures, 0.0f}, {44.0f, 28.0f}, engine::text::Int(value), 20.0f);
         // Keep the figures upright.
         number.transform().SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(value) / 2.0f});
     }
     GameObject& needle = Node("speedArrow", dashboard, kCentre, {0.0f, 0.0f}, {4.0f, 4.0f});
-    Picture(Node("needle", needle, kCentre, {-75.0f, 0.0f}, {150.0f, 6.0f}), "race_mark", kAccent);
+    Picture(Node("needle", needle, kCentre, {-kNeedle / 2.0f, 0.0f}, {kNeedle, 6.0f}), "race_mark", kAccent);
     speed.speedArrow = &needle.transform();
 
     GameObject& rev = Node("rev_dial", dashboard, kCentre, {0.0f, -105.0f}, {90.0f, 90.0f});
@@ -183,9 +188,9 @@ void BuildDial(GameObject& dashboard, ShowSpeed& speed, bool mph) {
     Picture(Node("needle", revNeedle, kCentre, {-20.0f, 0.0f}, {40.0f, 4.0f}), "race_mark", kAccent);
     speed.motorArrow = &revNeedle.transform();
 
-    // Just under the needles' pivot, so that the needle at rest (pointing left) runs above the figures.
+    // Just under the needles' pivot, so that the needle at rest (pointing left) runs above the read-out.
     speed.speed_t =
-        &Label("speed_t", dashboard, kCentre, {0.0f, -32.0f}, {240.0f, 60.0f},
+        &Label("speed_t", dashboard, kCentre, {0.0f, -35.0f}, {240.0f, 60.0f},
                std::string("0<size=20> ") +
                    std::string(engine::SpeedUnitName(engine::VehicleManager::speedUnit())) + "</size>",
                44.0f);
