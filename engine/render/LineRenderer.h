@@ -32,6 +32,9 @@ public:
     glm::vec4 endColor{1.0f};
     bool loop = false;          ///< join the last point back to the first
     bool useWorldSpace = true;  ///< false: points are in the object's space and move with it
+    /// Drawn only while the debug view is on (engine::Gizmos): a route or guide shown for debugging, which
+    /// appears and goes as the view is switched, whenever the line was made.
+    bool debugView = false;
 
     /// Number of points; growing adds points at the origin, shrinking drops the last ones.
     void SetPositionCount(int count);

@@ -207,7 +207,10 @@ void RenderSystem::Render() {
 
 void RenderSystem::GatherLines() {
     lines_.clear();
+    const bool debugView = Gizmos::Enabled();
     for (LineRenderer* r : LineRenderer::all()) {
+        if (r->debugView && !debugView)
+            continue;
         const std::span<const glm::vec3> points = r->WorldPositions();
         if (points.size() < 2)
             continue;

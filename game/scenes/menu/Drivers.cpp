@@ -11,7 +11,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Gizmos.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
@@ -81,7 +80,7 @@ engine::LineRenderer& BuildRouteLine(engine::GameObject& parent, std::span<const
     line.loop = true;
     line.SetWidth(0.25f);
     line.SetColor({1.0f, 0.85f, 0.2f, 0.9f});
-    line.SetEnabled(engine::Gizmos::Enabled());
+    line.debugView = true;  // shown while the debug view is on, also when it is switched on later
     return line;
 }
 

@@ -241,6 +241,28 @@ TEST_F(DebugDrawTest, LinesOutsideTheViewHiddenOrOffAreNotDrawn) {
     }
 }
 
+// A line made for the debug view follows the view as it is switched, whether it was made before or after.
+TEST_F(DebugDrawTest, ADebugViewLineIsDrawnOnlyWhileTheViewIsOn) {
+    ASSERT_FALSE(Gizmos::Enabled());
+    LineRenderer& route = MakeLine("route", {{-3, 0, 10}, {3, 0, 10}}, {1, 1, 0, 1}, 0.5f);
+    route.debugView = true;
+    MakeLine("guide", {{-3, -2, 10}, {3, -2, 10}}, {1, 0, 0, 1}, 0.5f);
+    Frame();
+    EXPECT_EQ(stats().lines, 1) << "only the everyday line";
+    EXPECT_EQ(PixelOf({0, 0, 10}), kBlack);
+
+    Gizmos::SetEnabled(true);
+    Frame();
+    EXPECT_EQ(stats().lines, 2);
+    EXPECT_EQ(PixelOf({0, 0, 10}), glm::ivec3(255, 255, 0));
+
+    Gizmos::SetEnabled(false);
+    Frame();
+    EXPECT_EQ(stats().lines, 1);
+    EXPECT_EQ(PixelOf({0, 0, 10}), kBlack);
+    EXPECT_EQ(PixelOf({0, -2, 10}), glm::ivec3(255, 0, 0)) << "the everyday line stays";
+}
+
 TEST_F(DebugDrawTest, SolidThingsHideALineAndTheRoadUnderItDoesNot) {
     auto unlit = Material::Create("Unlit");
     unlit->SetColor("_Color", {0.2f, 0.2f, 0.2f, 1});

@@ -19,6 +19,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Storage.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/GlobalCarHandler.h"
 #include "game/core/Save.h"
@@ -79,17 +80,22 @@ protected:
     int width_ = 0, height_ = 0;
 };
 
+// A new player's record for a run on `level` of the graphics settings.
+void FreshRecord(int level) {
+    engine::Random::Seed(3);
+    Save::save = Save_json{};
+    Save::save.newGame = true;
+    Save::save.rules = true;
+    Save::save.camera = 1;
+    Save::save.graphics = level;
+    Save::save.cars.push_back(GlobalCarHandler::NewCar(0));
+    Save::save.task.resize(8);
+}
+
 TEST_F(GraphicsLevelTest, EveryLevelDrawsSkyCarAndRoad) {
     for (int level = 0; level <= 2; ++level) {
         SCOPED_TRACE(level);
-        engine::Random::Seed(3);
-        Save::save = Save_json{};
-        Save::save.newGame = true;
-        Save::save.rules = true;
-        Save::save.camera = 1;
-        Save::save.graphics = level;
-        Save::save.cars.push_back(GlobalCarHandler::NewCar(0));
-        Save::save.task.resize(8);
+        FreshRecord(level);
         engine::Loop::Reset();
         ASSERT_TRUE(engine::SceneManager::LoadScene("lv_0"));
         Frames(20);  // the countdown: the car stands at its spawn, the camera behind it
@@ -114,6 +120,28 @@ TEST_F(GraphicsLevelTest, EveryLevelDrawsSkyCarAndRoad) {
         EXPECT_LT(std::max({road.r, road.g, road.b}) - std::min({road.r, road.g, road.b}), 0.12f)
             << "road " << road.r << " " << road.g << " " << road.b;
         EXPECT_LT(road.g, 0.5f);
+    }
+}
+
+// The debug view switched on during a run shows the service road's route line, as it does when the run starts
+// with it on, and switched off hides it again.
+TEST_F(GraphicsLevelTest, TheDebugViewSwitchedOnInARunShowsTheDriversRoute) {
+    for (const bool onAtStart : {false, true}) {
+        SCOPED_TRACE(onAtStart ? "on at the start" : "switched on in the run");
+        FreshRecord(0);
+        engine::Gizmos::SetEnabled(onAtStart);
+        engine::Loop::Reset();
+        ASSERT_TRUE(engine::SceneManager::LoadScene("lv_0"));
+        Frames(20);
+        const engine::RenderStats& stats = engine::RenderSystem::instance()->renderer()->stats();
+        EXPECT_EQ(stats.lines, onAtStart ? 1 : 0);
+        engine::Gizmos::SetEnabled(true);
+        Frames(2);
+        EXPECT_EQ(stats.lines, 1) << "the route beyond the right barrier";
+        EXPECT_GT(stats.gizmos, 0) << "with the drivers' waypoints";
+        engine::Gizmos::SetEnabled(false);
+        Frames(2);
+        EXPECT_EQ(stats.lines, 0);
     }
 }
 
