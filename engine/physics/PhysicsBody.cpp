@@ -61,6 +61,8 @@ PhysicsBody::PhysicsBody(PhysicsWorld& world, std::uint32_t id, const BodyDesc& 
         frame = bt::Pose(b.center, b.rotation);
         centerOfMass_ = IsRigid(type_) ? b.center : glm::vec3(0.0f);
         root = shapes_.back().get();
+        singleBox_ = true;
+        boxHalf_ = bt::Vec(b.halfExtents);
     } else if (desc.boxes.size() == 1) {
         // A lone box off the centre of mass: its eight corners as a hull about the centre, again no compound.
         const BoxPart& b = desc.boxes.front();
@@ -77,6 +79,9 @@ PhysicsBody::PhysicsBody(PhysicsWorld& world, std::uint32_t id, const BodyDesc& 
         partUsers_.push_back(b.user);
         frame = btTransform(btQuaternion::getIdentity(), bt::Vec(centerOfMass_));
         root = shapes_.back().get();
+        singleBox_ = true;
+        boxPose_ = bt::Pose(b.center - centerOfMass_, b.rotation);
+        boxHalf_ = bt::Vec(b.halfExtents);
     } else {
         // Rigid bodies always get a compound so that the centre of mass can sit anywhere in the body frame.
         centerOfMass_ = IsRigid(type_) ? (desc.hasCenterOfMass ? desc.centerOfMass : BoxCentroid(desc.boxes))
@@ -141,6 +146,14 @@ void* PhysicsBody::partUser(int part) const {
     return part >= 0 && part < partCount() ? partUsers_[static_cast<size_t>(part)] : nullptr;
 }
 
+bool PhysicsBody::SingleBox(btTransform& pose, btVector3& halfExtents) const {
+    if (!singleBox_)
+        return false;
+    pose = object_->getWorldTransform() * boxPose_;
+    halfExtents = boxHalf_;
+    return true;
+}
+
 btRigidBody* PhysicsBody::rigidBody() const {
     return IsRigid(type_) ? static_cast<btRigidBody*>(object_.get()) : nullptr;
 }
@@ -163,8 +176,10 @@ void PhysicsBody::SetPose(const glm::dvec3& position, const glm::quat& rotation)
         object_->setWorldTransform(t);
         object_->setInterpolationWorldTransform(t);
     }
-    if (inWorld_)
+    if (inWorld_) {
         world_->dynamicsWorld().updateSingleAabb(object_.get());
+        world_->BroadphaseChanged();
+    }
 }
 
 glm::vec3 PhysicsBody::Velocity() const {
@@ -230,6 +245,7 @@ bool PhysicsBody::SetCenterOfMass(const glm::vec3& local) {
     rb->setCenterOfMassTransform(t);
     rb->setInterpolationWorldTransform(t);
     ApplyMassProperties();
+    world_->BroadphaseChanged();  // its shape moved within it
     return true;
 }
 

@@ -3,6 +3,7 @@
 /// volume. Poses are in game world coordinates (double precision along the road); the world keeps them
 /// relative to its floating origin internally.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -117,6 +118,22 @@ public:
     btRigidBody* rigidBody() const;  ///< nullptr unless Dynamic or Kinematic
     PhysicsWorld& world() const { return *world_; }
 
+    /// When the body's shape is one box: its world pose (in world-local coordinates, as Bullet's) and half
+    /// extents.
+    bool SingleBox(btTransform& pose, btVector3& halfExtents) const;
+
+    /// What one broadphase search round the body found (other objects whose boxes met min-max), as the
+    /// broadphase stood at `revision` (PhysicsWorld::broadphaseRevision): the wheels a body carries share one
+    /// search per step. `complete` is false when more were found than it holds.
+    struct Neighbourhood {
+        std::uint64_t revision = 0;
+        btVector3 min{0, 0, 0}, max{0, 0, 0};
+        bool complete = false;
+        int count = 0;
+        std::array<const btCollisionObject*, 32> objects{};
+    };
+    Neighbourhood& neighbourhood() const { return neighbourhood_; }
+
 private:
     friend class PhysicsWorld;
     PhysicsBody(PhysicsWorld& world, std::uint32_t id, const BodyDesc& desc);
@@ -133,6 +150,10 @@ private:
     bool inWorld_ = false;
     bool compound_ = false;
     const PhysicsBody* carrier_ = nullptr;  // compared, never dereferenced
+    // The shape as one box in the Bullet object's frame, when it is one (a lone box, or a lone box's hull).
+    bool singleBox_ = false;
+    btTransform boxPose_ = btTransform::getIdentity();
+    btVector3 boxHalf_{0, 0, 0};
     btTransform frame_;  // body frame -> Bullet object frame (centre of mass, or the single box's pose)
     btTransform frameInverse_;  // kept, as poses are read far more often than the frame changes
     std::vector<void*> partUsers_;
@@ -141,6 +162,7 @@ private:
     std::vector<glm::vec3> meshVertices_;
     std::vector<int> meshIndices_;
     std::unique_ptr<btCollisionObject> object_;
+    mutable Neighbourhood neighbourhood_;
 };
 
 }  // namespace engine

@@ -54,17 +54,87 @@ private:
     const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix_;
 };
 
+// Whether some axis that can part two boxes (their faces' normals, the crossings of their edges) parts them
+// by more than `gap`.
+bool BoxesApartBy(const btTransform& a, const btVector3& halfA, const btTransform& b, const btVector3& halfB,
+                  btScalar gap) {
+    const btMatrix3x3& ra = a.getBasis();
+    const btMatrix3x3& rb = b.getBasis();
+    const btVector3 t = b.getOrigin() - a.getOrigin();
+    const btVector3 axesA[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
+    const btVector3 axesB[3] = {rb.getColumn(0), rb.getColumn(1), rb.getColumn(2)};
+    auto parts = [&](const btVector3& axis) {
+        const btScalar length = axis.length();
+        if (length < btScalar(1e-4))
+            return false;  // edges side by side: the faces' normals decide
+        btScalar reach = 0;
+        for (int i = 0; i < 3; ++i)
+            reach += halfA[i] * btFabs(axesA[i].dot(axis)) + halfB[i] * btFabs(axesB[i].dot(axis));
+        return btFabs(t.dot(axis)) - reach > gap * length;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (parts(axesA[i]) || parts(axesB[i]))
+            return true;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (parts(axesA[i].cross(axesB[j])))
+                return true;
+    return false;
+}
+
 class LayerDispatcher : public btCollisionDispatcher {
 public:
     LayerDispatcher(btCollisionConfiguration* config,
                     const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& m)
-        : btCollisionDispatcher(config), matrix_(m) {}
+        : btCollisionDispatcher(config), matrix_(m) {
+        setNearCallback(&NearCallback);
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return btCollisionDispatcher::needsCollision(a, b) && LayersCollide(matrix_, a, b);
     }
 
+    bool skipApart = true;
+    int skipped = 0;  // in the last step
+
 private:
+    // A trigger whose broadphase box meets another's stays in Bullet's narrowphase, which for convex shapes
+    // is an iterative distance search every step, even while the two are well apart (a car queued behind
+    // another inside its sensor's box, never in the sensor). When both are single boxes, their pair holds no
+    // contact and a separating axis parts them by more than both margins and the contact threshold, Bullet's
+    // search could only confirm that they are apart: the pair is left as it is.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+        auto& self = static_cast<LayerDispatcher&>(dispatcher);
+        if (self.skipApart && pair.m_algorithm && self.ClearlyApart(pair)) {
+            ++self.skipped;
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+    bool ClearlyApart(const btBroadphasePair& pair) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const PhysicsBody* ba = BodyOf(a);
+        const PhysicsBody* bb = BodyOf(b);
+        if (!ba || !bb || (ba->type() != BodyType::Trigger && bb->type() != BodyType::Trigger))
+            return false;
+        btTransform poseA, poseB;
+        btVector3 halfA, halfB;
+        if (!ba->SingleBox(poseA, halfA) || !bb->SingleBox(poseB, halfB))
+            return false;
+        manifolds_.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds_);
+        if (manifolds_.size() != 1 || manifolds_[0]->getNumContacts() != 0)
+            return false;
+        // Bullet's shapes reach at most their margins beyond the boxes, and a contact is made within the
+        // manifold's threshold of touching; a centimetre more for rounding.
+        const btScalar gap = a->getCollisionShape()->getMargin() + b->getCollisionShape()->getMargin() +
+                             manifolds_[0]->getContactBreakingThreshold() + btScalar(0.01);
+        return BoxesApartBy(poseA, halfA, poseB, halfB, gap);
+    }
+
     const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix_;
+    btManifoldArray manifolds_;  // kept, so that asking allocates nothing
 };
 
 auto PairKey(const PhysicsBody* a, int partA, const PhysicsBody* b, int partB) {
@@ -143,6 +213,7 @@ void PhysicsWorld::AddBody(PhysicsBody& body) {
         bullet_->world.addCollisionObject(body.collisionObject());
     }
     body.inWorld_ = true;
+    BroadphaseChanged();
 }
 
 void PhysicsWorld::RemoveBody(PhysicsBody& body, std::vector<ContactEvent>& exits) {
@@ -161,6 +232,7 @@ void PhysicsWorld::RemoveBody(PhysicsBody& body, std::vector<ContactEvent>& exit
     else
         bullet_->world.removeCollisionObject(body.collisionObject());
     body.inWorld_ = false;
+    BroadphaseChanged();
 }
 
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
@@ -179,6 +251,14 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
 
 bool PhysicsWorld::GetLayerCollision(int layerA, int layerB) const {
     return (layerMatrix_[static_cast<size_t>(layerA & 31)] >> (layerB & 31)) & 1u;
+}
+
+void PhysicsWorld::SetSkipApartTriggerPairs(bool skip) {
+    bullet_->dispatcher.skipApart = skip;
+}
+
+int PhysicsWorld::skippedPairs() const {
+    return bullet_->dispatcher.skipped;
 }
 
 void PhysicsWorld::RecenterOn(const glm::dvec3& near) {
@@ -205,6 +285,7 @@ void PhysicsWorld::ShiftOrigin(const glm::dvec3& delta) {
     }
     origin_ += delta;
     bullet_->world.updateAabbs();
+    BroadphaseChanged();
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -215,7 +296,9 @@ void PhysicsWorld::Step(float dt) {
             RecenterOn(tracked_->Position());
     }
     // One internal step of exactly dt: the frame loop already runs the fixed-step accumulator.
+    bullet_->dispatcher.skipped = 0;
     bullet_->world.stepSimulation(dt, 0, dt);
+    BroadphaseChanged();
     CollectTouching();
     Diff();
 }

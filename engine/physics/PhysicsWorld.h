@@ -74,8 +74,21 @@ public:
     glm::dvec3 ToWorld(const glm::vec3& local) const { return origin_ + glm::dvec3(local); }
 
     std::uint32_t layerMask(int layer) const { return layerMatrix_[static_cast<size_t>(layer & 31)]; }
-    /// The Bullet world, for the vehicle package (coordinates relative to origin()).
+    /// The Bullet world, for the vehicle package (coordinates relative to origin()). Whoever moves, adds or
+    /// removes Bullet objects through it calls BroadphaseChanged().
     btDiscreteDynamicsWorld& dynamicsWorld() const;
+
+    /// A pair of single boxes with a trigger among them, holding no contact and plainly apart, is left out of
+    /// Bullet's narrowphase, which could only confirm that they are apart (on by default; off runs Bullet's
+    /// test on every pair, to compare).
+    void SetSkipApartTriggerPairs(bool skip);
+    /// How many pairs the last step left out so.
+    int skippedPairs() const;
+
+    /// Counts changes of the broadphase: a step, a body added, removed or moved. What a broadphase search
+    /// found holds for as long as this stays the same.
+    std::uint64_t broadphaseRevision() const { return broadphaseRevision_; }
+    void BroadphaseChanged() { ++broadphaseRevision_; }
 
 private:
     struct Pair {
@@ -97,6 +110,7 @@ private:
     glm::dvec3 origin_{0.0};
     const PhysicsBody* tracked_ = nullptr;
     std::uint32_t nextId_ = 1;
+    std::uint64_t broadphaseRevision_ = 1;
     std::vector<Pair> touching_;  // sorted; the pairs touching after the last step
     std::vector<Pair> current_;   // scratch for the step being reported
     std::vector<ContactEvent> events_;

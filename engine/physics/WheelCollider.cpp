@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/GameObject.h"
@@ -39,9 +40,36 @@ struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
     const PhysicsBody& self;
 };
 
-// Walks the broadphase's candidates along the ray. Bullet casts rays at convex shapes iteratively, to about a
+// One broadphase candidate against the ray. Bullet casts rays at convex shapes iteratively, to about a
 // centimetre and at some cost; the ground is mostly boxes, so a box gets the exact slab test instead, and any
-// other shape (or a ray starting inside a box) Bullet's own test.
+// other shape (or a ray starting inside a box) Bullet's own test. False once nothing can be nearer.
+bool Probe(const btCollisionObject* object, const btVector3& from, const btVector3& to, GroundRay& hit) {
+    if (hit.m_closestHitFraction == btScalar(0.0))
+        return false;
+    if (!hit.needsCollision(const_cast<btCollisionObject*>(object)->getBroadphaseHandle()))
+        return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    btScalar fraction = 1.0f;
+    btVector3 normal;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        bt::SegmentBoxHit(*object, from, to, fraction, normal)) {
+        if (fraction < hit.m_closestHitFraction) {
+            hit.m_closestHitFraction = fraction;
+            hit.m_collisionObject = object;
+            hit.m_hitNormalWorld = normal;
+            hit.m_hitPointWorld = from + (to - from) * fraction;
+        }
+        return true;
+    }
+    btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+    a.setOrigin(from);
+    b.setOrigin(to);
+    btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(object), shape,
+                                    object->getWorldTransform(), hit);
+    return true;
+}
+
+// Walks the broadphase's candidates along the ray.
 struct GroundCaster : btBroadphaseRayCallback {
     GroundCaster(const btVector3& start, const btVector3& end, GroundRay& ray)
         : from(start), to(end), hit(ray) {
@@ -55,34 +83,125 @@ struct GroundCaster : btBroadphaseRayCallback {
         m_lambda_max = dir.dot(end - start);
     }
     bool process(const btBroadphaseProxy* proxy) override {
-        if (hit.m_closestHitFraction == btScalar(0.0))
-            return false;
-        if (!hit.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
-            return true;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const btCollisionShape* shape = object->getCollisionShape();
-        btScalar fraction = 1.0f;
-        btVector3 normal;
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
-            bt::SegmentBoxHit(*object, from, to, fraction, normal)) {
-            if (fraction < hit.m_closestHitFraction) {
-                hit.m_closestHitFraction = fraction;
-                hit.m_collisionObject = object;
-                hit.m_hitNormalWorld = normal;
-                hit.m_hitPointWorld = from + (to - from) * fraction;
-            }
-            return true;
-        }
-        btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
-        a.setOrigin(from);
-        b.setOrigin(to);
-        btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(object), shape,
-                                        object->getWorldTransform(), hit);
-        return true;
+        return Probe(static_cast<const btCollisionObject*>(proxy->m_clientObject), from, to, hit);
     }
     btVector3 from, to;
     GroundRay& hit;
 };
+
+// Gathers what a box round a body meets in the broadphase, the body itself left out.
+struct NeighbourSearch : btBroadphaseAabbCallback {
+    NeighbourSearch(const btCollisionObject* own, PhysicsBody::Neighbourhood& into) : self(own), near(into) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == self)
+            return true;
+        if (near.count == static_cast<int>(near.objects.size())) {
+            near.complete = false;
+            return false;
+        }
+        near.objects[static_cast<size_t>(near.count++)] = object;
+        return true;
+    }
+    const btCollisionObject* self;
+    PhysicsBody::Neighbourhood& near;
+};
+
+// A segment whose bounds lie this far inside a search box meets nothing in the broadphase that the search
+// missed, whatever the rounding of the broadphase's own ray walk.
+constexpr btScalar kSearchSlack = 0.02f;
+
+// The ground under one wheel: the closest solid the segment from -> to strikes. The first wheel of a body in
+// a step searches the broadphase once round the whole body, grown by its reach, and every wheel of that body
+// then tests the segment against what was found, as the broadphase's ray walk would have offered them. A
+// wheel whose segment reaches outside the search walks the broadphase itself.
+void CastGround(const PhysicsBody& body, const btVector3& from, const btVector3& to, btScalar reach,
+                GroundRay& hit) {
+    PhysicsWorld& world = body.world();
+    btBroadphaseInterface& broadphase = *world.dynamicsWorld().getBroadphase();
+    PhysicsBody::Neighbourhood& near = body.neighbourhood();
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    const btBroadphaseProxy* own = body.collisionObject()->getBroadphaseHandle();
+    if (near.revision != world.broadphaseRevision() && own) {
+        const btVector3 grow(reach, reach, reach);
+        const btVector3 slack(2.0f * kSearchSlack, 2.0f * kSearchSlack, 2.0f * kSearchSlack);
+        near.min = own->m_aabbMin - grow;
+        near.max = own->m_aabbMax + grow;
+        near.min.setMin(low - slack);
+        near.max.setMax(high + slack);
+        near.count = 0;
+        near.complete = true;
+        NeighbourSearch search(body.collisionObject(), near);
+        broadphase.aabbTest(near.min, near.max, search);
+        near.revision = world.broadphaseRevision();
+    }
+    const btVector3 slack(kSearchSlack, kSearchSlack, kSearchSlack);
+    const btVector3 inLow = near.min + slack, inHigh = near.max - slack;
+    const bool inside = near.revision == world.broadphaseRevision() && near.complete &&
+                        low.x() >= inLow.x() && low.y() >= inLow.y() && low.z() >= inLow.z() &&
+                        high.x() <= inHigh.x() && high.y() <= inHigh.y() && high.z() <= inHigh.z();
+    if (!inside) {
+        GroundCaster caster(from, to, hit);
+        broadphase.rayTest(from, to, caster);
+        return;
+    }
+    for (int i = 0; i < near.count; ++i) {
+        const btCollisionObject* object = near.objects[static_cast<size_t>(i)];
+        // Only what the segment's own walk would have met: objects whose broadphase box it crosses.
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        btScalar enter = 1.0f;  // in: the farthest share of the segment to look at
+        btVector3 normal;
+        if (proxy && !btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, enter, normal))
+            continue;
+        if (!Probe(object, from, to, hit))
+            return;
+    }
+}
+
+// The wheel's spin through one step's substeps on the ground. Each substep takes the tyre's pull implicitly,
+//     w' = (w + h/I (T - s R + k r v)) / c,    c = 1 + h k r² / I,
+// with s the way the wheel turns (brakes and rolling resistance act against it). While the wheel keeps
+// turning one way and the tyre grips, every substep is the same map, w' = w* + (w - w*) / c, towards the spin
+// w* at which the tyre's pull balances the torques; the spin after n substeps and the sum of their pulls
+// then follow in closed form. The map is monotone, so its first and last substeps show whether every one of
+// them stayed so. False (the substeps are to be taken one by one) when the wheel stops, turns back or slides
+// within the step.
+bool SpinInClosedForm(float omega, float along, float motor, float resist, float k, float grip, float radius,
+                      float inertia, float h, int n, float& omegaAfter, float& pullSum) {
+    const float g = h * k * radius * radius / inertia;  // c - 1
+    if (!(g > 0.01f) || n < 1)
+        return false;  // a loose tyre: the map is too close to a plain sum for its closed form
+    const float c = 1.0f + g;
+    const float free = motor + k * radius * along;  // the torques before the brakes
+    const float unbrakedFirst = (omega + h / inertia * free) / c;
+    float s = 0.0f;
+    if (resist > 0.0f) {
+        if (unbrakedFirst == 0.0f)
+            return false;
+        s = unbrakedFirst > 0.0f ? 1.0f : -1.0f;
+    }
+    // Spins are taken as slip from rolling with the ground (w - v/r), the small difference the pull follows.
+    const float rolling = along / radius;
+    const float slip = (motor - s * resist) / (k * radius * radius);  // w* - v/r
+    const double decay = std::pow(static_cast<double>(c), -n);        // (1/c)^n
+    const float gap = (omega - rolling) - slip;                       // w - w*
+    const float first = slip + gap / c;                               // after the first substep
+    const float last = slip + static_cast<float>(decay) * gap;
+    // Turning one way throughout: before its brakes each substep's spin turns that way by more still, so the
+    // brakes hold it back without stopping it.
+    if (s != 0.0f && ((rolling + first) * s <= 0.0f || (rolling + last) * s <= 0.0f))
+        return false;
+    if (std::abs(k * radius * first) > grip || std::abs(k * radius * last) > grip)
+        return false;  // it slides
+    const float steps = static_cast<float>(n);
+    // The slips w* + gap / c^i for i = 1..n, summed.
+    const float sum = steps * slip + gap * static_cast<float>((1.0 - decay) / static_cast<double>(g));
+    pullSum = k * radius * sum;
+    omegaAfter = rolling + last;
+    return true;
+}
 
 }  // namespace
 
@@ -130,8 +249,7 @@ void WheelCollider::FixedUpdate() {
     const glm::vec3 to = from - up * reach;
 
     GroundRay hit(bt::Vec(from), bt::Vec(to), *body);
-    GroundCaster caster(bt::Vec(from), bt::Vec(to), hit);
-    world.dynamicsWorld().getBroadphase()->rayTest(bt::Vec(from), bt::Vec(to), caster);
+    CastGround(*body, bt::Vec(from), bt::Vec(to), reach, hit);
 
     const float inertia = 0.5f * wheelMass * radius * radius;
     substeps_ = std::abs(glm::dot(body->Velocity(), carRotation * glm::vec3(0, 0, 1))) < substepThreshold_
@@ -185,7 +303,12 @@ void WheelCollider::FixedUpdate() {
     float pullSum = 0.0f;
     const float resist = std::max(brakeTorque, 0.0f) + kRollingResistance * load_ * radius;
     const float coupling = 1.0f + h * k * radius * radius / inertia;
-    for (int i = 0; i < substeps_; ++i) {
+    float spun = omega_;
+    const bool closed = SpinInClosedForm(omega_, along, motorTorque, resist, k, grip, radius, inertia, h,
+                                         substeps_, spun, pullSum);
+    if (closed)
+        omega_ = spun;
+    for (int i = 0; !closed && i < substeps_; ++i) {
         float w = (omega_ + h / inertia * (motorTorque + k * radius * along)) / coupling;
         if (resist > 0.0f && w != 0.0f) {
             // Brakes and rolling resistance act against the spin, and at most stop it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/MeshCollider.h"
@@ -52,6 +53,129 @@ TEST_F(PhysicsTest, TriggerOnAChildMovesWithTheBodyAndSensesStaticColliders) {
     EXPECT_EQ(Count("post enter sensor L0"), 1);
     for (const std::string& line : j)
         EXPECT_EQ(line.find("enter car"), line.npos) << "never senses its own body";
+}
+
+// A trigger pair of single boxes that holds no contact and is plainly apart skips Bullet's narrowphase. The
+// enter and exit steps must be Bullet's own: each case sweeps a box in and out of a trigger (or a carried
+// trigger past a solid) twice, slowly enough to linger where Bullet decides touching, and compares the
+// journals with the shortcut on and off.
+struct SweepCase {
+    const char* name;
+    glm::vec3 triggerSize;
+    glm::quat triggerTurn;
+    glm::vec3 boxSize;
+    glm::vec3 from, to;     // the box's centre sweeps from -> to -> from, twice
+    glm::vec3 spinDegrees;  // the box turns this much about each axis over a sweep
+    bool hull = false;      // the box's body has its centre of mass off the box: Bullet makes it a hull
+    bool carried = false;   // the trigger rides on the moving body and the box stands still
+};
+
+class TriggerSweep : public PhysicsTest {
+protected:
+    Journal Sweep(const SweepCase& c, bool skip, int& skipped) {
+        TearDown();
+        SetUp();
+        j.clear();
+        PhysicsSystem::Get().world().SetSkipApartTriggerPairs(skip);
+        GameObject& mover = GameObject::Create("mover");
+        mover.transform().SetPosition(c.from);
+        // Simulated, so that it meets what stands still, but moved only by the sweep.
+        auto& body = mover.AddComponent<Rigidbody>();
+        body.SetConstraints(FreezePositionX | FreezePositionY | FreezePositionZ | FreezeRotationX |
+                            FreezeRotationY | FreezeRotationZ);
+        if (c.hull)
+            body.SetCenterOfMass({0.0f, -0.4f * c.boxSize.y, 0.0f});
+        mover.AddComponent<Recorder>(j);
+        if (c.carried) {
+            // The mover is a solid box carrying a trigger ahead of it; the trigger sweeps over a post.
+            mover.AddComponent<BoxCollider>(glm::vec3(0.0f), c.boxSize);
+            GameObject& sensor = GameObject::Create("sensor", &mover.transform());
+            sensor.transform().SetLocalPosition({0.0f, 0.0f, 0.5f * (c.boxSize.z + c.triggerSize.z)});
+            sensor.transform().SetLocalRotation(c.triggerTurn);
+            sensor.AddComponent<BoxCollider>(glm::vec3(0.0f), c.triggerSize, true);
+            sensor.AddComponent<Recorder>(j);
+            Solid("post", glm::vec3(0.0f), c.boxSize);
+        } else {
+            mover.AddComponent<BoxCollider>(glm::vec3(0.0f), c.boxSize);
+            GameObject& gate = Trigger("gate", glm::vec3(0.0f), c.triggerSize);
+            gate.transform().SetRotation(c.triggerTurn);
+        }
+        constexpr int kSteps = 400;  // two sweeps there and back
+        skipped = 0;
+        Journal timed;
+        for (int step = 0; step < kSteps; ++step) {
+            const float phase = static_cast<float>(step) / 100.0f;  // 0..4: there, back, there, back
+            const float along = 0.5f - 0.5f * std::cos(phase * 3.14159265f);
+            mover.transform().SetPosition(glm::mix(c.from, c.to, along));
+            mover.transform().SetRotation(Transform::EulerToQuat(c.spinDegrees * phase));
+            const size_t before = j.size();
+            Step(1);
+            skipped += PhysicsSystem::Get().world().skippedPairs();
+            for (size_t i = before; i < j.size(); ++i) timed.push_back(std::to_string(step) + ": " + j[i]);
+        }
+        return timed;
+    }
+};
+
+TEST_F(TriggerSweep, SkippingApartPairsKeepsBulletsEnterAndExitSteps) {
+    const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::quat turned = Transform::EulerToQuat({20.0f, 45.0f, 10.0f});
+    const SweepCase cases[] = {
+        // Face to face: a centimetre into the trigger, and back.
+        {"touching", {2, 2, 2}, none, {1, 1, 1}, {3.0f, 0, 0}, {1.49f, 0, 0}, {0, 0, 0}},
+        // Bullet's hull (a box off its body's centre of mass) counts as touching from within its margin and
+        // the contact threshold: up to a centimetre and a half short of the trigger's face, and back.
+        {"hull at a face", {2, 2, 2}, none, {1, 1, 1}, {3.0f, 0, 0}, {1.515f, 0, 0}, {0, 0, 0}, true},
+        // Right through, the box turning as it goes, past a turned trigger.
+        {"overlapping",
+         {2, 2, 2},
+         turned,
+         {1, 0.6f, 1.4f},
+         {-4.0f, 0.3f, -1.0f},
+         {4.0f, -0.2f, 1.0f},
+         {30, 90, 0}},
+        // Through at some 10 m/s, leaving in one step from inside to well apart while the turned boxes'
+        // bounds still meet.
+        {"fast", {2, 2, 2}, turned, {1, 1, 1}, {-7.0f, 0, 0.2f}, {7.0f, 0, -0.2f}, {0, 60, 30}},
+        // Edge to edge: the trigger turned 45° about the vertical, the box turning about two axes as it
+        // comes, their edges crossing.
+        {"rotated",
+         {2, 2, 2},
+         Transform::EulerToQuat({0, 45, 0}),
+         {1, 1, 1},
+         {4.0f, 0.2f, 0},
+         {1.9f, 0.2f, 0},
+         {20, 45, 0}},
+        // Into a large trigger, wholly inside for a while, and out.
+        {"nested", {6, 6, 6}, none, {1, 1, 1}, {6.0f, 0.5f, 0}, {0.0f, 0.5f, 0}, {0, 0, 15}},
+        // Bullet's hull for a box off its centre of mass, corner first.
+        {"hull", {2, 2, 2}, none, {1, 1, 1}, {2.8f, 2.4f, 0}, {1.2f, 1.1f, 0}, {0, 40, 30}, true},
+        // A sensor carried ahead of a car, sweeping across a post and lingering at its face.
+        {"carried",
+         {1.8f, 1.0f, 4.0f},
+         none,
+         {1.8f, 1.2f, 4.2f},
+         {0, 0, -12.0f},
+         {0.6f, 0, -1.5f},
+         {0, 20, 0},
+         false,
+         true},
+    };
+    for (const SweepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int skippedWith = 0, skippedWithout = 0;
+        const Journal with = Sweep(c, true, skippedWith);
+        const Journal without = Sweep(c, false, skippedWithout);
+        EXPECT_EQ(with, without);
+        const auto count = [&](const char* kind) {
+            return std::count_if(without.begin(), without.end(),
+                                 [&](const std::string& line) { return line.find(kind) != line.npos; });
+        };
+        EXPECT_GE(count(" enter "), 2) << "the sweep really enters, twice";
+        EXPECT_GE(count(" exit "), 2) << "and really leaves";
+        EXPECT_GT(skippedWith, 0) << "the shortcut was taken on the way";
+        EXPECT_EQ(skippedWithout, 0);
+    }
 }
 
 TEST_F(PhysicsTest, ContactStayComesOncePerStepPerPairAndExitAfterSeparation) {

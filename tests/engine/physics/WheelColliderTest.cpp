@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/WheelCollider.h"
@@ -18,7 +19,9 @@ protected:
         Solid("ground", {0, -0.5f, 0}, {400, 1, 400});
     }
 
-    GameObject& Car(const glm::vec3& position = {0, 0.1f, 0}, int layer = 0) {
+    /// `afterWheel(i)` runs once wheel i is made: objects made there step between that wheel and the next.
+    GameObject& Car(const glm::vec3& position = {0, 0.1f, 0}, int layer = 0,
+                    const std::function<void(size_t)>& afterWheel = {}) {
         GameObject& car = GameObject::Create("car");
         car.SetLayer(layer);
         car.transform().SetPosition(position);
@@ -32,6 +35,8 @@ protected:
             GameObject& w = GameObject::Create("wheel" + std::to_string(i), &car.transform());
             w.transform().SetLocalPosition(at[i]);
             wheels_[i] = &w.AddComponent<WheelCollider>();
+            if (afterWheel)
+                afterWheel(i);
         }
         body_ = &rb;
         return car;
@@ -199,6 +204,45 @@ TEST_F(WheelTest, SubstepsFollowTheSpeedThreshold) {
     body_->SetVelocity({0, 0, 8.0f});
     Step(1);
     EXPECT_EQ(wheels_[0]->substeps(), 15) << "above the threshold";
+}
+
+// Switches an object off in its physics step once armed: ordered between two wheels of a car, it takes ground
+// away after the first wheel has searched round the car and before the second looks.
+class TakeAway : public Component {
+public:
+    GameObject* target = nullptr;
+    bool armed = false;
+    void FixedUpdate() override {
+        if (armed && target && target->activeSelf())
+            target->SetActive(false);
+    }
+};
+
+// The wheels of a car share one broadphase search per step; ground that leaves between two of them must not
+// be found by the second.
+TEST_F(WheelTest, GroundTakenAwayMidStepIsGoneForTheNextWheel) {
+    // A plank under the front right wheel only, 6 cm above the ground.
+    GameObject& plank = Solid("plank", {0.8f, 0.03f, 1.35f}, {0.5f, 0.06f, 0.5f});
+    TakeAway* takeAway = nullptr;
+    Car({0, 0.1f, 0}, 0, [&](size_t wheel) {
+        if (wheel == 0)  // steps after the front left wheel, before the front right one
+            takeAway = &GameObject::Create("hand").AddComponent<TakeAway>();
+    });
+    takeAway->target = &plank;
+    Step(100);
+    WheelCollider& wheel = *wheels_[1];
+    glm::vec3 hub;
+    glm::quat turn;
+    wheel.GetWorldPose(hub, turn);
+    ASSERT_NEAR(hub.y, 0.06f + wheel.radius, 0.01f) << "resting on the plank";
+    const float restingLength = wheel.transform().position().y - hub.y;
+
+    takeAway->armed = true;
+    Step(1);
+    EXPECT_FALSE(plank.activeSelf());
+    wheel.GetWorldPose(hub, turn);
+    EXPECT_GT(wheel.transform().position().y - hub.y, restingLength + 0.04f)
+        << "the wheel reached down to the ground in the step the plank went";
 }
 
 TEST_F(WheelTest, RaysIgnoreLayersThatDoNotMeetTheCar) {
