@@ -122,14 +122,17 @@ public:
     /// extents.
     bool SingleBox(btTransform& pose, btVector3& halfExtents) const;
 
-    /// What one broadphase search round the body found (other objects whose boxes met min-max), as the
-    /// broadphase stood at `revision` (PhysicsWorld::broadphaseRevision): the wheels a body carries share one
-    /// search per step. `complete` is false when more were found than it holds.
+    /// Shared by the wheels a body carries while the broadphase stands as it stood at `revision`
+    /// (PhysicsWorld::broadphaseRevision; the body cannot move without changing it): the body's pose, read
+    /// once, and what one broadphase search round the body found (other objects whose boxes met min-max;
+    /// `count` < 0 before the search, `complete` false when more were found than it holds).
     struct Neighbourhood {
         std::uint64_t revision = 0;
+        glm::dvec3 position{0.0};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         btVector3 min{0, 0, 0}, max{0, 0, 0};
         bool complete = false;
-        int count = 0;
+        int count = -1;
         std::array<const btCollisionObject*, 32> objects{};
     };
     Neighbourhood& neighbourhood() const { return neighbourhood_; }

@@ -124,7 +124,7 @@ void CastGround(const PhysicsBody& body, const btVector3& from, const btVector3&
     low.setMin(to);
     high.setMax(to);
     const btBroadphaseProxy* own = body.collisionObject()->getBroadphaseHandle();
-    if (near.revision != world.broadphaseRevision() && own) {
+    if (near.count < 0 && own) {
         const btVector3 grow(reach, reach, reach);
         const btVector3 slack(2.0f * kSearchSlack, 2.0f * kSearchSlack, 2.0f * kSearchSlack);
         near.min = own->m_aabbMin - grow;
@@ -135,7 +135,6 @@ void CastGround(const PhysicsBody& body, const btVector3& from, const btVector3&
         near.complete = true;
         NeighbourSearch search(body.collisionObject(), near);
         broadphase.aabbTest(near.min, near.max, search);
-        near.revision = world.broadphaseRevision();
     }
     const btVector3 slack(kSearchSlack, kSearchSlack, kSearchSlack);
     const btVector3 inLow = near.min + slack, inHigh = near.max - slack;
@@ -149,11 +148,9 @@ void CastGround(const PhysicsBody& body, const btVector3& from, const btVector3&
     }
     for (int i = 0; i < near.count; ++i) {
         const btCollisionObject* object = near.objects[static_cast<size_t>(i)];
-        // Only what the segment's own walk would have met: objects whose broadphase box it crosses.
+        // Nothing whose broadphase box the segment's bounds keep clear of: the exact test decides the rest.
         const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        btScalar enter = 1.0f;  // in: the farthest share of the segment to look at
-        btVector3 normal;
-        if (proxy && !btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, enter, normal))
+        if (proxy && !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax))
             continue;
         if (!Probe(object, from, to, hit))
             return;
@@ -185,9 +182,13 @@ bool SpinInClosedForm(float omega, float along, float motor, float resist, float
     // Spins are taken as slip from rolling with the ground (w - v/r), the small difference the pull follows.
     const float rolling = along / radius;
     const float slip = (motor - s * resist) / (k * radius * radius);  // w* - v/r
-    const double decay = std::pow(static_cast<double>(c), -n);        // (1/c)^n
-    const float gap = (omega - rolling) - slip;                       // w - w*
-    const float first = slip + gap / c;                               // after the first substep
+    double decay = 1.0;                                               // (1/c)^n, by squaring
+    double factor = 1.0 / static_cast<double>(c);
+    for (int m = n; m > 0; m >>= 1, factor *= factor)
+        if (m & 1)
+            decay *= factor;
+    const float gap = (omega - rolling) - slip;  // w - w*
+    const float first = slip + gap / c;          // after the first substep
     const float last = slip + static_cast<float>(decay) * gap;
     // Turning one way throughout: before its brakes each substep's spin turns that way by more still, so the
     // brakes hold it back without stopping it.
@@ -241,10 +242,18 @@ void WheelCollider::FixedUpdate() {
 
     // The top of the suspension, carried by the body (the transforms hold the pose of the last step).
     const Transform& car = rigidbody->transform();
-    const glm::quat carRotation = body->Rotation();
+    PhysicsBody::Neighbourhood& near = body->neighbourhood();
+    if (near.revision != world.broadphaseRevision()) {
+        // The first wheel of the body this step: its pose is read once for all, its search is still to do.
+        near.revision = world.broadphaseRevision();
+        near.position = body->Position();
+        near.rotation = body->Rotation();
+        near.count = -1;
+    }
+    const glm::quat carRotation = near.rotation;
     const glm::vec3 offset = glm::inverse(car.rotation()) * (transform().position() - car.position());
     const glm::vec3 up = carRotation * glm::vec3(0, 1, 0);
-    const glm::vec3 from = world.ToLocal(body->Position() + glm::dvec3(carRotation * offset));
+    const glm::vec3 from = world.ToLocal(near.position + glm::dvec3(carRotation * offset));
     const float reach = suspensionDistance + radius;
     const glm::vec3 to = from - up * reach;
 
