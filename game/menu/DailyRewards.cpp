@@ -123,12 +123,27 @@ bool DailyRewards::TimerReward() {
         CheckReward();
         return true;
     }
+    ShowTimeLeft(remaining);
+    return false;
+}
+
+void DailyRewards::ShowTimeLeft(const engine::TimeSpan& remaining) {
     const std::string text = Countdown(remaining);
     if (dayReward_ >= 0 && dayReward_ < kDays && state_t[static_cast<size_t>(dayReward_)])
         state_t[static_cast<size_t>(dayReward_)]->SetText(text);
     if (timer_t)
         timer_t->SetText(text);
-    return false;
+}
+
+void DailyRewards::NewLanguage() {
+    CheckReward();
+    // While the countdown runs, its cell shows the time left again at once rather than the state text until
+    // the next tick.
+    if (GlobalData::dailyReward)
+        return;
+    const engine::TimeSpan remaining = timer_ - engine::Clock::Now();
+    if (static_cast<long long>(remaining.TotalSeconds()) > 0)
+        ShowTimeLeft(remaining);
 }
 
 void DailyRewards::AddReward(int n) {

@@ -60,7 +60,9 @@ private:
     engine::Routine ITimerReward();
     void StartTimer();
     void ShowTimer(bool visible);
-    void NewLanguage() { CheckReward(); }
+    /// Relabels the cells; the next day's cell keeps showing the countdown.
+    void NewLanguage();
+    void ShowTimeLeft(const engine::TimeSpan& remaining);
 
     engine::DateTime timer_;  // when the next day opens
     int dayReward_ = 0;       // the next day to open, where the countdown shows

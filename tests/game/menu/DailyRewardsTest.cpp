@@ -176,7 +176,7 @@ TEST_F(DailyRewardsTest, CollectingDaySevenStartsTheCycleAgain) {
     EXPECT_TRUE(Save::save.takeDailyReward[0]);
 }
 
-TEST_F(DailyRewardsTest, ALanguageSwitchRelabelsEveryCellAndTheCountdownComesBack) {
+TEST_F(DailyRewardsTest, ALanguageSwitchRelabelsEveryCellAndKeepsTheCountdownShowing) {
     Save::save.addDailyReward[0] = true;
     Save::save.dateTimeReward = "12/25/2026 10:00:00 AM";
     engine::Clock::Advance(3600.0);
@@ -185,6 +185,7 @@ TEST_F(DailyRewardsTest, ALanguageSwitchRelabelsEveryCellAndTheCountdownComesBac
     GlobalEvent::newLanguage.RaiseIfBound();
     EXPECT_EQ(State(0), "Получено");
     EXPECT_EQ(State(2), "Недоступно");
+    EXPECT_EQ(State(1), "23:00:00") << "the countdown's cell keeps its time, not the state text";
     Seconds(1.0f);
     EXPECT_EQ(State(1), "23:00:00");
 }
