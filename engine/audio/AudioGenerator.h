@@ -14,6 +14,14 @@ public:
     /// True while the generator would make only silence (faded out, not among the voices heard): the mix
     /// then moves it on with Skip instead of generating. Asked once a block, before Generate.
     virtual bool Resting() { return false; }
+
+    /// Makes a block for several generators of one kind side by side: `outs[i]` gets what
+    /// `generators[i]->Generate(outs[i], frames, rate)` would have written, bit for bit.
+    using Together = void (*)(AudioGenerator* const* generators, float* const* outs, int count, int frames,
+                              int rate);
+    /// Generators that are cheaper made side by side name the function that does it; the mix then hands it
+    /// all of that kind sounding in a block at once, instead of asking each for its Generate.
+    virtual Together together() { return nullptr; }
 };
 
 }  // namespace engine

@@ -309,7 +309,20 @@ void AudioSystem::MixBlock(float* out, int frames) {
     // block (and whose low-pass has no tail left) costs nothing further.
     std::array<bool, kMaxGroups> fed{};
 
-    for (Voice& v : voices_) {
+    // First where each voice goes and at what gains. Generators that are made side by side are made here,
+    // all of a kind at once; the voices are then added to their buses in their own order, as always.
+    struct Plan {
+        int group = -1;  // -1: not mixed this block
+        float left = 0.0f, right = 0.0f;
+        const float* made = nullptr;
+    };
+    std::array<Plan, kMaxVoices> plans;
+    std::array<AudioGenerator*, kTogether> batch{};
+    std::array<float*, kTogether> batchOut{};
+    std::array<AudioGenerator::Together, kTogether> batchKind{};
+    int batched = 0;
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
         if (!v.active || v.paused || !v.owner)
             continue;
         if (v.generator && v.generator->Resting()) {
@@ -323,12 +336,52 @@ void AudioSystem::MixBlock(float* out, int frames) {
         float left = 1.0f, right = 1.0f;
         Placement(source, left, right);
         const float level = source.volume() * v.scale;
-        float* bus = buses_[static_cast<size_t>(group)].data();
-        if (!fed[static_cast<size_t>(group)]) {
-            fed[static_cast<size_t>(group)] = true;
+        Plan& plan = plans[i];
+        plan.group = group;
+        plan.left = level * left;
+        plan.right = level * right;
+        if (!v.generator || batched == kTogether)
+            continue;
+        const AudioGenerator::Together kind = v.generator->together();
+        const float fromL = v.started ? v.gainL : plan.left, fromR = v.started ? v.gainR : plan.right;
+        const bool silent = fromL == 0.0f && fromR == 0.0f && plan.left == 0.0f && plan.right == 0.0f;
+        if (!kind || silent || v.generator->Resting())
+            continue;
+        float* to = together_[static_cast<size_t>(batched)].data();
+        batch[static_cast<size_t>(batched)] = v.generator;
+        batchOut[static_cast<size_t>(batched)] = to;
+        batchKind[static_cast<size_t>(batched)] = kind;
+        plan.made = to;
+        ++batched;
+    }
+    // Each kind's generators in one call, in voice order.
+    std::array<bool, kTogether> done{};
+    for (int first = 0; first < batched; ++first) {
+        if (done[static_cast<size_t>(first)])
+            continue;
+        std::array<AudioGenerator*, kTogether> same{};
+        std::array<float*, kTogether> sameOut{};
+        int count = 0;
+        for (int k = first; k < batched; ++k)
+            if (batchKind[static_cast<size_t>(k)] == batchKind[static_cast<size_t>(first)]) {
+                done[static_cast<size_t>(k)] = true;
+                same[static_cast<size_t>(count)] = batch[static_cast<size_t>(k)];
+                sameOut[static_cast<size_t>(count)] = batchOut[static_cast<size_t>(k)];
+                ++count;
+            }
+        batchKind[static_cast<size_t>(first)](same.data(), sameOut.data(), count, frames, rate_);
+    }
+
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        const Plan& plan = plans[i];
+        if (plan.group < 0)
+            continue;
+        float* bus = buses_[static_cast<size_t>(plan.group)].data();
+        if (!fed[static_cast<size_t>(plan.group)]) {
+            fed[static_cast<size_t>(plan.group)] = true;
             std::fill_n(bus, samples, 0.0f);
         }
-        MixVoice(v, bus, frames, level * left, level * right);
+        MixVoice(voices_[i], bus, frames, plan.left, plan.right, plan.made);
     }
 
     // Each group's bus through its low-pass and at its gain (ramped from the last block's), summed into the
@@ -418,7 +471,8 @@ bool AudioSystem::LowPass(size_t group, float* bus, int frames, bool fed) {
     return true;
 }
 
-void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, float targetR) {
+void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, float targetR,
+                           const float* made) {
     if (!v.started) {
         v.started = true;
         v.gainL = targetL;
@@ -431,6 +485,10 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
     const float inv = 1.0f / static_cast<float>(frames);
 
     if (v.generator) {
+        if (made) {
+            AddVoice(bus, made, frames, 0, inv, fromL, targetL, fromR, targetR);
+            return;
+        }
         if (silent || v.generator->Resting()) {
             v.generator->Skip(frames, rate_);
             return;

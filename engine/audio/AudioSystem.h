@@ -114,7 +114,8 @@ private:
     };
 
     void MixBlock(float* out, int frames);
-    void MixVoice(Voice& voice, float* bus, int frames, float targetL, float targetR);
+    /// `made`: the block this voice's generator already made side by side with others of its kind.
+    void MixVoice(Voice& voice, float* bus, int frames, float targetL, float targetR, const float* made);
     /// Runs a group's bus through its low-pass; false when the bus is silent (nothing `fed` it, no tail).
     bool LowPass(size_t group, float* bus, int frames, bool fed);
     void Push(const float* samples, int frames);
@@ -125,6 +126,8 @@ private:
     unsigned nextSerial_ = 1;
     std::array<std::array<float, kBlockFrames * kChannels>, kMaxGroups> buses_{};
     std::array<float, kBlockFrames * kChannels> scratch_{};
+    static constexpr int kTogether = 8;  // generators made side by side in a block; more make their own
+    std::array<std::array<float, kBlockFrames * kChannels>, kTogether> together_{};
     std::array<float, kMaxGroups> busGain_{};                 // where each group's last ramp ended
     std::array<std::array<float, 4>, kMaxGroups> lowPass_{};  // per group: two stages, left and right
     std::array<bool, kMaxGroups> lowPassOn_{};

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -30,6 +34,12 @@ constexpr float kKeepVoice = 1.3f;  // a voiced car stays until another is this 
 // Harmonic h of the table is h/2 of the firing frequency.
 struct Tables {
     std::array<float, kTable + 1> soft{}, hard{};
+    // Per index: soft, its step to the next entry, hard, its step, as the interpolation computes them;
+    // read four at a time by cars made side by side.
+    struct Row {
+        float soft, softStep, hard, hardStep;
+    };
+    std::array<Row, kTable> rows{};
     Tables() {
         const float softAmp[] = {0.25f, 1.0f, 0.12f, 0.45f, 0.05f, 0.2f, 0.0f, 0.1f, 0.0f, 0.05f};
         std::uint32_t seed = 12345u;
@@ -53,6 +63,8 @@ struct Tables {
             for (float v : *table) peak = std::max(peak, std::abs(v));
             for (float& v : *table) v /= peak;
         }
+        for (size_t i = 0; i < kTable; ++i)
+            rows[i] = {soft[i], soft[i + 1] - soft[i], hard[i], hard[i + 1] - hard[i]};
     }
 };
 
@@ -247,15 +259,15 @@ void VehicleSound::Update() {
     }
 }
 
-namespace {
-
 // The slow parts of the sound (the revs' glide, load, level, slip, the voice's fade, the cycle's unevenness)
 // move every kControl made samples, each by the step its time constant gives over that span; the tone,
 // the exhaust and the tyres are made sample by sample.
+namespace {
 constexpr int kControl = 8;
+}  // namespace
 
 // The coefficients of a block, at the rate the sound is made at.
-struct Rates {
+struct VehicleSound::Rates {
     double targetHz = 0.0;
     double halfPeriod = 0.0;  // 1 / (2 rate): the phase spans two firings
     float period = 0.0f, gain = 0.0f;
@@ -268,7 +280,7 @@ struct Rates {
 };
 
 // What the sound is made from, held in locals for a block (so the loop keeps it in registers).
-struct Synth {
+struct VehicleSound::Synth {
     double phase, hz;
     float load, level, slip, voiceGain, jitter, jitterTarget, exhaust, tone, tyreBand1, tyreBand2;
     double squealPhase;
@@ -297,11 +309,20 @@ struct Synth {
         jitter += (jitterTarget - jitter) * r.jitterRate;
     }
 
-    // `count` made samples into `out`, the slow parts held where Control left them.
-    void Make(float* out, int count, const Rates& r, const Tables& tables) {
-        const double step = hz * r.halfPeriod;
+    // What stays the same from one control step to the next.
+    struct Segment {
+        double step;
+        float drive, loud;
+    };
+    Segment Begin(const Rates& r) const {
         const float drive = 0.5f + 1.5f * load;  // how hard the exhaust pulses
         const float loud = (0.45f + 0.55f * load) * level * 0.6f * r.gain * voiceGain;
+        return {hz * r.halfPeriod, drive, loud};
+    }
+
+    // `count` made samples into `out`, the slow parts held where Control left them.
+    void Make(float* out, int count, const Rates& r, const Tables& tables) {
+        const auto [step, drive, loud] = Begin(r);
         const bool tyres = slip > 1e-4f;
         for (int k = 0; k < count; ++k) {
             phase += step;
@@ -353,13 +374,8 @@ struct Synth {
     }
 };
 
-}  // namespace
-
-void VehicleSound::Generate(float* out, int frames, int rate) {
-    // Traffic is made at half the rate: its tone and filters sit far below that Nyquist, and the few
-    // voiced cars cost half as much.
+void VehicleSound::BlockRates(int rate, Rates& r) {
     const bool half = placed && rate >= 16000;
-    Rates r;
     const int made = half ? rate / 2 : rate;
     const float control = static_cast<float>(made) / kControl;  // control steps a second
     r.halfPeriod = 0.5 / made;
@@ -387,45 +403,14 @@ void VehicleSound::Generate(float* out, int frames, int rate) {
     r.slip = target_.slip;
     if (!placed)
         voiceGain_ = 1.0f;
+}
 
-    const Tables& tables = EngineTables();
-    Synth s{phase_,        hz_,      load_, level_,     slip_,      voiceGain_,   jitter_,
+VehicleSound::Synth VehicleSound::Load() const {
+    return {phase_,        hz_,      load_, level_,     slip_,      voiceGain_,   jitter_,
             jitterTarget_, exhaust_, tone_, tyreBand1_, tyreBand2_, squealPhase_, noise_};
-    // Made samples first (a block is at most AudioSystem::kBlockFrames), then spread to both channels.
-    float low[AudioSystem::kBlockFrames + 1];
-    while (frames > 0) {
-        const int n = std::min(frames, AudioSystem::kBlockFrames);
-        if (!half) {
-            s.Run(low, n, controlDue_, r, tables);
-            for (int i = 0; i < n; ++i) out[2 * i] = out[2 * i + 1] = low[i];
-        } else {
-            // Up to the mix's rate: each made sample, with the midpoint from the one before (half a sample
-            // late). A made sample whose second half falls in the next block waits there.
-            int i = 0;
-            if (pending_) {
-                out[0] = out[1] = pendingLow_;
-                pending_ = false;
-                i = 1;
-            }
-            const int count = (n - i + 1) / 2;
-            s.Run(low, count, controlDue_, r, tables);
-            float last = lastLow_;
-            for (int k = 0; k < count; ++k, i += 2) {
-                const float x = low[k];
-                out[2 * i] = out[2 * i + 1] = 0.5f * (last + x);
-                if (i + 1 < n)
-                    out[2 * i + 2] = out[2 * i + 3] = x;
-                else {
-                    pending_ = true;
-                    pendingLow_ = x;
-                }
-                last = x;
-            }
-            lastLow_ = last;
-        }
-        out += 2 * n;
-        frames -= n;
-    }
+}
+
+void VehicleSound::Store(const Synth& s) {
     phase_ = s.phase;
     hz_ = s.hz;
     load_ = s.load;
@@ -441,6 +426,329 @@ void VehicleSound::Generate(float* out, int frames, int rate) {
     squealPhase_ = s.squealPhase;
     noise_ = s.noise;
 }
+
+// Half rate up to the mix's: each made sample, with the midpoint from the one before (half a sample late).
+// A made sample whose second half falls in the next block waits there.
+int VehicleSound::BeginHalf(float* out) {
+    if (!pending_)
+        return 0;
+    out[0] = out[1] = pendingLow_;
+    pending_ = false;
+    return 1;
+}
+
+void VehicleSound::EndHalf(const float* low, int count, int n, int i, float* out) {
+    float last = lastLow_;
+    for (int k = 0; k < count; ++k, i += 2) {
+        const float x = low[k];
+        out[2 * i] = out[2 * i + 1] = 0.5f * (last + x);
+        if (i + 1 < n)
+            out[2 * i + 2] = out[2 * i + 3] = x;
+        else {
+            pending_ = true;
+            pendingLow_ = x;
+        }
+        last = x;
+    }
+    lastLow_ = last;
+}
+
+void VehicleSound::Generate(float* out, int frames, int rate) {
+    // Traffic is made at half the rate: its tone and filters sit far below that Nyquist, and the few
+    // voiced cars cost half as much.
+    const bool half = placed && rate >= 16000;
+    Rates r;
+    BlockRates(rate, r);
+    const Tables& tables = EngineTables();
+    Synth s = Load();
+    // Made samples first (a block is at most AudioSystem::kBlockFrames), then spread to both channels.
+    float low[AudioSystem::kBlockFrames + 1];
+    while (frames > 0) {
+        const int n = std::min(frames, AudioSystem::kBlockFrames);
+        if (!half) {
+            s.Run(low, n, controlDue_, r, tables);
+            for (int i = 0; i < n; ++i) out[2 * i] = out[2 * i + 1] = low[i];
+        } else {
+            const int i = BeginHalf(out);
+            const int count = (n - i + 1) / 2;
+            s.Run(low, count, controlDue_, r, tables);
+            EndHalf(low, count, n, i, out);
+        }
+        out += 2 * n;
+        frames -= n;
+    }
+    Store(s);
+}
+
+// ---- Placed cars side by side: four lanes, each doing in the same order the arithmetic of Synth::Make
+// (no fused or reordered operations), so every sample is the one a car made alone would give.
+
+namespace {
+constexpr int kLanes = 4;
+}  // namespace
+
+#if defined(__SSE2__)
+namespace {
+
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+using U4 = std::uint32_t __attribute__((vector_size(16)));
+
+U4 Xorshift(U4 n) {
+    n ^= n << 13;
+    n ^= n >> 17;
+    n ^= n << 5;
+    return n;
+}
+
+// Synth::Noise's float of a draw: the unsigned value rounded once to float (both halves are exact, so
+// their sum rounds as the direct conversion does), over 2^31, less one.
+F4 Unit(U4 n) {
+    const F4 high = __builtin_convertvector(reinterpret_cast<I4>(n >> 16), F4) * 65536.0f;
+    const F4 low = __builtin_convertvector(reinterpret_cast<I4>(n & 0xffffu), F4);
+    return (high + low) / 2147483648.0f - 1.0f;
+}
+
+}  // namespace
+#endif
+
+VehicleSound::Together VehicleSound::together() {
+#if defined(__SSE2__)
+    return placed && sideBySide ? &VehicleSound::MakeTogether : nullptr;
+#else
+    return nullptr;  // made one by one
+#endif
+}
+
+bool VehicleSound::InLanes(int rate) {
+    // Half rate, no tyres this block (their noise draws interleave with the tone's segment by segment), and
+    // a phase that wraps at most once a sample (the lanes take off one whole turn).
+    if (!placed || rate < 16000 || slip_ > 1e-4f || target_.slip != 0.0f)
+        return false;
+    const double targetHz = std::max(target_.rpm, 0.0f) / 60.0 * std::max(cylinders, 1) / 2.0 *
+                            static_cast<double>(target_.doppler);
+    const double most = 0.25 * rate;  // the phase moves by less than a quarter turn a sample
+    return phase_ >= 0.0 && phase_ < 1.0 && hz_ >= 0.0 && hz_ < most && targetHz >= 0.0 && targetHz < most;
+}
+
+void VehicleSound::MakeTogether(AudioGenerator* const* generators, float* const* outs, int count, int frames,
+                                int rate) {
+    std::array<VehicleSound*, kLanes> cars{};
+    std::array<float*, kLanes> to{};
+    int lanes = 0;
+    const auto flush = [&] {
+        if (lanes == 1)
+            cars[0]->Generate(to[0], frames, rate);
+        else if (lanes > 1)
+            MakeLanes(cars.data(), to.data(), lanes, frames, rate);
+        lanes = 0;
+    };
+    for (int i = 0; i < count; ++i) {
+        auto* car = static_cast<VehicleSound*>(generators[i]);
+        if (!car->InLanes(rate)) {
+            car->Generate(outs[i], frames, rate);
+            continue;
+        }
+        cars[static_cast<size_t>(lanes)] = car;
+        to[static_cast<size_t>(lanes)] = outs[i];
+        if (++lanes == kLanes)
+            flush();
+    }
+    flush();
+}
+
+#if defined(__SSE2__)
+void VehicleSound::MakeLanes(VehicleSound* const* cars, float* const* outs, int lanes, int frames, int rate) {
+    ++blocksInLanes_;
+    const Tables& tables = EngineTables();
+    // Lanes left over carry a copy of the first car, made and thrown away.
+    std::array<Rates, kLanes> r;
+    std::array<Synth, kLanes> s;
+    std::array<int, kLanes> due{};
+    for (int l = 0; l < kLanes; ++l) {
+        VehicleSound& car = *cars[l < lanes ? l : 0];
+        car.BlockRates(rate, r[static_cast<size_t>(l)]);
+        s[static_cast<size_t>(l)] = car.Load();
+        due[static_cast<size_t>(l)] = car.controlDue_;
+    }
+    float low[kLanes][AudioSystem::kBlockFrames + 1];
+    F4 side[AudioSystem::kBlockFrames / 2 + 1];  // the lanes' samples side by side
+    float spare[2 * AudioSystem::kBlockFrames];
+    std::array<float*, kLanes> out{};
+    for (int l = 0; l < kLanes; ++l) out[static_cast<size_t>(l)] = l < lanes ? outs[l] : spare;
+    while (frames > 0) {
+        const int n = std::min(frames, AudioSystem::kBlockFrames);
+        std::array<int, kLanes> first{}, count{};
+        int common = n;
+        for (int l = 0; l < kLanes; ++l) {
+            first[static_cast<size_t>(l)] = l < lanes ? cars[l]->BeginHalf(out[static_cast<size_t>(l)]) : 0;
+            count[static_cast<size_t>(l)] = (n - first[static_cast<size_t>(l)] + 1) / 2;
+            common = std::min(common, count[static_cast<size_t>(l)]);
+        }
+        // Side by side up to where the shortest lane ends. The phase and the revs are pairs of doubles
+        // (SSE2), the rest four floats; a lane's control step falls where its own count says.
+        const auto pair = [&](int l, auto member) {
+            return _mm_set_pd(member(static_cast<size_t>(l) + 1), member(static_cast<size_t>(l)));
+        };
+        __m128d phaseLo = pair(0, [&](size_t l) { return s[l].phase; });
+        __m128d phaseHi = pair(2, [&](size_t l) { return s[l].phase; });
+        __m128d hzLo = pair(0, [&](size_t l) { return s[l].hz; });
+        __m128d hzHi = pair(2, [&](size_t l) { return s[l].hz; });
+        const __m128d targetLo = pair(0, [&](size_t l) { return r[l].targetHz; });
+        const __m128d targetHi = pair(2, [&](size_t l) { return r[l].targetHz; });
+        const __m128d glideLo = pair(0, [&](size_t l) { return static_cast<double>(r[l].glide); });
+        const __m128d glideHi = pair(2, [&](size_t l) { return static_cast<double>(r[l].glide); });
+        const __m128d halfLo = pair(0, [&](size_t l) { return r[l].halfPeriod; });
+        const __m128d halfHi = pair(2, [&](size_t l) { return r[l].halfPeriod; });
+        const auto lanes4 = [&](auto member) {
+            F4 v;
+            for (size_t l = 0; l < kLanes; ++l) v[l] = member(l);
+            return v;
+        };
+        F4 load = lanes4([&](size_t l) { return s[l].load; });
+        F4 level = lanes4([&](size_t l) { return s[l].level; });
+        F4 slip = lanes4([&](size_t l) { return s[l].slip; });
+        F4 voiceGain = lanes4([&](size_t l) { return s[l].voiceGain; });
+        F4 jitter = lanes4([&](size_t l) { return s[l].jitter; });
+        F4 jitterTarget = lanes4([&](size_t l) { return s[l].jitterTarget; });
+        F4 exhaust = lanes4([&](size_t l) { return s[l].exhaust; });
+        F4 tone = lanes4([&](size_t l) { return s[l].tone; });
+        U4 noise;
+        for (size_t l = 0; l < kLanes; ++l) noise[l] = s[l].noise;
+        const F4 throttle = lanes4([&](size_t l) { return r[l].throttle; });
+        const F4 loadRate = lanes4([&](size_t l) { return r[l].loadRate; });
+        const F4 levelTo = lanes4([&](size_t l) { return r[l].level; });
+        const F4 levelRate = lanes4([&](size_t l) { return r[l].levelRate; });
+        const F4 slipTo = lanes4([&](size_t l) { return r[l].slip; });
+        const F4 slipRate = lanes4([&](size_t l) { return r[l].slipRate; });
+        const F4 voiceTo = lanes4([&](size_t l) { return r[l].voiceTarget; });
+        const F4 voiceStep = lanes4([&](size_t l) { return r[l].voiceStep; });
+        const F4 jitterRate = lanes4([&](size_t l) { return r[l].jitterRate; });
+        const F4 gain = lanes4([&](size_t l) { return r[l].gain; });
+        const F4 cut = lanes4([&](size_t l) { return r[l].exhaustCut; });
+        const F4 bright = lanes4([&](size_t l) { return r[l].brightness; });
+        const F4 zero{}, quiet = zero + 1e-3f;
+        const __m128d one = _mm_set1_pd(1.0), size = _mm_set1_pd(static_cast<double>(kTable));
+
+        int done = 0;
+        while (done < common) {
+            // Synth::Control for the lanes whose step is due, then Synth::Begin for all.
+            I4 control;
+            int span = common - done;
+            for (size_t l = 0; l < kLanes; ++l) {
+                control[l] = due[l] == 0 ? -1 : 0;
+                if (due[l] == 0)
+                    due[l] = kControl;
+                span = std::min(span, due[l]);
+            }
+            if (control[0] | control[1] | control[2] | control[3]) {
+                const __m128i wide = reinterpret_cast<__m128i>(control);
+                const __m128d maskLo = _mm_castsi128_pd(_mm_unpacklo_epi32(wide, wide));
+                const __m128d maskHi = _mm_castsi128_pd(_mm_unpackhi_epi32(wide, wide));
+                const __m128d gluedLo = _mm_add_pd(hzLo, _mm_mul_pd(_mm_sub_pd(targetLo, hzLo), glideLo));
+                const __m128d gluedHi = _mm_add_pd(hzHi, _mm_mul_pd(_mm_sub_pd(targetHi, hzHi), glideHi));
+                hzLo = _mm_or_pd(_mm_and_pd(maskLo, gluedLo), _mm_andnot_pd(maskLo, hzLo));
+                hzHi = _mm_or_pd(_mm_and_pd(maskHi, gluedHi), _mm_andnot_pd(maskHi, hzHi));
+                load = control ? load + (throttle - load) * loadRate : load;
+                F4 next = level + (levelTo - level) * levelRate;
+                next = ((levelTo == zero) & (next < quiet)) ? zero : next;
+                level = control ? next : level;
+                next = slip + (slipTo - slip) * slipRate;
+                next = ((slipTo == zero) & (next < quiet)) ? zero : next;
+                slip = control ? next : slip;
+                const F4 up = voiceGain + voiceStep, down = voiceGain - voiceStep;
+                next =
+                    voiceTo > voiceGain ? (voiceTo < up ? voiceTo : up) : (down < voiceTo ? voiceTo : down);
+                voiceGain = (control & (voiceGain != voiceTo)) ? next : voiceGain;
+                jitter = control ? jitter + (jitterTarget - jitter) * jitterRate : jitter;
+            }
+            const __m128d stepLo = _mm_mul_pd(hzLo, halfLo), stepHi = _mm_mul_pd(hzHi, halfHi);
+            const F4 drive = 0.5f + 1.5f * load;
+            const F4 loud = (0.45f + 0.55f * load) * level * 0.6f * gain * voiceGain;
+
+            for (int k = 0; k < span; ++k) {
+                phaseLo = _mm_add_pd(phaseLo, stepLo);
+                phaseHi = _mm_add_pd(phaseHi, stepHi);
+                const __m128d wrapLo = _mm_cmpge_pd(phaseLo, one), wrapHi = _mm_cmpge_pd(phaseHi, one);
+                const __m128 wraps =
+                    _mm_shuffle_ps(_mm_castpd_ps(wrapLo), _mm_castpd_ps(wrapHi), _MM_SHUFFLE(2, 0, 2, 0));
+                if (_mm_movemask_ps(wraps)) {
+                    // A new engine cycle in some lane: off with its whole turn (phase < 2, so its floor is
+                    // 1), and a new unevenness drawn there.
+                    phaseLo = _mm_sub_pd(phaseLo, _mm_and_pd(wrapLo, one));
+                    phaseHi = _mm_sub_pd(phaseHi, _mm_and_pd(wrapHi, one));
+                    const I4 wrapped = reinterpret_cast<I4>(wraps);
+                    const U4 drawn = Xorshift(noise);
+                    noise = wrapped ? drawn : noise;
+                    jitterTarget = wrapped ? 1.0f + 0.1f * Unit(drawn) : jitterTarget;
+                }
+                const __m128d atLo = _mm_mul_pd(phaseLo, size), atHi = _mm_mul_pd(phaseHi, size);
+                const __m128i indexLo = _mm_cvttpd_epi32(atLo), indexHi = _mm_cvttpd_epi32(atHi);
+                const __m128 fracLo = _mm_cvtpd_ps(_mm_sub_pd(atLo, _mm_cvtepi32_pd(indexLo)));
+                const __m128 fracHi = _mm_cvtpd_ps(_mm_sub_pd(atHi, _mm_cvtepi32_pd(indexHi)));
+                const F4 frac = reinterpret_cast<F4>(_mm_movelh_ps(fracLo, fracHi));
+                // The phase is below 1, so each index is below the table's end.
+                const auto row = [&](__m128i index, int shift) {
+                    const int at = _mm_cvtsi128_si32(shift ? _mm_srli_si128(index, 4) : index);
+                    return _mm_loadu_ps(&tables.rows[static_cast<size_t>(at)].soft);
+                };
+                const __m128 row0 = row(indexLo, 0), row1 = row(indexLo, 1), row2 = row(indexHi, 0),
+                             row3 = row(indexHi, 1);
+                // Four rows to four columns: soft, its step, hard, its step.
+                const __m128 t0 = _mm_unpacklo_ps(row0, row1), t1 = _mm_unpackhi_ps(row0, row1);
+                const __m128 t2 = _mm_unpacklo_ps(row2, row3), t3 = _mm_unpackhi_ps(row2, row3);
+                const F4 soft = reinterpret_cast<F4>(_mm_movelh_ps(t0, t2)) +
+                                reinterpret_cast<F4>(_mm_movehl_ps(t2, t0)) * frac;
+                const F4 hard = reinterpret_cast<F4>(_mm_movelh_ps(t1, t3)) +
+                                reinterpret_cast<F4>(_mm_movehl_ps(t3, t1)) * frac;
+                const F4 wave = soft + (hard - soft) * load;
+                noise = Xorshift(noise);
+                exhaust += (Unit(noise) - exhaust) * cut;
+                const F4 raw = wave * jitter + exhaust * (hard < zero ? zero : hard) * drive;
+                tone += (raw - tone) * bright;
+                side[done + k] = tone * loud;
+            }
+            for (size_t l = 0; l < kLanes; ++l) due[l] -= span;
+            done += span;
+        }
+        double phase[kLanes], hz[kLanes];
+        _mm_storeu_pd(phase, phaseLo);
+        _mm_storeu_pd(phase + 2, phaseHi);
+        _mm_storeu_pd(hz, hzLo);
+        _mm_storeu_pd(hz + 2, hzHi);
+        for (size_t l = 0; l < kLanes; ++l) {
+            s[l].phase = phase[l];
+            s[l].hz = hz[l];
+            s[l].load = load[l];
+            s[l].level = level[l];
+            s[l].slip = slip[l];
+            s[l].voiceGain = voiceGain[l];
+            s[l].jitter = jitter[l];
+            s[l].jitterTarget = jitterTarget[l];
+            s[l].exhaust = exhaust[l];
+            s[l].tone = tone[l];
+            s[l].noise = noise[l];
+        }
+        // The longer lanes' last sample on their own, then each lane to the mix's rate.
+        for (size_t l = 0; l < static_cast<size_t>(lanes); ++l) {
+            for (int k = 0; k < done; ++k) low[l][k] = side[k][l];
+            s[l].Run(low[l] + done, count[l] - done, due[l], r[l], tables);
+            cars[l]->EndHalf(low[l], count[l], n, first[l], out[l]);
+            out[l] += 2 * n;
+        }
+        frames -= n;
+    }
+    for (size_t l = 0; l < static_cast<size_t>(lanes); ++l) {
+        cars[l]->Store(s[l]);
+        cars[l]->controlDue_ = due[l];
+    }
+}
+
+#else
+void VehicleSound::MakeLanes(VehicleSound* const* cars, float* const* outs, int lanes, int frames, int rate) {
+    for (int l = 0; l < lanes; ++l) cars[l]->Generate(outs[l], frames, rate);
+}
+#endif
 
 void VehicleSound::Skip(int frames, int rate) {
     // Unheard: keep the revs' glide and the cycle's phase going, without making samples.

@@ -64,13 +64,32 @@ public:
     void Generate(float* out, int frames, int rate) override;
     void Skip(int frames, int rate) override;
     bool Resting() override;
+    /// Placed cars are made four side by side, each lane doing exactly what Generate does alone.
+    Together together() override;
+    /// Off, every car is made on its own (to compare with; the mix sounds the same either way).
+    static inline bool sideBySide = true;
+    /// Blocks made with cars side by side so far (tests).
+    static long blocksInLanes() { return blocksInLanes_; }
 
 private:
+    struct Rates;
+    struct Synth;
     static void ChooseVoices();
+    static void MakeTogether(AudioGenerator* const* generators, float* const* outs, int count, int frames,
+                             int rate);
+    /// Up to four placed cars made at half rate as one; `lanes` of them, each ready for it (InLanes).
+    static void MakeLanes(VehicleSound* const* cars, float* const* outs, int lanes, int frames, int rate);
+    bool InLanes(int rate);
+    void BlockRates(int rate, Rates& r);
+    Synth Load() const;
+    void Store(const Synth& s);
+    int BeginHalf(float* out);
+    void EndHalf(const float* low, int count, int n, int i, float* out);
     void Unlist();
 
     static inline std::vector<VehicleSound*> placed_;  // placed cars switched on, for choosing the voices
     static inline bool choiceStale_ = true;
+    static inline long blocksInLanes_ = 0;
     float loudness_ = 0.0f;  // how loud the listener would hear it, for choosing the voices
     bool voiced_ = false;
     bool listed_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -263,6 +264,76 @@ TEST_F(VehicleSoundTest, OnlyTheLoudestTrafficIsVoicedAndACarLeavingTheSetFadesO
     for (size_t i : {1u, 2u, 3u}) cars[i]->gameObject().SetActive(false);
     Step(1);
     EXPECT_EQ(voicedNow(), (std::vector<bool>{true, false, false, false, true, true, false}));
+}
+
+TEST_F(VehicleSoundTest, CarsMadeSideBySideSoundExactlyAsEachMadeAlone) {
+    // Traffic of different engines passing at different speeds, cars joining and leaving the heard set and
+    // switched off and on, a placed car that slides (its tyres keep it out of the lanes), a pause, and blocks
+    // of odd lengths (a made sample waits for the next block, control steps fall anywhere in a block).
+    const auto drive = [&] {
+        VehicleController& car = SpawnAt(0.0);
+        VehicleSound& own = *car.gameObject().GetComponent<VehicleSound>();
+        own.placed = true;
+        GameObject& ears = GameObject::Create("listener");
+        ears.AddComponent<AudioListener>();
+        std::vector<GameObject*> traffic;
+        for (int i = 0; i < 8; ++i) {
+            GameObject& t = GameObject::Create("traffic");
+            t.transform().SetPosition({i % 2 ? 3.8f : -1.3f, 0.0f, -40.0f + 17.0f * static_cast<float>(i)});
+            VehicleSound& sound = t.AddComponent<VehicleSound>();
+            sound.placed = true;
+            sound.volume = 0.3f + 0.05f * static_cast<float>(i);
+            sound.cylinders = 4 + (i % 3) * 2;
+            traffic.push_back(&t);
+        }
+        const int blocks[] = {800, 801, 799, 256, 37, 512, 1, 800, 300, 2};
+        std::vector<float> mixed;
+        std::vector<float> out(2 * 1024);
+        float slid = 0.0f;
+        for (int f = 0; f < 700; ++f) {
+            if (f == 20)
+                car.SetInput(1.0f, 0.0f);
+            if (f == 150) {
+                body().SetVelocity({0.0f, 0.0f, 110.0f / 3.6f});
+                car.tractionAssist = 0.0f;
+                car.maxLateralAcceleration = 40.0f;  // more lock than the tyres can hold
+                car.SetInput(0.0f, 1.0f, true);
+            }
+            if (f == 220)
+                car.SetInput(0.5f, 0.0f);
+            slid = std::max(slid, own.state().slip);
+            traffic[3]->SetActive(f < 400 || f > 430);
+            Time::timeScale = f >= 500 && f < 540 ? 0.0f : 1.0f;
+            ears.transform().SetPosition(car.Position() + glm::vec3(0.0f, 1.5f, -4.0f));
+            for (size_t i = 0; i < traffic.size(); ++i)
+                traffic[i]->transform().Translate(
+                    {0.0f, 0.0f, (8.0f + 4.0f * static_cast<float>(i)) * Time::fixedDeltaTime});
+            Drive(1);
+            const int n = blocks[f % 10];
+            AudioSystem::Get().Mix(out.data(), n);
+            mixed.insert(mixed.end(), out.begin(), out.begin() + 2 * n);
+        }
+        Time::timeScale = 1.0f;
+        EXPECT_GT(slid, 0.3f);
+        return mixed;
+    };
+    VehicleSound::sideBySide = false;
+    const long before = VehicleSound::blocksInLanes();
+    const std::vector<float> alone = drive();
+    EXPECT_EQ(VehicleSound::blocksInLanes(), before);
+    TearDown();
+    SetUp();
+    VehicleSound::sideBySide = true;
+    const std::vector<float> together = drive();
+    EXPECT_GT(VehicleSound::blocksInLanes(), before + 1000);
+
+    ASSERT_EQ(alone.size(), together.size());
+    EXPECT_GT(Rms(alone), 0.01f);
+    size_t first = 0;
+    while (first < alone.size() &&
+           std::bit_cast<std::uint32_t>(alone[first]) == std::bit_cast<std::uint32_t>(together[first]))
+        ++first;
+    EXPECT_EQ(first, alone.size()) << "first different sample: " << first;
 }
 
 }  // namespace
