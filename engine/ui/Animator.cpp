@@ -135,11 +135,11 @@ void Animator::Apply() {
                 if (auto* group = target.GetComponent<CanvasGroup>())
                     group->SetAlpha(v.x);
                 else if (auto* g = target.GetComponent<Graphic>())
-                    g->color.a = v.x;
+                    g->SetAlpha(v.x);
                 break;
             case Property::Colour:
                 if (auto* g = target.GetComponent<Graphic>())
-                    g->color = v;
+                    g->SetColor(v);
                 break;
         }
     }

@@ -36,7 +36,7 @@ void Button::OnDisable() {
 void Button::SetPressed(bool pressed) {
     pressed_ = pressed;
     if (targetGraphic)
-        targetGraphic->stateTint = pressed ? pressedTint : glm::vec4(1.0f);
+        targetGraphic->SetStateTint(pressed ? pressedTint : glm::vec4(1.0f));
 }
 
 void Button::OnPointerDown(PointerEventData&) {

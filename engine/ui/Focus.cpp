@@ -531,12 +531,12 @@ void UiFocus::Draw(ImDrawList* list) {
     const ImVec2 max{c->screen.max.x + gap, c->screen.max.y + gap};
     // Follow the control's own corners: round for circles and pills, the panel's radius otherwise.
     float radius = 12.0f * scale;
-    if (const auto* image = dynamic_cast<const Image*>(n.graphic); image && image->sprite) {
-        const Sprite::Kind kind = image->sprite->kind;
+    if (const auto* image = dynamic_cast<const Image*>(n.graphic); image && image->sprite()) {
+        const Sprite::Kind kind = image->sprite()->kind;
         if (kind == Sprite::Kind::Circle || kind == Sprite::Kind::Pill)
             radius = std::min(c->screen.max.x - c->screen.min.x, c->screen.max.y - c->screen.min.y) * 0.5f;
-        else if (image->sprite->radius > 0.0f)
-            radius = image->sprite->radius * scale;
+        else if (image->sprite()->radius > 0.0f)
+            radius = image->sprite()->radius * scale;
     }
     radius += gap;
     // A dark band under a white line: the ring reads on the navy panels, the light cells, the orange and

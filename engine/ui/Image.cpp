@@ -10,18 +10,18 @@
 namespace engine {
 
 void Image::SetSprite(std::string_view name) {
-    sprite = SpriteLibrary::Get(name);
+    SetSprite(SpriteLibrary::Get(name));
 }
 
 void Image::SetFillAmount(float amount) {
-    fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+    SetPainted(fillAmount_, std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f));
 }
 
 UiRect Image::DrawRect(const UiRect& rect) const {
-    if (!preserveAspect || !sprite || sprite->nativeSize.x <= 0.0f || sprite->nativeSize.y <= 0.0f)
+    if (!preserveAspect_ || !sprite_ || sprite_->nativeSize.x <= 0.0f || sprite_->nativeSize.y <= 0.0f)
         return rect;
     const glm::vec2 size = rect.size();
-    const float aspect = sprite->nativeSize.x / sprite->nativeSize.y;
+    const float aspect = sprite_->nativeSize.x / sprite_->nativeSize.y;
     glm::vec2 fit = size;
     if (size.x / std::max(size.y, 1e-6f) > aspect)
         fit.x = size.y * aspect;
@@ -37,31 +37,31 @@ void Image::Draw(UiPainter& p, const UiRect& rect, float alpha) {
         return;
     const UiRect r = DrawRect(rect);
     auto drawWhole = [&](const UiRect& into) {
-        if (sprite)
-            sprite->Draw(p, into, colour);
+        if (sprite_)
+            sprite_->Draw(p, into, colour);
         else
             p.Rect(into, colour);
     };
-    if (fillMethod == FillMethod::None || fillAmount_ >= 1.0f) {
+    if (fillMethod_ == FillMethod::None || fillAmount_ >= 1.0f) {
         drawWhole(r);
         return;
     }
     if (fillAmount_ <= 0.0f)
         return;
-    if (fillMethod == FillMethod::Radial360) {
+    if (fillMethod_ == FillMethod::Radial360) {
         p.Pie(r, fillAmount_,
-              sprite && sprite->kind != Sprite::Kind::Picture ? sprite->fill * colour : colour);
+              sprite_ && sprite_->kind != Sprite::Kind::Picture ? sprite_->fill * colour : colour);
         return;
     }
     UiRect part = r;
     const glm::vec2 size = r.size();
-    if (fillMethod == FillMethod::Horizontal) {
-        if (fillOrigin == 0)
+    if (fillMethod_ == FillMethod::Horizontal) {
+        if (fillOrigin_ == 0)
             part.max.x = r.min.x + size.x * fillAmount_;
         else
             part.min.x = r.max.x - size.x * fillAmount_;
     } else {
-        if (fillOrigin == 0)
+        if (fillOrigin_ == 0)
             part.max.y = r.min.y + size.y * fillAmount_;
         else
             part.min.y = r.max.y - size.y * fillAmount_;

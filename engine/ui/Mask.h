@@ -7,7 +7,17 @@ namespace engine {
 
 class Mask : public Component {
 public:
-    bool showMaskGraphic = true;  ///< whether this object's own image is drawn
+    /// Whether this object's own image is drawn.
+    bool showMaskGraphic() const { return showMaskGraphic_; }
+    void SetShowMaskGraphic(bool show) {
+        if (show == showMaskGraphic_)
+            return;
+        showMaskGraphic_ = show;
+        Touch();
+    }
+
+private:
+    bool showMaskGraphic_ = true;
 };
 
 }  // namespace engine

@@ -156,9 +156,9 @@ void Text::Draw(UiPainter& p, const UiRect& rect, float alpha) {
     ImFont* font = UiFonts::ForDrawing(bold_);
     const glm::vec4 own = DrawColour(alpha);
     for (const Segment& s : segments_) {
-        glm::vec4 c = s.colour.r < 0.0f ? own : s.colour * stateTint;
+        glm::vec4 c = s.colour.r < 0.0f ? own : s.colour * stateTint();
         if (s.colour.r >= 0.0f)
-            c.a *= alpha * color.a;
+            c.a *= alpha * color().a;
         p.Text(font, s.size, s.topLeft, c, std::string_view(text_).substr(s.begin, s.end - s.begin));
     }
 }

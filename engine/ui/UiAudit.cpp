@@ -111,21 +111,21 @@ float Luminance(glm::vec3 c) {
 // The colour an image's recipe paints (the darker and the lighter end of a gradient), or false for pictures
 // and icons, whose colours are not one fill.
 bool FillOf(const Image& image, glm::vec4& a, glm::vec4& b) {
-    const glm::vec4 tint = image.color;
-    if (!image.sprite) {
+    const glm::vec4 tint = image.color();
+    if (!image.sprite()) {
         a = b = tint;
         return true;
     }
-    switch (image.sprite->kind) {
+    switch (image.sprite()->kind) {
         case Sprite::Kind::Solid:
         case Sprite::Kind::Panel:
         case Sprite::Kind::Circle:
         case Sprite::Kind::Pill:
-            a = b = image.sprite->fill * tint;
+            a = b = image.sprite()->fill * tint;
             return true;
         case Sprite::Kind::Gradient:
-            a = image.sprite->fill * tint;
-            b = image.sprite->fillTo * tint;
+            a = image.sprite()->fill * tint;
+            b = image.sprite()->fillTo * tint;
             return true;
         default:
             return false;
@@ -172,7 +172,7 @@ void Backdrops(const UiLayout& layout, int label, std::vector<glm::vec3>& out) {
 // The smallest size of the label's visible glyphs, in canvas units before the node's scale.
 float SmallestGlyphs(const Text& text, std::vector<RichRun>& runs) {
     const float size = text.fittedSize() > 0.0f ? text.fittedSize() : text.fontSize();
-    RichText::Parse(text.text(), size, text.color, runs, text.fontSize());
+    RichText::Parse(text.text(), size, text.color(), runs, text.fontSize());
     float smallest = 0.0f;
     for (const RichRun& r : runs) {
         const std::string_view part = std::string_view(text.text()).substr(r.begin, r.end - r.begin);
@@ -236,7 +236,7 @@ std::vector<std::string> SmallText(const UiLayout& layout, float minPixels) {
         const UiNode& n = nodes[i];
         const auto* text = dynamic_cast<const Text*>(n.graphic);
         // A text under a dim or a cover still reads; one wholly outside its mask does not.
-        if (!text || !text->enabled() || n.alpha < kFadedOut || text->color.a < kFadedOut ||
+        if (!text || !text->enabled() || n.alpha < kFadedOut || text->color().a < kFadedOut ||
             ShownBox(layout, static_cast<int>(i)).empty())
             continue;
         const float glyphs = SmallestGlyphs(*text, runs);

@@ -281,7 +281,7 @@ nlohmann::ordered_json Describe(GameObject& o) {
         j["scrollbar"] = {{"value", s->value()}, {"size", s->size()}};
     if (auto* b = o.GetComponent<Button>())
         j["button"] = {{"interactable", b->IsInteractable()}};
-    if (auto* i = o.GetComponent<Image>(); i && i->fillMethod != Image::FillMethod::None)
+    if (auto* i = o.GetComponent<Image>(); i && i->fillMethod() != Image::FillMethod::None)
         j["fillAmount"] = i->fillAmount();
     if (UiSystem* ui = UiSystem::Get(); ui && ui->focus().focused() == &o)
         j["focused"] = true;

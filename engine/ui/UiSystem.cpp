@@ -69,7 +69,7 @@ void UiSystem::Draw(ImDrawList* list) {
         const UiNode& n = nodes[static_cast<size_t>(i)];
         painter.SetFrame(n.toCanvas, n.canvas->scaleFactor(), screenHeight);
         const Mask* mask = n.masks ? n.object->GetComponent<Mask>() : nullptr;
-        if (n.graphic && n.alpha > 0.0f && (!mask || mask->showMaskGraphic)) {
+        if (n.graphic && n.alpha > 0.0f && (!mask || mask->showMaskGraphic())) {
             painter.BeginShape();
             n.graphic->Draw(painter, n.rect, n.alpha);
             painter.EndShape();

@@ -102,7 +102,7 @@ void ChoseMap::Update() {
         engine::Graphic* card = map[static_cast<size_t>(i)];
         if (!card)
             continue;
-        card->color = i == n ? kWhite : kDark;
+        card->SetColor(i == n ? kWhite : kDark);
         const float target = 1.0f - kScaleStep * static_cast<float>(std::abs(i - n));
         glm::vec3 scale = card->transform().localScale();
         scale.x += (target - scale.x) * kEase;
@@ -128,7 +128,7 @@ void ChoseMap::CheckMap() {
     const bool affordable = Wallet::CheckCoint(price);
     if (price_t) {
         price_t->SetText(engine::text::Int(price));
-        price_t->color = affordable ? kWhite : kRed;
+        price_t->SetColor(affordable ? kWhite : kRed);
     }
     if (buy_button)
         buy_button->SetInteractable(affordable);

@@ -96,7 +96,7 @@ void DailyRewards::CheckReward() {
         }
         if (engine::Text* label = state_t[i]) {
             label->SetText(engine::LocalizationTable::Get(key));
-            label->color = colour;
+            label->SetColor(colour);
         }
         if (engine::Image* image = panel[i])
             image->SetSprite((*set)[SpriteIndex(j)]);

@@ -98,7 +98,7 @@ void Garage::ShowPrice(int p) {
     if (buy_button)
         buy_button->SetInteractable(affordable);
     if (price_t) {
-        price_t->color = affordable ? kWhite : kRed;
+        price_t->SetColor(affordable ? kWhite : kRed);
         price_t->SetText(engine::text::Int(p));
     }
 }
@@ -108,7 +108,7 @@ void Garage::NullPrice() {
         buy_button->SetInteractable(false);
     price = 0;
     if (price_t) {
-        price_t->color = kWhite;
+        price_t->SetColor(kWhite);
         price_t->SetText("0");
     }
 }

@@ -120,7 +120,7 @@ void Pass::ShowPass() {
         }
         if (lv_t[n]) {
             lv_t[n]->SetText(engine::text::Int(i + 1));
-            lv_t[n]->color = locked ? kLockedColour : kBlack;
+            lv_t[n]->SetColor(locked ? kLockedColour : kBlack);
         }
         if (lv_img[n])
             lv_img[n]->SetSprite(locked ? lv_noActive : lv_active);

@@ -26,11 +26,11 @@ void Show(engine::GameObject* object, bool visible) {
 }
 void Paint(engine::Text* text, const glm::vec4& color) {
     if (text)
-        text->color = color;
+        text->SetColor(color);
 }
 void Background(engine::Image* image, const std::string& sprite) {
     if (image)
-        image->sprite = engine::SpriteLibrary::Get(sprite);
+        image->SetSprite(engine::SpriteLibrary::Get(sprite));
 }
 
 }  // namespace

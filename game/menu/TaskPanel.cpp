@@ -54,14 +54,14 @@ bool TaskPanel::Refresh(bool move) {
         if (status_t) {
             status_t->SetText(collectable ? engine::LocalizationTable::Get("UI_AddTaskReward")
                                           : engine::text::Int(t.progress) + "/" + engine::text::Int(target));
-            status_t->color = kBlack;
+            status_t->SetColor(kBlack);
         }
         if (collectable && move)
             transform().SetAsFirstSibling();
         if (panel_img)
             panel_img->SetSprite(activePanel);
         if (info_t)
-            info_t->color = kBlack;
+            info_t->SetColor(kBlack);
         if (reward_t) {
             reward_t->gameObject().SetActive(true);
             reward_t->SetText(engine::text::Int(reward[lv]));
@@ -78,12 +78,12 @@ bool TaskPanel::Refresh(bool move) {
         }
         if (status_t) {
             status_t->SetText(engine::LocalizationTable::Get("UI_OkTaskReward"));
-            status_t->color = kWhite;
+            status_t->SetColor(kWhite);
         }
         if (panel_img)
             panel_img->SetSprite(noActivePanel);
         if (info_t)
-            info_t->color = kWhite;
+            info_t->SetColor(kWhite);
         if (move)
             transform().SetAsLastSibling();
         if (reward_t)

@@ -13,7 +13,7 @@ void TextPop::Awake() {
     text_ = gameObject().GetComponent<engine::Text>();
     // Nothing counts as shown yet: a label that wakes with its text (the countdown's first digit) pops too.
     if (text_)
-        alpha_ = text_->color.a;
+        alpha_ = text_->color().a;
 }
 
 void TextPop::LateUpdate() {
@@ -30,7 +30,7 @@ void TextPop::LateUpdate() {
     transform().SetLocalScale({scale, scale, 1.0f});
     if (fadeSeconds > 0.0f) {
         const float t = std::clamp(age_ / fadeSeconds, 0.0f, 1.0f);
-        text_->color.a = alpha_ + (fadeTo - alpha_) * t * t * t;  // readable first, gone by the end
+        text_->SetAlpha(alpha_ + (fadeTo - alpha_) * t * t * t);  // readable first, gone by the end
     }
 }
 

@@ -18,7 +18,7 @@ void UICarControl::ShowCarControl() {
         if (contol_button[i])
             contol_button[i]->SetSprite(noActive_sprite);
         if (contol_icon[i])
-            contol_icon[i]->color = {1.0f, 1.0f, 1.0f, 1.0f};
+            contol_icon[i]->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
     }
     const int mode = Save::save.controlCar;
     if (mode < 0 || mode > 3)
@@ -27,7 +27,7 @@ void UICarControl::ShowCarControl() {
     if (contol_button[m])
         contol_button[m]->SetSprite(active_sprite);
     if (contol_icon[m])
-        contol_icon[m]->color = {0.0f, 0.0f, 0.0f, 1.0f};
+        contol_icon[m]->SetColor({0.0f, 0.0f, 0.0f, 1.0f});
     engine::VehicleManager::SetMobileControlType(static_cast<engine::MobileControlType>(mode));
 }
 

@@ -63,7 +63,7 @@ GameObject& Node(const char* name, GameObject& parent, vec2 anchor, vec2 at, vec
 Image& Picture(GameObject& o, const char* sprite, glm::vec4 color = kWhite) {
     Image& image = o.AddComponent<Image>();
     image.SetSprite(sprite);
-    image.color = color;
+    image.SetColor(color);
     image.raycastTarget = false;
     return image;
 }
@@ -73,7 +73,7 @@ Text& Label(const char* name, GameObject& parent, vec2 at, vec2 size, float font
     label.SetFontSize(fontSize);
     label.SetAlignment(Text::Alignment::MiddleCenter);
     label.SetWrap(false);
-    label.color = color;
+    label.SetColor(color);
     return label;
 }
 
@@ -109,7 +109,7 @@ void AdVideo::Awake() {
     Picture(bar, "ads_bar");
     progress_ =
         &Picture(Node("ads_progress_fill", bar, kCentre, {0.0f, 0.0f}, {1280.0f, 22.0f}), "ads_bar_fill");
-    progress_->fillMethod = Image::FillMethod::Horizontal;
+    progress_->SetFillMethod(Image::FillMethod::Horizontal);
     progress_->SetFillAmount(0.0f);
     countdown_ = &Label("ads_countdown", canvas, {0.0f, 0.0f}, {800.0f, 50.0f}, 30.0f, kMuted);
     countdown_->gameObject().GetComponent<engine::RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 165.0f},
@@ -143,7 +143,7 @@ void AdVideo::Open() {
     static constexpr const char* kMaps[3] = {"icon_map_pin", "icon_steering_wheel", "icon_coin"};
     for (int i = 0; i < 3; ++i) {
         icons_[i]->SetSprite(garage ? kGarage[i] : kMaps[i]);
-        icons_[i]->color = i == 2 ? kCoin : kWhite;
+        icons_[i]->SetColor(i == 2 ? kCoin : kWhite);
     }
     shownSeconds_ = -1;
     close_->SetActive(false);

@@ -21,7 +21,7 @@ GameObject& MobileControlsView::Make(Part part, const char* name, const char* sp
     Image& image = o.AddComponent<Image>();
     image.SetSprite(sprite);
     image.raycastTarget = false;  // the controls read pointers themselves
-    image.preserveAspect = true;
+    image.SetPreserveAspect(true);
     parts_[part] = &o;
     images_[part] = &image;
     return o;
@@ -52,7 +52,8 @@ void MobileControlsView::Awake() {
     };
     placeRight(Make(kBrake, "brake_pedal", "pill"), c.brakePedal);
     placeRight(Make(kGas, "gas_pedal", "pill"), c.gasPedal);
-    images_[kBrake]->preserveAspect = images_[kGas]->preserveAspect = false;
+    images_[kBrake]->SetPreserveAspect(false);
+    images_[kGas]->SetPreserveAspect(false);
     // The pedals say what they do: down for the brake, up for the gas.
     for (const auto& [part, icon] :
          {std::pair{kBrake, "icon_arrow_down"}, std::pair{kGas, "icon_arrow_up"}}) {
@@ -63,9 +64,9 @@ void MobileControlsView::Awake() {
         rt.SetSizeDelta({0.0f, 0.0f});
         Image& image = mark.AddComponent<Image>();
         image.SetSprite(icon);
-        image.color = {0.1f, 0.12f, 0.18f, 0.75f};
+        image.SetColor({0.1f, 0.12f, 0.18f, 0.75f});
         image.raycastTarget = false;
-        image.preserveAspect = true;
+        image.SetPreserveAspect(true);
     }
 }
 
@@ -90,7 +91,7 @@ void MobileControlsView::LateUpdate() {
             continue;
         if (parts_[p]->activeSelf() != (on && shown[p]))
             parts_[p]->SetActive(on && shown[p]);
-        images_[p]->color.a = held[p] ? kHeldAlpha : kIdleAlpha;
+        images_[p]->SetAlpha(held[p] ? kHeldAlpha : kIdleAlpha);
     }
     if (parts_[kStickKnob])
         parts_[kStickKnob]->GetComponent<RectTransform>()->SetAnchoredPosition(c.stickCentre +

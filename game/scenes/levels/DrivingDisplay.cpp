@@ -91,7 +91,7 @@ GameObject& Node(const std::string& name, GameObject& parent, vec2 anchor, vec2 
 Image& Picture(GameObject& o, const char* sprite, glm::vec4 color = kWhite) {
     Image& image = o.AddComponent<Image>();
     image.SetSprite(sprite);
-    image.color = color;
+    image.SetColor(color);
     image.raycastTarget = false;
     return image;
 }
@@ -112,7 +112,7 @@ Button& Press(const std::string& name, GameObject& parent, vec2 anchor, vec2 at,
     GameObject& o = Node(name, parent, anchor, at, size);
     Image& image = o.AddComponent<Image>();
     image.SetSprite(sprite);
-    image.color = color;
+    image.SetColor(color);
     Button& button = o.AddComponent<Button>();
     button.onClick.AddListener(std::move(onClick));
     o.AddComponent<ClickButton>();  // every control clicks
@@ -132,7 +132,7 @@ Button& TextButton(const std::string& name, GameObject& parent, vec2 at, const c
         Press(name, parent, kCentre, at, {300.0f, 84.0f}, "race_button_active", color, std::move(onClick));
     Text& label = Label("label", b.gameObject(), kCentre, {0.0f, 0.0f}, {290.0f, 80.0f},
                         engine::LocalizationTable::Get(key));
-    label.color = color == kWhite ? glm::vec4(0, 0, 0, 1) : kWhite;
+    label.SetColor(color == kWhite ? glm::vec4(0, 0, 0, 1) : kWhite);
     label.SetBold(true);  // as the menus' buttons
     return b;
 }
@@ -227,7 +227,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     coins.countCoint->SetBold(true);
     coins.addCointDangerCollision = &Label("addCointDangerCollision", coint, {1.0f, 0.5f}, {60.0f, 0.0f},
                                            {200.0f, 60.0f}, "", 36.0f, Text::Alignment::MiddleLeft);
-    coins.addCointDangerCollision->color = kCollect;
+    coins.addCointDangerCollision->SetColor(kCollect);
     coins.addCointDangerCollision->gameObject().AddComponent<TextPop>();
     flow.coint = &coint;
 
@@ -267,7 +267,7 @@ GameObject& BuildDrivingDisplay(const DrivingDisplayParts& parts) {
     GameObject& start = Node("start_panel", canvas, kCentre, {0.0f, 60.0f}, {400.0f, 300.0f});
     flow.timer_t = &Label("timer_t", start, kCentre, {0.0f, 0.0f}, {400.0f, 300.0f}, "3", 220.0f);
     flow.timer_t->SetBold(true);
-    flow.timer_t->color = kAccent;  // reads on the sky and on the road alike
+    flow.timer_t->SetColor(kAccent);  // reads on the sky and on the road alike
     TextPop& pop = flow.timer_t->gameObject().AddComponent<TextPop>();
     pop.popScale = 1.8f;
     pop.fadeSeconds = 0.95f;  // each digit fades within its second

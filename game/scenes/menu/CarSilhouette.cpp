@@ -22,7 +22,7 @@ void CarSilhouette::Draw(engine::UiPainter& p, const engine::UiRect& r, float al
     const vec4 paint = DrawColour(alpha);
     if (paint.a <= 0.0f)
         return;
-    const CarStyle* found = FindCarStyle(model);
+    const CarStyle* found = FindCarStyle(model_);
     const CarStyle& c = found ? *found : *FindCarStyle("hatch");
     const vec2 size = r.size();
     // Facing right: +z (forward) runs to +x; heights run up from the ground line.

@@ -10,10 +10,15 @@ namespace game {
 
 class CarSilhouette : public engine::Graphic {
 public:
-    std::string model = "hatch";  ///< the body style (assets/cars.json "model"); unknown ones draw as a hatch
-
     CarSilhouette() { raycastTarget = false; }
+
+    /// The body style (assets/cars.json "model"); unknown ones draw as a hatch.
+    const std::string& model() const { return model_; }
+    void SetModel(const std::string& model) { SetPainted(model_, model); }
     void Draw(engine::UiPainter& painter, const engine::UiRect& rect, float alpha) override;
+
+private:
+    std::string model_ = "hatch";
 };
 
 }  // namespace game

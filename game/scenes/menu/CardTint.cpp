@@ -18,15 +18,15 @@ void Collect(engine::Transform& t, std::vector<engine::Graphic*>& out) {
 void CardTint::Start() {
     card_ = gameObject().GetComponent<engine::Graphic>();
     Collect(transform(), children_);
-    for (engine::Graphic* g : children_) base_.push_back(g->color);
+    for (engine::Graphic* g : children_) base_.push_back(g->color());
 }
 
 void CardTint::LateUpdate() {
     if (!card_)
         return;
-    const glm::vec4 tint = card_->color;
+    const glm::vec4 tint = card_->color();
     for (size_t i = 0; i < children_.size(); ++i)
-        children_[i]->color = glm::vec4(glm::vec3(base_[i]) * glm::vec3(tint), base_[i].a * tint.a);
+        children_[i]->SetColor(glm::vec4(glm::vec3(base_[i]) * glm::vec3(tint), base_[i].a * tint.a));
 }
 
 }  // namespace game

@@ -63,7 +63,7 @@ public:
     engine::Image* dot = nullptr;
     void LateUpdate() override {
         if (slider && dot)
-            dot->color = StripColour(slider->value());
+            dot->SetColor(StripColour(slider->value()));
     }
 };
 
@@ -104,7 +104,7 @@ SliderImage& BarLayer(GameObject& track, std::string name, glm::vec4 colour) {
     GameObject& layer = Fill(track, std::move(name));
     engine::Image& image = AddImage(layer, "pill", colour);
     image.raycastTarget = false;
-    image.fillMethod = engine::Image::FillMethod::Horizontal;
+    image.SetFillMethod(engine::Image::FillMethod::Horizontal);
     image.SetFillAmount(0.0f);
     SliderImage& bar = layer.AddComponent<SliderImage>();
     bar.onFill = [&image](float fill) { image.SetFillAmount(fill); };

@@ -21,7 +21,7 @@ using namespace menuui;
 
 void LoadingView::Refresh() {
     if (handler && background && handler->backgroundIndex >= 0)
-        background->picture = handler->backgroundIndex;
+        background->SetPicture(handler->backgroundIndex);
     if (bar && barFill)
         barFill->SetFillAmount(bar->fillAmount());
 }
@@ -47,7 +47,7 @@ void BuildLoadingScreen(GameObject& persistentRoot, LoadSceneHandler& handler) {
     AddImage(panel, "solid", Hex(0x070B14));  // takes every touch while loading
     GameObject& picture = Fill(panel, "background_img");
     MapArt& art = picture.AddComponent<MapArt>();
-    art.radius = 0.0f;
+    art.SetRadius(0.0f);
     art.raycastTarget = false;
     AddImage(Fill(panel, "shade"), "menu_vignette").raycastTarget = false;
 
@@ -60,7 +60,7 @@ void BuildLoadingScreen(GameObject& persistentRoot, LoadSceneHandler& handler) {
     GameObject& fill = Fill(track, "fill");
     engine::Image& fillImage = AddImage(fill, "pill", kOrange);
     fillImage.raycastTarget = false;
-    fillImage.fillMethod = engine::Image::FillMethod::Horizontal;
+    fillImage.SetFillMethod(engine::Image::FillMethod::Horizontal);
     fillImage.SetFillAmount(0.0f);
     SliderImage& slider = fill.AddComponent<SliderImage>();
 

@@ -271,7 +271,7 @@ void BuildChoseMap(GameObject& canvas, MenuPanel& menu, ChoseMap*& chose) {
         rt.SetAnchoredPosition({700.0f + 680.0f * i, 0.0f});
         rt.SetSizeDelta({640.0f, 420.0f});
         MapArt& art = c.AddComponent<MapArt>();
-        art.picture = i;
+        art.SetPicture(i);
         GameObject& band = Box(c, "band", kBottom, {0.0f, 0.0f}, {640.0f, 84.0f});
         AddImage(band, "menu_cardband").raycastTarget = false;
         GameObject& name = Box(c, "name", kBottom, {0.0f, 8.0f}, {600.0f, 70.0f});
@@ -383,11 +383,11 @@ void BuildOverlays(GameObject& canvas, MenuPanel& menu, Rate*& rateOut) {
         OptionCell fps = Option(data.card, "fps_button", kBottom, {0.0f, 190.0f}, {620.0f, 80.0f}, "fps_on",
                                 "Data_ShowFps");
         fps.marker.SetActive(ShowFPS::shown());
-        fps.text.color = ShowFPS::shown() ? glm::vec4(0, 0, 0, 1) : kWhite;
+        fps.text.SetColor(ShowFPS::shown() ? glm::vec4(0, 0, 0, 1) : kWhite);
         AddButton(fps.object, [&marker = fps.marker, &label = fps.text] {
             ShowFPS::SetShown(!ShowFPS::shown());
             marker.SetActive(ShowFPS::shown());
-            label.color = ShowFPS::shown() ? glm::vec4(0, 0, 0, 1) : kWhite;
+            label.SetColor(ShowFPS::shown() ? glm::vec4(0, 0, 0, 1) : kWhite);
         });
     }
 }

@@ -52,9 +52,9 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
     const vec4 tint = DrawColour(alpha);
     if (tint.a <= 0.0f)
         return;
-    const Palette& c = kPalettes[std::clamp(picture, 0, kPictureCount - 1)];
+    const Palette& c = kPalettes[std::clamp(picture_, 0, kPictureCount - 1)];
     const vec2 size = r.size();
-    const float rad = std::min(radius, std::min(size.x, size.y) * 0.5f);
+    const float rad = std::min(radius_, std::min(size.x, size.y) * 0.5f);
     const float horizon = r.min.y + size.y * 0.42f;
     const auto at = [&](float u, float v) { return vec2(r.min.x + size.x * u, r.min.y + size.y * v); };
 
@@ -66,8 +66,8 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
     p.Rect({{r.min.x, horizon - rad}, {r.max.x, horizon}}, Tint(c.ground, tint));
 
     // Sun or moon.
-    const vec2 sun = picture == 4 ? at(0.5f, 0.44f) : at(0.78f, 0.78f);
-    const float sunRadius = size.y * (picture == 4 ? 0.2f : 0.07f);
+    const vec2 sun = picture_ == 4 ? at(0.5f, 0.44f) : at(0.78f, 0.78f);
+    const float sunRadius = size.y * (picture_ == 4 ? 0.2f : 0.07f);
     p.Circle(sun, sunRadius * 1.6f, Tint(vec4(c.sun.r, c.sun.g, c.sun.b, 0.18f), tint));
     p.Circle(sun, sunRadius, Tint(c.sun, tint));
     if (c.night)
@@ -76,7 +76,7 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
                      Tint(vec4(1, 1, 1, 0.5f + 0.5f * Hash(i, 3)), tint));
 
     // The horizon's shapes, per map.
-    switch (picture) {
+    switch (picture_) {
         case 0:  // low houses and round trees
             for (int i = 0; i < 9; ++i) {
                 const float u = (i + 0.2f * Hash(i, 4)) / 9.0f;
@@ -165,14 +165,14 @@ void MapArt::Draw(engine::UiPainter& p, const engine::UiRect& r, float alpha) {
     const auto roadY = [&](float v) { return r.min.y + (horizon - r.min.y) * v; };
     p.Quad({roadX(-1, 0), roadY(0)}, {roadX(1, 0), roadY(0)}, {roadX(1, 1), roadY(1)},
            {roadX(-1, 1), roadY(1)}, Tint(c.asphalt, tint));
-    const vec4 edge = Tint(picture == 3 ? Hex(0xFFFFFF) : c.lines, tint);
+    const vec4 edge = Tint(picture_ == 3 ? Hex(0xFFFFFF) : c.lines, tint);
     for (float lane : {-0.94f, 0.94f}) {
         const float w = 0.02f;
         p.Quad({roadX(lane - w, 0), roadY(0)}, {roadX(lane + w, 0), roadY(0)}, {roadX(lane + w, 1), roadY(1)},
                {roadX(lane - w, 1), roadY(1)}, edge);
     }
     for (float lane : {-0.47f, 0.0f, 0.47f}) {
-        const vec4 colour = lane == 0.0f && picture == 3 ? Tint(c.lines, tint) : edge;
+        const vec4 colour = lane == 0.0f && picture_ == 3 ? Tint(c.lines, tint) : edge;
         // Dashes shrink with distance: equal steps in 1/depth.
         for (int d = 0; d < 7; ++d) {
             const float v0 = 1.0f - 1.0f / (1.0f + 0.55f * d), v1 = 1.0f - 1.0f / (1.0f + 0.55f * d + 0.3f);

@@ -93,7 +93,7 @@ engine::GameObject& Fill(engine::GameObject& parent, std::string name) {
 engine::Image& AddImage(engine::GameObject& object, std::string_view sprite, glm::vec4 colour) {
     engine::Image& image = object.AddComponent<engine::Image>();
     image.SetSprite(sprite);
-    image.color = colour;
+    image.SetColor(colour);
     return image;
 }
 
@@ -105,7 +105,7 @@ engine::Text& AddText(engine::GameObject& object, const TextStyle& style) {
     text.SetMinSize(std::min(style.size, kSmallSize));  // never shrunk past what reads
     text.SetBestFit(true);
     text.SetBold(style.bold);
-    text.color = style.colour;
+    text.SetColor(style.colour);
     text.SetAlignment(style.alignment);
     return text;
 }

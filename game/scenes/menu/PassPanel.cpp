@@ -160,7 +160,7 @@ Pass& BuildPassPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost)
         GameObject& fill = Fill(line, "fill");
         engine::Image& fillImage = AddImage(fill, "pill", kOrange);
         fillImage.raycastTarget = false;
-        fillImage.fillMethod = engine::Image::FillMethod::Horizontal;
+        fillImage.SetFillMethod(engine::Image::FillMethod::Horizontal);
         SliderFill& lineFill = fill.AddComponent<SliderFill>();
         lineFill.slider = &fill.AddComponent<SliderImage>();
         lineFill.image = &fillImage;

@@ -29,7 +29,7 @@ using Align = engine::Text::Alignment;
 MapArt& MapPicture(GameObject& parent, std::string name, int map, engine::Text** nameOut) {
     GameObject& picture = Box(parent, std::move(name), kCenter, {0.0f, 24.0f}, {480.0f, 270.0f});
     MapArt& art = picture.AddComponent<MapArt>();
-    art.picture = map;
+    art.SetPicture(map);
     art.raycastTarget = false;
     GameObject& band = Box(picture, "band", kBottom, {0.0f, 0.0f}, {480.0f, 70.0f});
     AddImage(band, "menu_cardband").raycastTarget = false;
@@ -79,7 +79,7 @@ AddReward& BuildRewardPopUp(GameObject& canvas, MenuPanel& menu) {
     add.map2Reward = &map2;
     GameObject& map3 = Fill(view, "map3Reward");
     MapArt& wonMap = MapPicture(map3, "picture", 3, &add.mapName_t);
-    add.showMap = [&wonMap](int map) { wonMap.picture = map; };
+    add.showMap = [&wonMap](int map) { wonMap.SetPicture(map); };
     add.map3Reward = &map3;
 
     // A car: its silhouette in its own paint on a light stage, with its name.
@@ -97,8 +97,8 @@ AddReward& BuildRewardPopUp(GameObject& canvas, MenuPanel& menu) {
     GameObject& body = Box(stage, "car_img", kCenter, {0.0f, 22.0f}, {420.0f, 170.0f});
     CarSilhouette& silhouette = body.AddComponent<CarSilhouette>();
     add.showCar = [&silhouette](const CarInfo& info) {
-        silhouette.model = info.model;
-        silhouette.color = CarPaint(info.colorH);
+        silhouette.SetModel(info.model);
+        silhouette.SetColor(CarPaint(info.colorH));
     };
     add.carName_t = &AddLiteral(Box(stage, "carName_t", kBottom, {0.0f, 10.0f}, {440.0f, 56.0f}), "",
                                 {38.0f, true, kWhite, Align::MiddleCenter});

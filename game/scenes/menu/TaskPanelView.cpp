@@ -102,7 +102,7 @@ Task& BuildTaskPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost)
         GameObject& fill = Fill(bar, "progress_img");
         engine::Image& fillImage = AddImage(fill, "pill", kOrange);
         fillImage.raycastTarget = false;
-        fillImage.fillMethod = engine::Image::FillMethod::Horizontal;
+        fillImage.SetFillMethod(engine::Image::FillMethod::Horizontal);
         panel.progress_img = &fillImage;
 
         // The reward's label carries its coin, so that both go when the task is finished.

@@ -30,7 +30,7 @@ protected:
         Text& label = o.AddComponent<Text>();
         label.SetText(text);
         label.SetFontSize(size);
-        label.color = colour;
+        label.SetColor(colour);
         return label;
     }
     std::vector<std::string> Crowding() {
@@ -183,7 +183,7 @@ TEST_F(AuditTest, ButtonLabelsMustStandOutFromTheirFillByTheirSize) {
         y -= 150.0f;
         Image& image = b.AddComponent<Image>();
         image.SetSprite("test_orange");
-        image.color = c.tint;
+        image.SetColor(c.tint);
         b.AddComponent<Button>();
         Text& label = MakeLabel(b, "Go", c.size);
         label.SetBold(c.bold);
@@ -192,7 +192,7 @@ TEST_F(AuditTest, ButtonLabelsMustStandOutFromTheirFillByTheirSize) {
     GameObject& card = Make("card", nullptr, {500, 200}, {600, 0});
     card.AddComponent<Image>();
     GameObject& ghost = Make("ghost", &card, {400, 100});
-    ghost.AddComponent<Image>().color = {1.0f, 1.0f, 1.0f, 0.1f};
+    ghost.AddComponent<Image>().SetColor({1.0f, 1.0f, 1.0f, 0.1f});
     ghost.AddComponent<Button>();
     MakeLabel(ghost, "Go", 32.0f);
     // A switched-off button need not stand out.

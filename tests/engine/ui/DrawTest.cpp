@@ -19,7 +19,7 @@ namespace {
 
 TEST_F(UiTest, HorizontalFillDrawsOnlyItsPartAndRadialFillStartsAtTheTop) {
     Image& bar = MakeImage("fill_img", nullptr, {400, 40});
-    bar.fillMethod = Image::FillMethod::Horizontal;
+    bar.SetFillMethod(Image::FillMethod::Horizontal);
     bar.SetFillAmount(0.25f);
     Frame();
     OffscreenDrawList target;
@@ -32,7 +32,7 @@ TEST_F(UiTest, HorizontalFillDrawsOnlyItsPartAndRadialFillStartsAtTheTop) {
             clipped = true;
     EXPECT_TRUE(clipped);
 
-    bar.fillMethod = Image::FillMethod::Radial360;
+    bar.SetFillMethod(Image::FillMethod::Radial360);
     Frame();
     OffscreenDrawList pie;
     ui.Draw(&pie.list);

@@ -29,7 +29,7 @@ TEST_F(UiTest, HitTestingTakesTheFrontMostTouchableGraphic) {
          [](Image& f, Image&) { f.gameObject().AddComponent<CanvasGroup>().SetBlocksRaycasts(false); },
          "back"},
         {"a disabled image is ignored", [](Image& f, Image&) { f.SetEnabled(false); }, "back"},
-        {"an invisible (alpha 0) image still blocks", [](Image& f, Image&) { f.color.a = 0.0f; }, "front"},
+        {"an invisible (alpha 0) image still blocks", [](Image& f, Image&) { f.SetAlpha(0.0f); }, "front"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -43,7 +43,7 @@ TEST_F(UiTest, HitTestingTakesTheFrontMostTouchableGraphic) {
         front.gameObject().SetActive(true);
         front.raycastTarget = true;
         front.SetEnabled(true);
-        front.color.a = 1.0f;
+        front.SetAlpha(1.0f);
         if (auto* g = front.gameObject().GetComponent<CanvasGroup>())
             GameObject::Destroy(*g);
         Frame();
@@ -94,13 +94,13 @@ TEST_F(UiTest, ClickIsADownAndAnUpOnTheSameControl) {
     Pointer(Type::Down, onPlay);
     Frame();
     EXPECT_TRUE(play.pressed());
-    EXPECT_LT(playImage.stateTint.r, 1.0f) << "pressed state darkens the button";
+    EXPECT_LT(playImage.stateTint().r, 1.0f) << "pressed state darkens the button";
     EXPECT_EQ(playClicks.count, 0) << "no click on the down alone";
     Pointer(Type::Up, onPlay);
     Frame();
     EXPECT_EQ(playClicks.count, 1);
     EXPECT_FALSE(play.pressed());
-    EXPECT_EQ(playImage.stateTint, glm::vec4(1.0f));
+    EXPECT_EQ(playImage.stateTint(), glm::vec4(1.0f));
 
     // Down on one control and up on another is no click at all.
     Pointer(Type::Down, onPlay);

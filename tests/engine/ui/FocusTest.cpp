@@ -51,7 +51,7 @@ protected:
     Button& MakeButton(const char* name, glm::vec2 position, GameObject* parent = nullptr,
                        glm::vec2 size = {160, 80}) {
         GameObject& o = Make(name, parent, size, position);
-        o.AddComponent<Image>().color = {0.3f, 0.3f, 0.3f, 1.0f};
+        o.AddComponent<Image>().SetColor({0.3f, 0.3f, 0.3f, 1.0f});
         Button& b = o.AddComponent<Button>();
         b.onClick.AddListener([this, name] { pressed.push_back(name); });
         return b;

@@ -74,11 +74,12 @@ TEST_F(ChoseMapTest, OpeningShowsTheLastStartedMapInFrontAndMovesTheStripToIt) {
         Seconds(1.5f);
         auto* bar = Object("Canvas/choseMap_panel/scrollbar").GetComponent<engine::Scrollbar>();
         EXPECT_NEAR(bar->value(), c.map * 0.25f, 1e-3f);
-        const glm::vec4 front = Object("map_" + std::to_string(c.map)).GetComponent<engine::Graphic>()->color;
+        const glm::vec4 front =
+            Object("map_" + std::to_string(c.map)).GetComponent<engine::Graphic>()->color();
         EXPECT_EQ(front, glm::vec4(1.0f));
         const int other = c.map == 0 ? 3 : 0;
         auto* far = Object("map_" + std::to_string(other)).GetComponent<engine::Graphic>();
-        EXPECT_NEAR(far->color.r, 30.0f / 255.0f, 1e-6f);
+        EXPECT_NEAR(far->color().r, 30.0f / 255.0f, 1e-6f);
         EXPECT_NEAR(far->transform().localScale().x, 1.0f - 0.2f * std::abs(other - c.map), 1e-3f);
         Seconds(0.6f);
         EXPECT_FALSE(Chose().moving());  // still 2 s after opening
@@ -99,7 +100,7 @@ TEST_F(ChoseMapTest, PricesAgainstTheWalletAndBuying) {
         EXPECT_EQ(TextOf("Canvas/choseMap_panel/buy_button/price_t"), std::to_string(prices[m - 1]));
         EXPECT_TRUE(Visible("Canvas/choseMap_panel/buy_button"));
         EXPECT_FALSE(Visible("chose_button"));
-        EXPECT_EQ(Object("Canvas/choseMap_panel/buy_button/price_t").GetComponent<engine::Text>()->color,
+        EXPECT_EQ(Object("Canvas/choseMap_panel/buy_button/price_t").GetComponent<engine::Text>()->color(),
                   glm::vec4(1, 0, 0, 1));
         EXPECT_FALSE(
             Object("Canvas/choseMap_panel/buy_button").GetComponent<engine::Button>()->IsInteractable());
@@ -111,7 +112,7 @@ TEST_F(ChoseMapTest, PricesAgainstTheWalletAndBuying) {
     Click("nextMap_button");
     Click("prevMap_button");
     EXPECT_EQ(Chose().shownMap(), 1);
-    EXPECT_EQ(Object("Canvas/choseMap_panel/buy_button/price_t").GetComponent<engine::Text>()->color,
+    EXPECT_EQ(Object("Canvas/choseMap_panel/buy_button/price_t").GetComponent<engine::Text>()->color(),
               glm::vec4(1, 1, 1, 1));
     const Save_json storedBefore = Stored();
     Click("Canvas/choseMap_panel/buy_button");

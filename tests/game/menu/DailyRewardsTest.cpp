@@ -38,7 +38,7 @@ protected:
     std::string State(int day) { return TextOf("state_t_" + std::to_string(day)); }
     std::string Sprite(int day) {
         auto* image = Object("panel_" + std::to_string(day)).GetComponent<engine::Image>();
-        return image && image->sprite ? image->sprite->name : std::string();
+        return image && image->sprite() ? image->sprite()->name : std::string();
     }
     bool TimerShown() { return Visible("Canvas/reward_panel/timer"); }
     void OpenPanel() { Click("reward_button"); }

@@ -94,7 +94,7 @@ protected:
     bool Interactable(const std::string& path) {
         return Object(path).GetComponent<engine::Button>()->IsInteractable();
     }
-    glm::vec4 PriceColour() { return Object(kPrice).GetComponent<engine::Text>()->color; }
+    glm::vec4 PriceColour() { return Object(kPrice).GetComponent<engine::Text>()->color(); }
     void Own(int id) { Save::save.cars.push_back(GlobalCarHandler::NewCar(id)); }
 
     Events events;

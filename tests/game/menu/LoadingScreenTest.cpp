@@ -33,9 +33,9 @@ TEST_F(LoadingScreenTest, CoversTheLoadWithOneOfFivePicturesAndUncoversInHalfASe
     GlobalEvent::loadScene.Raise(Scene::mainMenu);
     EXPECT_TRUE(Visible("load_panel"));
     Frames(1);
-    EXPECT_EQ(art->picture, handler->backgroundIndex);
-    EXPECT_GE(art->picture, 0);
-    EXPECT_LT(art->picture, MapArt::kPictureCount);
+    EXPECT_EQ(art->picture(), handler->backgroundIndex);
+    EXPECT_GE(art->picture(), 0);
+    EXPECT_LT(art->picture(), MapArt::kPictureCount);
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0.0f);
 
     int frames = 0;

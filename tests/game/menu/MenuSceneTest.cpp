@@ -214,8 +214,8 @@ TEST_F(MenuSceneTest, SettingsApplyAtOnceAndReachStorageWithTheNextWrite) {
     EXPECT_EQ(engine::VehicleManager::speedUnit(), engine::SpeedUnit::KMH);
     EXPECT_TRUE(Visible("speedKmH"));
     EXPECT_FALSE(Visible("speedMpH"));
-    EXPECT_EQ(Object("speedKmH_t").GetComponent<engine::Text>()->color, glm::vec4(0, 0, 0, 1));
-    EXPECT_EQ(Object("speedMpH_t").GetComponent<engine::Text>()->color, glm::vec4(1, 1, 1, 1));
+    EXPECT_EQ(Object("speedKmH_t").GetComponent<engine::Text>()->color(), glm::vec4(0, 0, 0, 1));
+    EXPECT_EQ(Object("speedMpH_t").GetComponent<engine::Text>()->color(), glm::vec4(1, 1, 1, 1));
 
     Counter graphics;
     GlobalEvent::newGraphics.Bind<&Counter::Hit>(&graphics);
@@ -226,7 +226,7 @@ TEST_F(MenuSceneTest, SettingsApplyAtOnceAndReachStorageWithTheNextWrite) {
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i);
         EXPECT_EQ(Visible("graphicsActive_" + n), i == 2);
-        EXPECT_EQ(Object("graphics_t_" + n).GetComponent<engine::Text>()->color,
+        EXPECT_EQ(Object("graphics_t_" + n).GetComponent<engine::Text>()->color(),
                   i == 2 ? glm::vec4(0, 0, 0, 1) : glm::vec4(1, 1, 1, 1));
     }
 
@@ -268,9 +268,9 @@ TEST_F(MenuSceneTest, LanguageOptionsShowTheChosenOneDark) {
         Click(n == 0 ? "ru_button" : "eng_button");
         const bool ru = n == 0;
         EXPECT_EQ(TextOf("language_t"), ru ? "RU" : "ENG");
-        EXPECT_EQ(Object("ru_t").GetComponent<engine::Text>()->color.r, ru ? 0.0f : 1.0f);
-        EXPECT_EQ(Object("eng_t").GetComponent<engine::Text>()->color.r, ru ? 1.0f : 0.0f);
-        EXPECT_EQ(Object("ru_button").GetComponent<engine::Image>()->sprite,
+        EXPECT_EQ(Object("ru_t").GetComponent<engine::Text>()->color().r, ru ? 0.0f : 1.0f);
+        EXPECT_EQ(Object("eng_t").GetComponent<engine::Text>()->color().r, ru ? 1.0f : 0.0f);
+        EXPECT_EQ(Object("ru_button").GetComponent<engine::Image>()->sprite(),
                   engine::SpriteLibrary::Get(ru ? "option_on" : "option_off"));
     }
 }

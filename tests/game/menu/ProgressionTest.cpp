@@ -127,8 +127,8 @@ TEST_F(ProgressionTest, RowsOrderCollectableFirstThenInProgressThenFinished) {
     EXPECT_EQ(TextOf("task_badge"), "2");
     // A finished row: "Done" in white on the dark look, no reward, no touches.
     EXPECT_EQ(TextOf(Row(3, "status_img")), "Done");
-    EXPECT_EQ(Object(Row(3, "status_img/status_t")).GetComponent<engine::Text>()->color, glm::vec4(1.0f));
-    EXPECT_EQ(Object(Row(3, "")).GetComponent<engine::Image>()->sprite->name, "task_noActive");
+    EXPECT_EQ(Object(Row(3, "status_img/status_t")).GetComponent<engine::Text>()->color(), glm::vec4(1.0f));
+    EXPECT_EQ(Object(Row(3, "")).GetComponent<engine::Image>()->sprite()->name, "task_noActive");
     EXPECT_FALSE(Visible(Row(3, "reward_t")));
     EXPECT_FALSE(Visible(Row(3, "progress")));
     EXPECT_FALSE(Object(Row(3, "status_img")).GetComponent<engine::Image>()->raycastTarget);
@@ -159,8 +159,8 @@ TEST_F(ProgressionTest, AtDistanceZeroEveryCellIsLockedAndNothingCounts) {
     for (int i = 0; i < 50; ++i) {
         EXPECT_TRUE(pass.freeReward[static_cast<size_t>(i)]->isBlock) << i;
         EXPECT_TRUE(pass.passReward[static_cast<size_t>(i)]->block->activeSelf()) << i;
-        EXPECT_EQ(pass.lv_t[static_cast<size_t>(i)]->color, Pass::kLockedColour) << i;
-        EXPECT_EQ(pass.lv_img[static_cast<size_t>(i)]->sprite->name, "pass_lv_noActive") << i;
+        EXPECT_EQ(pass.lv_t[static_cast<size_t>(i)]->color(), Pass::kLockedColour) << i;
+        EXPECT_EQ(pass.lv_img[static_cast<size_t>(i)]->sprite()->name, "pass_lv_noActive") << i;
     }
     // Only the levels near the start are active.
     EXPECT_TRUE(Visible("pass_free_5"));
@@ -180,8 +180,8 @@ TEST_F(ProgressionTest, AnExactDistanceReachesItsLevelAndTheBadgeCountsBothTrack
     const Pass& pass = *Object("Canvas/pass_panel/Pass").GetComponent<Pass>();
     EXPECT_FALSE(pass.freeReward[1]->isBlock);
     EXPECT_TRUE(pass.freeReward[2]->isBlock);
-    EXPECT_EQ(pass.lv_t[1]->color, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(pass.lv_t[2]->color, Pass::kLockedColour);
+    EXPECT_EQ(pass.lv_t[1]->color(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(pass.lv_t[2]->color(), Pass::kLockedColour);
     // The collected cell is covered, marked and smaller.
     EXPECT_TRUE(Visible("Canvas/pass_panel/pass_view/content/freeReward_mass/pass_free_0/block/addReward"));
     EXPECT_FLOAT_EQ(Object("pass_free_0").transform().localScale().x, 0.8f);
@@ -365,7 +365,7 @@ TEST_F(ProgressionTest, ThePopUpShowsWhatWasWon) {
     // The car's picture is drawn as that car's body style, in its paint.
     const CarSilhouette* car = Object("car_img").GetComponent<CarSilhouette>();
     ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->model, GlobalCarHandler::ShowCarInfo(8).model);
+    EXPECT_EQ(car->model(), GlobalCarHandler::ShowCarInfo(8).model);
 }
 
 TEST_F(ProgressionTest, TheSummedBadgeAddsThePassAndTheTasks) {

@@ -38,8 +38,8 @@ protected:
     void ExpectSelected(int mode) {
         for (int i = 0; i < 4; ++i) {
             const auto n = static_cast<size_t>(i);
-            EXPECT_EQ(controls->contol_button[n]->sprite, TestSprite(i == mode ? "on" : "off")) << i;
-            EXPECT_EQ(controls->contol_icon[n]->color,
+            EXPECT_EQ(controls->contol_button[n]->sprite(), TestSprite(i == mode ? "on" : "off")) << i;
+            EXPECT_EQ(controls->contol_icon[n]->color(),
                       i == mode ? glm::vec4(0, 0, 0, 1) : glm::vec4(1, 1, 1, 1));
         }
     }

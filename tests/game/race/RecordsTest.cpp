@@ -54,7 +54,7 @@ TEST_F(RecordsTest, SpeedometerShowsTheSpeedInTheUnitAndTurnsTheSpeedNeedleClock
     };
     ShowSpeed& speed = MakeSpeedometer();
     speed.Init();
-    EXPECT_EQ(speed.dashboard->sprite, engine::SpriteLibrary::Get("dial_max"));
+    EXPECT_EQ(speed.dashboard->sprite(), engine::SpriteLibrary::Get("dial_max"));
     EXPECT_EQ(speed.speedRatio, 2.0f);
     engine::VehicleController& player = HeldPlayer();
     Frames(1);

@@ -22,24 +22,24 @@ TEST_F(RaceTest, ALabelPopsWhenItsTextChangesAndFadesOverItsTime) {
     text.SetText("3");
     Frames(1);
     EXPECT_GT(o.transform().localScale().x, 1.8f);
-    EXPECT_GT(text.color.a, 0.99f);
+    EXPECT_GT(text.color().a, 0.99f);
     Seconds(0.3f);
     EXPECT_EQ(o.transform().localScale().x, 1.0f);
-    const float midway = text.color.a;
+    const float midway = text.color().a;
     EXPECT_LT(midway, 1.0f);
     EXPECT_GT(midway, 0.2f);
 
     engine::Time::timeScale = 0.0f;  // paused: the pose holds
     Frames(60);
-    EXPECT_EQ(text.color.a, midway);
+    EXPECT_EQ(text.color().a, midway);
     engine::Time::timeScale = 1.0f;
     Seconds(1.0f);
-    EXPECT_NEAR(text.color.a, 0.2f, 1e-5f);
+    EXPECT_NEAR(text.color().a, 0.2f, 1e-5f);
 
     text.SetText("2");  // the next digit pops and shows again
     Frames(1);
     EXPECT_GT(o.transform().localScale().x, 1.8f);
-    EXPECT_GT(text.color.a, 0.99f);
+    EXPECT_GT(text.color().a, 0.99f);
 
     text.SetText("");
     Seconds(0.5f);
@@ -59,7 +59,7 @@ TEST_F(RaceTest, ALabelThatWakesWithItsTextPopsAtOnce) {
     panel.SetActive(true);
     Frames(1);
     EXPECT_GT(o.transform().localScale().x, 1.4f);
-    EXPECT_GT(text.color.a, 0.99f);
+    EXPECT_GT(text.color().a, 0.99f);
 }
 
 }  // namespace
