@@ -169,7 +169,12 @@ private:
             // Text is drawn with the fonts of the atlas the renderer uploads (they change when it
             // re-rasterises).
             UiFonts::Use(ctx.Font(44.0f, FontWeight::Regular), ctx.Font(44.0f, FontWeight::Bold));
-            UiSystem::Get()->Draw(ctx.List());
+            // The UI's kept lists go under this frame's own list, which takes the labels.
+            UiSystem& ui = *UiSystem::Get();
+            for (const UiSystem::Batch& b :
+                 ui.Paint(ctx.DrawListData(), ctx.FontTexture(), ctx.fontGeneration()))
+                ctx.DrawKept(*b.list, b.revision);
+            ui.DrawLabels(ctx.List());
         });
         Input::StartControllers();
         Input::OpenDevices();

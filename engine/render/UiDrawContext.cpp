@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -103,9 +104,30 @@ GLuint CompileUi(const char* vs, const char* fs) {
 // Draws ImGui's lists with two programs: triangles that only use the font atlas's white pixel (every fill)
 // go through one that reads no texture; glyphs and pictures through the textured one. Runs of each kind keep
 // the lists' order, so blending comes out as ImGui meant.
+//
+// A kept list has buffers of its own and the draw calls worked out from it; they are made again only when
+// it comes with a new revision, so an unchanged UI costs its draw calls and nothing else.
 struct UiDrawContext::Gpu {
-    GLuint textured = 0, solid = 0, vao = 0, vbo = 0, ebo = 0;
+    struct Call {
+        bool solid;
+        GLuint texture;
+        ImVec4 clip;
+        GLsizei count;
+        std::size_t indexOffset;  // bytes
+        GLint vertexOffset;
+    };
+    struct Buffers {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        const ImDrawList* list = nullptr;
+        std::uint64_t revision = 0;
+        std::vector<Call> calls;
+    };
+
+    GLuint textured = 0, solid = 0;
     GLint texturedProjection = -1, solidProjection = -1;
+    Buffers stream;             // ImGui's own lists, uploaded every frame
+    std::vector<Buffers> kept;  // one per kept list, in the order they are drawn
+    std::uint64_t uploads = 0;
 
     Gpu() {
         textured = CompileUi(kUiVertex, kUiTextured);
@@ -114,12 +136,22 @@ struct UiDrawContext::Gpu {
         solidProjection = glGetUniformLocation(solid, "uProjection");
         glUseProgram(textured);
         glUniform1i(glGetUniformLocation(textured, "uTexture"), 0);
-        glGenVertexArrays(1, &vao);
-        glGenBuffers(1, &vbo);
-        glGenBuffers(1, &ebo);
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        Make(stream);
+    }
+    ~Gpu() {
+        glDeleteProgram(textured);
+        glDeleteProgram(solid);
+        Free(stream);
+        for (Buffers& b : kept) Free(b);
+    }
+
+    static void Make(Buffers& b) {
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ebo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
         glEnableVertexAttribArray(2);
@@ -131,19 +163,61 @@ struct UiDrawContext::Gpu {
                               reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
         glBindVertexArray(0);
     }
-    ~Gpu() {
-        glDeleteProgram(textured);
-        glDeleteProgram(solid);
-        glDeleteVertexArrays(1, &vao);
-        glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ebo);
+    static void Free(Buffers& b) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ebo);
     }
 
-    void Draw(const ImDrawData& data) {
+    // Uploads `list` into `b` and works out its draw calls.
+    void Upload(Buffers& b, const ImDrawList& list, GLenum usage) {
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
+                     list.VtxBuffer.Data, usage);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx), list.IdxBuffer.Data,
+                     usage);
+        b.calls.clear();
+        const ImTextureID atlas = ImGui::GetIO().Fonts->TexID;
+        const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback || cmd.ElemCount == 0)
+                continue;
+            const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
+            const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
+            const unsigned triangles = cmd.ElemCount / 3;
+            const bool fontAtlas = cmd.GetTexID() == atlas;
+            const auto isSolid = [&](unsigned tri) {
+                if (!fontAtlas)
+                    return false;
+                for (unsigned k = 0; k < 3; ++k) {
+                    const ImVec2 uv = vtx[idx[tri * 3 + k]].uv;
+                    if (uv.x != white.x || uv.y != white.y)
+                        return false;
+                }
+                return true;
+            };
+            for (unsigned first = 0; first < triangles;) {
+                const bool solidRun = isSolid(first);
+                unsigned end = first + 1;
+                while (end < triangles && isSolid(end) == solidRun) ++end;
+                b.calls.push_back({solidRun, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())),
+                                   cmd.ClipRect, static_cast<GLsizei>((end - first) * 3),
+                                   (cmd.IdxOffset + first * 3) * sizeof(ImDrawIdx),
+                                   static_cast<GLint>(cmd.VtxOffset)});
+                first = end;
+            }
+        }
+        b.list = &list;
+    }
+
+    // Sets the blending, the viewport and the projection for `data`; false when there is nothing to draw on.
+    bool Begin(const ImDrawData& data) {
         const float width = data.DisplaySize.x * data.FramebufferScale.x;
         const float height = data.DisplaySize.y * data.FramebufferScale.y;
         if (width <= 0.0f || height <= 0.0f)
-            return;
+            return false;
         glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -162,70 +236,66 @@ struct UiDrawContext::Gpu {
             glUniformMatrix4fv(program == solid ? solidProjection : texturedProjection, 1, GL_FALSE,
                                projection);
         }
-        glBindVertexArray(vao);
         glActiveTexture(GL_TEXTURE0);
-        const ImTextureID atlas = ImGui::GetIO().Fonts->TexID;
-        const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
-        GLuint current = 0;
-        const auto use = [&](GLuint program) {
-            if (program != current)
-                glUseProgram(current = program);
-        };
+        current_ = 0;
+        return true;
+    }
+
+    void Issue(const Buffers& b, const ImDrawData& data) {
+        const float height = data.DisplaySize.y * data.FramebufferScale.y;
         constexpr GLenum kIndex = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-        for (int n = 0; n < data.CmdListsCount; ++n) {
-            const ImDrawList& list = *data.CmdLists[n];
-            glBindBuffer(GL_ARRAY_BUFFER, vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
-                         list.VtxBuffer.Data, GL_STREAM_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx),
-                         list.IdxBuffer.Data, GL_STREAM_DRAW);
-            for (const ImDrawCmd& cmd : list.CmdBuffer) {
-                if (cmd.UserCallback || cmd.ElemCount == 0)
-                    continue;
-                const ImVec2 clipMin((cmd.ClipRect.x - data.DisplayPos.x) * data.FramebufferScale.x,
-                                     (cmd.ClipRect.y - data.DisplayPos.y) * data.FramebufferScale.y);
-                const ImVec2 clipMax((cmd.ClipRect.z - data.DisplayPos.x) * data.FramebufferScale.x,
-                                     (cmd.ClipRect.w - data.DisplayPos.y) * data.FramebufferScale.y);
-                if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y)
-                    continue;
-                glScissor(static_cast<GLint>(clipMin.x), static_cast<GLint>(height - clipMax.y),
-                          static_cast<GLsizei>(clipMax.x - clipMin.x),
-                          static_cast<GLsizei>(clipMax.y - clipMin.y));
-                glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
-                const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
-                const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
-                const unsigned triangles = cmd.ElemCount / 3;
-                const bool fontAtlas = cmd.GetTexID() == atlas;
-                const auto isSolid = [&](unsigned tri) {
-                    if (!fontAtlas)
-                        return false;
-                    for (unsigned k = 0; k < 3; ++k) {
-                        const ImVec2 uv = vtx[idx[tri * 3 + k]].uv;
-                        if (uv.x != white.x || uv.y != white.y)
-                            return false;
-                    }
-                    return true;
-                };
-                for (unsigned first = 0; first < triangles;) {
-                    const bool solidRun = isSolid(first);
-                    unsigned end = first + 1;
-                    while (end < triangles && isSolid(end) == solidRun) ++end;
-                    use(solidRun ? solid : textured);
-                    glDrawElementsBaseVertex(
-                        GL_TRIANGLES, static_cast<GLsizei>((end - first) * 3), kIndex,
-                        reinterpret_cast<void*>((cmd.IdxOffset + first * 3) * sizeof(ImDrawIdx)),
-                        static_cast<GLint>(cmd.VtxOffset));
-                    first = end;
-                }
-            }
+        glBindVertexArray(b.vao);
+        for (const Call& call : b.calls) {
+            const ImVec2 clipMin((call.clip.x - data.DisplayPos.x) * data.FramebufferScale.x,
+                                 (call.clip.y - data.DisplayPos.y) * data.FramebufferScale.y);
+            const ImVec2 clipMax((call.clip.z - data.DisplayPos.x) * data.FramebufferScale.x,
+                                 (call.clip.w - data.DisplayPos.y) * data.FramebufferScale.y);
+            if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y)
+                continue;
+            glScissor(static_cast<GLint>(clipMin.x), static_cast<GLint>(height - clipMax.y),
+                      static_cast<GLsizei>(clipMax.x - clipMin.x),
+                      static_cast<GLsizei>(clipMax.y - clipMin.y));
+            glBindTexture(GL_TEXTURE_2D, call.texture);
+            const GLuint program = call.solid ? solid : textured;
+            if (program != current_)
+                glUseProgram(current_ = program);
+            glDrawElementsBaseVertex(GL_TRIANGLES, call.count, kIndex,
+                                     reinterpret_cast<void*>(call.indexOffset), call.vertexOffset);
         }
+    }
+
+    void End() {
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
         glBindVertexArray(0);
         glUseProgram(0);
     }
+
+    // The kept lists of this frame (each uploaded only when new), then ImGui's own.
+    void Draw(const ImDrawData& data, const std::vector<std::pair<const ImDrawList*, std::uint64_t>>& lists) {
+        if (!Begin(data))
+            return;
+        while (kept.size() < lists.size()) Make(kept.emplace_back());
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            Buffers& b = kept[i];
+            if (b.list != lists[i].first || b.revision != lists[i].second) {
+                Upload(b, *lists[i].first, GL_STATIC_DRAW);
+                b.revision = lists[i].second;
+                ++uploads;
+            }
+            Issue(b, data);
+        }
+        for (int n = 0; n < data.CmdListsCount; ++n) {
+            if (data.CmdLists[n]->VtxBuffer.Size == 0)
+                continue;
+            Upload(stream, *data.CmdLists[n], GL_STREAM_DRAW);
+            Issue(stream, data);
+        }
+        End();
+    }
+
+private:
+    GLuint current_ = 0;
 };
 
 std::unique_ptr<UiDrawContext> UiDrawContext::Create(Window& window, std::string& error, float uiScale) {
@@ -294,6 +364,8 @@ bool UiDrawContext::LoadFonts(std::string& error) {
         }
     }
     io.FontDefault = fonts_[0][1];
+    static std::uint64_t atlases = 0;
+    fontGeneration_ = ++atlases;
     if (!io.Fonts->Build()) {
         error = "cannot build the UI font atlas";
         return false;
@@ -350,7 +422,20 @@ void UiDrawContext::EndFrame() {
     ImGui::Render();
     inFrame_ = false;
     if (const ImDrawData* data = ImGui::GetDrawData(); data && data->Valid)
-        gpu_->Draw(*data);
+        gpu_->Draw(*data, kept_);
+    kept_.clear();
+}
+
+ImDrawListSharedData& UiDrawContext::DrawListData() const {
+    return *ImGui::GetDrawListSharedData();
+}
+
+void* UiDrawContext::FontTexture() const {
+    return ImGui::GetIO().Fonts->TexID;
+}
+
+std::uint64_t UiDrawContext::uploads() const {
+    return gpu_->uploads;
 }
 
 bool UiDrawContext::ProcessEvent(const SDL_Event& event) {

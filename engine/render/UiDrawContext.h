@@ -7,10 +7,14 @@
 /// Fonts: DejaVu Sans regular and bold at 20, 28 and 44 px times the UI scale, with Basic Latin, Latin-1,
 /// Cyrillic, General Punctuation (the em dash) and a few symbols (arrows, check, cross, play, euro, rouble).
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct ImDrawList;
+struct ImDrawListSharedData;
 struct ImFont;
 union SDL_Event;
 
@@ -44,6 +48,18 @@ public:
     ImFont* Font(float sizePx, FontWeight weight = FontWeight::Regular) const;
     /// Draw size in window units for a font of `sizePx` reference pixels.
     float FontSize(float sizePx) const { return sizePx * uiScale_; }
+    /// Draws `list` this frame, before ImGui's own lists and after the kept lists given before it. The same
+    /// list given again with the same `revision` must hold the same drawing: it is drawn from the buffers it
+    /// was uploaded to then. The list must live until EndFrame.
+    void DrawKept(const ImDrawList& list, std::uint64_t revision) { kept_.emplace_back(&list, revision); }
+    /// What lists drawn here are made with: ImGui's shared draw data and the font atlas's texture.
+    ImDrawListSharedData& DrawListData() const;
+    void* FontTexture() const;
+    /// Changes whenever the fonts are rasterised again (every drawing with them is then out of date); never
+    /// the same for two atlases of a run.
+    std::uint64_t fontGeneration() const { return fontGeneration_; }
+    /// Kept lists uploaded to the GPU so far.
+    std::uint64_t uploads() const;
     /// Renders the frame's lists onto the currently bound target (the renderer's final image).
     void EndFrame();
 
@@ -62,6 +78,8 @@ private:
     float pixelRatio_ = 1.0f;
     ImFont* fonts_[2][3] = {};
     bool inFrame_ = false;
+    std::vector<std::pair<const ImDrawList*, std::uint64_t>> kept_;
+    std::uint64_t fontGeneration_ = 0;
 };
 
 }  // namespace engine

@@ -517,18 +517,18 @@ bool UiFocus::ringShown() {
     return focused() != nullptr;
 }
 
-void UiFocus::Draw(ImDrawList* list) {
-    if (!list || !revealed_)
-        return;
+bool UiFocus::RingNow(Ring& ring) {
+    if (!revealed_)
+        return false;
     Refresh();
     const Candidate* c = Find(focus_);
     if (!c)
-        return;
+        return false;
     const UiNode& n = layout_.nodes()[static_cast<size_t>(c->node)];
     const float scale = n.canvas->scaleFactor();
     const float gap = kRingGap * scale;
-    const ImVec2 min{c->screen.min.x - gap, c->screen.min.y - gap};
-    const ImVec2 max{c->screen.max.x + gap, c->screen.max.y + gap};
+    ring.min = {c->screen.min.x - gap, c->screen.min.y - gap};
+    ring.max = {c->screen.max.x + gap, c->screen.max.y + gap};
     // Follow the control's own corners: round for circles and pills, the panel's radius otherwise.
     float radius = 12.0f * scale;
     if (const auto* image = dynamic_cast<const Image*>(n.graphic); image && image->sprite()) {
@@ -538,12 +538,24 @@ void UiFocus::Draw(ImDrawList* list) {
         else if (image->sprite()->radius > 0.0f)
             radius = image->sprite()->radius * scale;
     }
-    radius += gap;
+    ring.radius = radius + gap;
+    ring.line = std::max(2.0f, 4.0f * scale);
+    return true;
+}
+
+void UiFocus::Draw(ImDrawList* list) {
+    Ring ring;
+    if (list && RingNow(ring))
+        DrawRing(list, ring);
+}
+
+void UiFocus::DrawRing(ImDrawList* list, const Ring& ring) {
     // A dark band under a white line: the ring reads on the navy panels, the light cells, the orange and
     // green buttons and the bright sky alike.
-    const float line = std::max(2.0f, 4.0f * scale);
-    list->AddRect(min, max, IM_COL32(16, 24, 40, 215), radius, ImDrawFlags_RoundCornersAll, line * 2.6f);
-    list->AddRect(min, max, IM_COL32(255, 255, 255, 255), radius, ImDrawFlags_RoundCornersAll, line);
+    list->AddRect(ring.min, ring.max, IM_COL32(16, 24, 40, 215), ring.radius, ImDrawFlags_RoundCornersAll,
+                  ring.line * 2.6f);
+    list->AddRect(ring.min, ring.max, IM_COL32(255, 255, 255, 255), ring.radius, ImDrawFlags_RoundCornersAll,
+                  ring.line);
 }
 
 void UiFocus::Reset() {

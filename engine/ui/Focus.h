@@ -88,8 +88,21 @@ public:
     bool ringShown();
     /// The controls that can take the focus now, in reading order.
     const std::vector<Candidate>& candidates();
+    /// Where the ring is drawn, in window pixels.
+    struct Ring {
+        ImVec2 min{0.0f, 0.0f}, max{0.0f, 0.0f};
+        float radius = 0.0f;
+        float line = 0.0f;
+        bool operator==(const Ring& o) const {
+            return min.x == o.min.x && min.y == o.min.y && max.x == o.max.x && max.y == o.max.y &&
+                   radius == o.radius && line == o.line;
+        }
+    };
+    /// The ring round the focused control, if it shows.
+    bool RingNow(Ring& ring);
     /// Draws the ring round the focused control (after every widget).
     void Draw(ImDrawList* list);
+    static void DrawRing(ImDrawList* list, const Ring& ring);
     /// Forgets the focus and what it remembers (a new engine, tests).
     void Reset();
 

@@ -18,25 +18,40 @@ void UiLayout::Build() {
         Rebuild();
         return;
     }
-    // Only what changed: a changed object is laid out again with everything below it.
+    // Only what changed: a changed object is laid out again with everything below it. A graphic whose
+    // drawing settings changed only needs its canvas drawn again.
     laidOut_ = 0;
-    const int count = static_cast<int>(nodes_.size());
-    for (int i = 0; i < count;) {
-        const UiNode& n = nodes_[static_cast<size_t>(i)];
-        if (n.revision == n.object->revision()) {
+    for (CanvasState& canvas : canvasStates_) {
+        bool changed = false;
+        const int end = nodes_[static_cast<size_t>(canvas.node)].end;
+        for (int i = canvas.node; i < end;) {
+            UiNode& n = nodes_[static_cast<size_t>(i)];
+            if (n.revision != n.object->revision()) {
+                const int subtreeEnd = n.end;
+                for (int j = i; j < subtreeEnd; ++j) Compute(j);
+                laidOut_ += subtreeEnd - i;
+                changed = true;
+                i = subtreeEnd;
+                continue;
+            }
+            if (n.graphic && n.graphic->paintRevision() != n.painted) {
+                n.painted = n.graphic->paintRevision();
+                changed = true;
+            }
             ++i;
-            continue;
         }
-        const int end = n.end;
-        for (int j = i; j < end; ++j) Compute(j);
-        laidOut_ += end - i;
-        i = end;
+        if (changed)
+            canvas.paint = ++paintClock_;
     }
     if (laidOut_ > 0)
         ++version_;
 }
 
 void UiLayout::Rebuild() {
+    // The last layout is kept (the lists swap their storage, so nothing is allocated once they have grown).
+    before_.swap(nodes_);
+    canvasesBefore_.swap(canvases_);
+    statesBefore_.swap(canvasStates_);
     nodes_.clear();
     canvases_.clear();
     canvasStates_.clear();
@@ -54,11 +69,41 @@ void UiLayout::Rebuild() {
         for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
             std::swap(canvases_[j - 1], canvases_[j]);
     for (Canvas* c : canvases_) {
-        canvasStates_.push_back({c->size(), c->sortOrder});
+        canvasStates_.push_back({c->size(), c->sortOrder, static_cast<int>(nodes_.size()), 0});
         Visit(c->gameObject(), *c, -1);
+        // Something elsewhere changed shape (another canvas, the 3-D world): a canvas laid out just as before
+        // keeps its paint revision, and so its drawing.
+        CanvasState& state = canvasStates_.back();
+        for (size_t b = 0; b < canvasesBefore_.size() && state.paint == 0; ++b)
+            if (canvasesBefore_[b] == c && SameAsBefore(state, statesBefore_[b]))
+                state.paint = statesBefore_[b].paint;
+        if (state.paint == 0)
+            state.paint = ++paintClock_;
     }
     laidOut_ = static_cast<int>(nodes_.size());
     ++version_;
+}
+
+bool UiLayout::SameAsBefore(const CanvasState& c, const CanvasState& before) const {
+    const int count = nodes_[static_cast<size_t>(c.node)].end - c.node;
+    if (before.node + count > static_cast<int>(before_.size()) ||
+        before_[static_cast<size_t>(before.node)].end - before.node != count)
+        return false;
+    const auto relative = [](int index, int base) { return index < 0 ? -1 : index - base; };
+    const auto same = [](glm::vec2 a, glm::vec2 b) { return a.x == b.x && a.y == b.y; };
+    for (int i = 0; i < count; ++i) {
+        const UiNode& n = nodes_[static_cast<size_t>(c.node + i)];
+        const UiNode& o = before_[static_cast<size_t>(before.node + i)];
+        if (n.serial != o.serial || n.graphic != o.graphic || n.painted != o.painted ||
+            n.revision != o.revision || n.alpha != o.alpha || n.masks != o.masks ||
+            !same(n.rect.min, o.rect.min) || !same(n.rect.max, o.rect.max) ||
+            !same(n.toCanvas.x, o.toCanvas.x) || !same(n.toCanvas.y, o.toCanvas.y) ||
+            !same(n.toCanvas.t, o.toCanvas.t) || n.end - c.node != o.end - before.node ||
+            relative(n.clip, c.node) != relative(o.clip, before.node) ||
+            relative(n.parent, c.node) != relative(o.parent, before.node))
+            return false;
+    }
+    return true;
 }
 
 bool UiLayout::CanvasesChanged() const {
@@ -104,6 +149,8 @@ void UiLayout::Compute(int index) {
     n.graphic = nullptr;
     n.masks = false;
     n.revision = object.revision();
+    n.serial = object.serial();
+    n.painted = 0;
     // One pass over the components finds everything the layout needs.
     for (const auto& c : object.components()) {
         if (c->destroyed())
@@ -128,6 +175,8 @@ void UiLayout::Compute(int index) {
     }
     n.alpha = alpha;
     n.raycasts = raycasts;
+    if (n.graphic)
+        n.painted = n.graphic->paintRevision();
     if (auto* text = ComponentCast<Text>(n.graphic))
         text->Layout(n.rect);
 }

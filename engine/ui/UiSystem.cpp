@@ -56,12 +56,12 @@ void UiSystem::EndFrame() {
     Input::ClearPointerEvents();
 }
 
-void UiSystem::Draw(ImDrawList* list) {
+void UiSystem::DrawNodes(ImDrawList* list, int first, int end) {
     UiPainter painter(list);
     const float screenHeight = static_cast<float>(Canvas::screenSize().y);
     const auto& nodes = layout_.nodes();
     clipEnds_.clear();
-    for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
+    for (int i = first; i < end; ++i) {
         while (!clipEnds_.empty() && clipEnds_.back() <= i) {
             painter.PopClip();
             clipEnds_.pop_back();
@@ -83,7 +83,15 @@ void UiSystem::Draw(ImDrawList* list) {
         painter.PopClip();
         clipEnds_.pop_back();
     }
+}
+
+void UiSystem::Draw(ImDrawList* list) {
+    DrawNodes(list, 0, static_cast<int>(layout_.nodes().size()));
     focus_.Draw(list);
+    DrawLabels(list);
+}
+
+void UiSystem::DrawLabels(ImDrawList* list) {
     ImFont* font = labelCount_ > 0 ? UiFonts::ForDrawing(false) : nullptr;
     for (int i = 0; i < labelCount_; ++i) {
         const LabelEntry& l = labels_[static_cast<size_t>(i)];
@@ -96,6 +104,65 @@ void UiSystem::Draw(ImDrawList* list) {
                       l.text.data() + l.text.size());
         list->PopClipRect();
     }
+}
+
+std::span<const UiSystem::Batch> UiSystem::Paint(ImDrawListSharedData& shared, ImTextureID fontTexture,
+                                                 std::uint64_t context) {
+    // Whatever every list depends on: the lists' own data, the fonts and their atlas, the screen.
+    const void* fonts[2] = {UiFonts::ForDrawing(false), UiFonts::ForDrawing(true)};
+    const glm::ivec2 screen = Canvas::screenSize();
+    if (&shared != paintShared_ || context != paintContext_ || screen != paintScreen_ ||
+        fonts[0] != paintFonts_[0] || fonts[1] != paintFonts_[1]) {
+        if (&shared != paintShared_) {
+            kept_.clear();
+            ringList_.list.reset();
+        }
+        paintShared_ = &shared;
+        paintContext_ = context;
+        paintScreen_ = screen;
+        paintFonts_[0] = fonts[0];
+        paintFonts_[1] = fonts[1];
+        for (Kept& k : kept_) k.paint = 0;
+        ringList_.paint = 0;
+    }
+    const int canvases = layout_.canvasCount();
+    while (static_cast<int>(kept_.size()) < canvases) {
+        kept_.emplace_back();
+        kept_.back().list = std::make_unique<ImDrawList>(&shared);
+    }
+    if (!ringList_.list)
+        ringList_.list = std::make_unique<ImDrawList>(&shared);
+    const auto begin = [&](Kept& k) -> ImDrawList& {
+        ImDrawList& list = *k.list;
+        list._ResetForNewFrame();
+        list.PushTextureID(fontTexture);
+        list.PushClipRectFullScreen();
+        k.revision = ++revisions_;
+        ++repaints_;
+        return list;
+    };
+    batches_.clear();
+    for (int c = 0; c < canvases; ++c) {
+        Kept& k = kept_[static_cast<size_t>(c)];
+        if (k.paint != layout_.canvasPaint(c)) {
+            const int node = layout_.canvasNode(c);
+            DrawNodes(&begin(k), node, layout_.nodes()[static_cast<size_t>(node)].end);
+            k.paint = layout_.canvasPaint(c);
+        }
+        batches_.push_back({k.list.get(), k.revision});
+    }
+    // The ring has a list of its own, drawn over every canvas; paint tells whether it shows.
+    UiFocus::Ring ring;
+    const unsigned shown = focus_.RingNow(ring) ? 2u : 1u;
+    if (ringList_.paint != shown || (shown == 2u && !(ring == ring_))) {
+        ImDrawList& list = begin(ringList_);
+        if (shown == 2u)
+            UiFocus::DrawRing(&list, ring);
+        ringList_.paint = shown;
+        ring_ = ring;
+    }
+    batches_.push_back({ringList_.list.get(), ringList_.revision});
+    return batches_;
 }
 
 void UiSystem::Label(const UiRect& screenRect, std::string_view text) {
