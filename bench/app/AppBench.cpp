@@ -3,6 +3,10 @@
 // and the driving display, each beside a bare physics step of the same world; the heap allocations of those
 // frames; menu to level; and whole processes from start to an interactive menu beside one that exits at once.
 // Ends with the table of goals, its ratios taken from this run's medians.
+//
+// Built as bench_app_offscreen (RUSHLANE_BENCH_OFFSCREEN), it measures the steady menu and steady driving
+// frames drawn offscreen instead: the same loop with the renderer and the UI's drawing, on Mesa's software
+// rasteriser at LP_NUM_THREADS=2 (the smallest machine we ship for).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -41,6 +45,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kDriverLayer = 10;
+
+#ifdef RUSHLANE_BENCH_OFFSCREEN
+constexpr bool kOffscreen = true;
+#else
+constexpr bool kOffscreen = false;
+#endif
 
 // Everything this program writes lives under one folder, removed at the end.
 fs::path BenchFolder() {
@@ -178,7 +188,9 @@ public:
         if (auto* input = engine::GameObject::Find("PlayerInput"))
             input->SetActive(false);
         car->SetInput(1.0f, 0.0f, 0.0f, false);
-        if (!Frames(3600))
+        // Drawn offscreen a frame costs a rasteriser's work: ten seconds on (the traffic out, the speed
+        // steady) is settled enough for timing.
+        if (!Frames(kOffscreen ? 600 : 3600))
             return nullptr;
         return engine::VehicleManager::ActivePlayerVehicle();
     }
@@ -186,9 +198,16 @@ public:
 private:
     App() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (kOffscreen)
+            setenv("LP_NUM_THREADS", "2", 1);
         const fs::path data = ReturningPlayer("app");
-        const std::vector<std::string> args = {"--headless", "--data-dir",        data.string(), "--seed",
-                                               "7",          "--system-language", "English"};
+        const std::vector<std::string> args = {kOffscreen ? "--offscreen" : "--headless",
+                                               "--data-dir",
+                                               data.string(),
+                                               "--seed",
+                                               "7",
+                                               "--system-language",
+                                               "English"};
         static engine::GameHooks hooks = game::MakeGameHooks(nullptr);
         ok_ = !engine::Application::Open(args, hooks) &&
               StepUntil([] { return InScene("mainMenu") && Interactive("play_button"); });
@@ -364,6 +383,7 @@ BENCHMARK(BM_AppBarePhysicsStep)->Unit(benchmark::kMicrosecond);
 
 struct Median {
     double seconds = 0.0;
+    double cpuSeconds = 0.0;
     std::map<std::string, double> counters;
     bool seen = false;
 };
@@ -384,6 +404,7 @@ public:
                 continue;  // repetitions: wait for the median
             Median& m = medians[name];
             m.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m.cpuSeconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             m.counters.clear();
             for (const auto& [key, counter] : run.counters) m.counters[key] = counter.value;
             m.seen = true;
@@ -443,15 +464,37 @@ void PrintGoals(const std::map<std::string, Median>& m) {
         row("menu -> level load, headless", "<= 0.05 s", fmt("%.4f s", load->seconds), load->seconds <= 0.05);
 }
 
+void PrintOffscreen(const std::map<std::string, Median>& m) {
+    std::printf(
+        "\nOffscreen frames, LP_NUM_THREADS=2 (medians of this run; the main thread's CPU time beside)\n");
+    for (const char* name : {"BM_AppOffscreenMenuFrame", "BM_AppOffscreenDrivingFrame"})
+        if (auto it = m.find(name); it != m.end() && it->second.seen)
+            std::printf("| %-28s | %8.3f ms | cpu %8.3f ms |\n", name, it->second.seconds * 1e3,
+                        it->second.cpuSeconds * 1e3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kOffscreen) {
+        // Only the frames: every other measure is the headless program's.
+        benchmark::ClearRegisteredBenchmarks();
+        benchmark::RegisterBenchmark("BM_AppOffscreenMenuFrame", BM_AppMenuFrame)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(60);
+        benchmark::RegisterBenchmark("BM_AppOffscreenDrivingFrame", BM_AppDrivingFrame)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(60);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     GoalsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintGoals(reporter.medians);
+    if (kOffscreen)
+        PrintOffscreen(reporter.medians);
+    else
+        PrintGoals(reporter.medians);
     benchmark::Shutdown();
     std::fflush(stdout);
     std::error_code ec;
