@@ -97,11 +97,12 @@ public:
     int skipped = 0;  // in the last step
 
 private:
-    // A trigger whose broadphase box meets another's stays in Bullet's narrowphase, which for convex shapes
-    // is an iterative distance search every step, even while the two are well apart (a car queued behind
-    // another inside its sensor's box, never in the sensor). When both are single boxes, their pair holds no
-    // contact and a separating axis parts them by more than both margins and the contact threshold, Bullet's
-    // search could only confirm that they are apart: the pair is left as it is.
+    // A pair whose broadphase boxes meet stays in Bullet's narrowphase, which for convex shapes is an
+    // iterative distance search every step, even while the two are well apart (a car queued behind another,
+    // inside its sensor's box but not in the sensor; a car's body over the floor its wheels hold it above).
+    // When both are single boxes, their pair holds no contact and a separating axis parts them by more than
+    // both margins and the contact threshold, Bullet's search could only confirm that they are apart: the
+    // pair is left as it is, exactly as Bullet would leave it.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info) {
         auto& self = static_cast<LayerDispatcher&>(dispatcher);
@@ -116,7 +117,7 @@ private:
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         const PhysicsBody* ba = BodyOf(a);
         const PhysicsBody* bb = BodyOf(b);
-        if (!ba || !bb || (ba->type() != BodyType::Trigger && bb->type() != BodyType::Trigger))
+        if (!ba || !bb)
             return false;
         btTransform poseA, poseB;
         btVector3 halfA, halfB;
@@ -253,7 +254,7 @@ bool PhysicsWorld::GetLayerCollision(int layerA, int layerB) const {
     return (layerMatrix_[static_cast<size_t>(layerA & 31)] >> (layerB & 31)) & 1u;
 }
 
-void PhysicsWorld::SetSkipApartTriggerPairs(bool skip) {
+void PhysicsWorld::SetSkipApartBoxPairs(bool skip) {
     bullet_->dispatcher.skipApart = skip;
 }
 

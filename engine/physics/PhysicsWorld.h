@@ -78,10 +78,10 @@ public:
     /// removes Bullet objects through it calls BroadphaseChanged().
     btDiscreteDynamicsWorld& dynamicsWorld() const;
 
-    /// A pair of single boxes with a trigger among them, holding no contact and plainly apart, is left out of
-    /// Bullet's narrowphase, which could only confirm that they are apart (on by default; off runs Bullet's
-    /// test on every pair, to compare).
-    void SetSkipApartTriggerPairs(bool skip);
+    /// A pair of single boxes (solid or trigger) holding no contact and plainly apart is left out of Bullet's
+    /// narrowphase, which could only confirm that they are apart (on by default; off runs Bullet's test on
+    /// every pair, to compare).
+    void SetSkipApartBoxPairs(bool skip);
     /// How many pairs the last step left out so.
     int skippedPairs() const;
 

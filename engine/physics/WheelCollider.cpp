@@ -231,6 +231,17 @@ void WheelCollider::GetWorldPose(glm::vec3& position, glm::quat& rotation) const
                glm::angleAxis(spinRad_, glm::vec3(1, 0, 0));
 }
 
+bool WheelCollider::GetBodyPose(glm::vec3& position, glm::quat& rotation) const {
+    const Transform& own = transform();
+    if (!body_ || own.parent() != &body_->transform() || body_->transform().lossyScale() != glm::vec3(1.0f))
+        return false;
+    const float length = length_ < 0.0f ? suspensionDistance : length_;
+    position = own.localPosition() - glm::vec3(0.0f, length, 0.0f);
+    rotation = glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0)) *
+               glm::angleAxis(spinRad_, glm::vec3(1, 0, 0));
+    return true;
+}
+
 void WheelCollider::FixedUpdate() {
     Rigidbody* rigidbody = Body();
     PhysicsBody* body = rigidbody ? rigidbody->body() : nullptr;
@@ -251,7 +262,11 @@ void WheelCollider::FixedUpdate() {
         near.count = -1;
     }
     const glm::quat carRotation = near.rotation;
-    const glm::vec3 offset = glm::inverse(car.rotation()) * (transform().position() - car.position());
+    // Where the wheel's object sits in the car: its own place when it hangs straight from the unscaled car.
+    const Transform& own = transform();
+    const glm::vec3 offset = own.parent() == &car && car.lossyScale() == glm::vec3(1.0f)
+                                 ? own.localPosition()
+                                 : glm::inverse(car.rotation()) * (own.position() - car.position());
     const glm::vec3 up = carRotation * glm::vec3(0, 1, 0);
     const glm::vec3 from = world.ToLocal(near.position + glm::dvec3(carRotation * offset));
     const float reach = suspensionDistance + radius;

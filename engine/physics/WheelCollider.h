@@ -48,6 +48,9 @@ public:
     /// Where the visible wheel sits: its centre at the suspension's current length, turned by the steer angle
     /// and rolled by the wheel's spin.
     void GetWorldPose(glm::vec3& position, glm::quat& rotation) const;
+    /// The same pose in the frame of the body's object (its position and rotation, unscaled). False, and
+    /// nothing set, unless the wheel's object is a child of the body's and the body's object is unscaled.
+    bool GetBodyPose(glm::vec3& position, glm::quat& rotation) const;
 
     void FixedUpdate() override;
 

@@ -20,6 +20,22 @@ constexpr float kRoutePointReach = 5.0f;
 constexpr float kDriveTorque = 400.0f;
 constexpr float kBrakeTorque = 5000.0f;
 constexpr size_t kMaxWaypoints = 30;
+
+// Pose of `from` (its origin and turn) in the unscaled frame of its ancestor `car`, from the local poses;
+// false when `car` is not an ancestor or a scale on the way (or the car's own) is not 1.
+bool PoseInCar(const engine::Transform& from, const engine::Transform& car, glm::vec3& position,
+               glm::quat& rotation) {
+    position = glm::vec3(0.0f);
+    rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const engine::Transform* t = &from;
+    for (; t && t != &car; t = t->parent()) {
+        if (t->localScale() != glm::vec3(1.0f))
+            return false;
+        position = t->localPosition() + t->localRotation() * position;
+        rotation = t->localRotation() * rotation;
+    }
+    return t == &car && car.lossyScale() == glm::vec3(1.0f);
+}
 }  // namespace
 
 CarAI::CarAI() {
@@ -61,30 +77,48 @@ void CarAI::FixedUpdate() {
 void CarAI::UpdateWheels() {
     const std::array<engine::GameObject*, 4> visible{wheelFL, wheelFR, wheelBL, wheelBR};
     const auto wheels = Wheels();
-    // The drawn wheels mostly share one parent: its inverse is worked out once, as SetPosition and
-    // SetRotation would each work it out.
+    // The drawn wheels hang in the car's model and mostly share one parent, which holds still in the car:
+    // each wheel's pose is carried from the car's frame into that parent's, rather than through world space
+    // and back. Otherwise (a parent elsewhere, a scale on the way) through world space, the parent's inverse
+    // worked out once.
     const engine::Transform* parent = nullptr;
+    bool inCar = false;
+    glm::vec3 parentAt(0.0f);
+    glm::quat parentBack(1.0f, 0.0f, 0.0f, 0.0f);  // inverse of the parent's turn in the car
+    bool worldReady = false;
     glm::mat4 toParent(1.0f);
     glm::quat parentRotation(1.0f, 0.0f, 0.0f, 0.0f);
     for (size_t i = 0; i < 4; ++i) {
         if (!wheels[i])
             continue;
         wheels[i]->ConfigureVehicleSubsteps(5.0f, 12, 15);
-        glm::vec3 position;
-        glm::quat rotation;
-        wheels[i]->GetWorldPose(position, rotation);
         if (!visible[i])
             continue;
         engine::Transform& drawn = visible[i]->transform();
-        if (!drawn.parent()) {
+        if (drawn.parent() != parent) {
+            parent = drawn.parent();
+            glm::quat turn(1.0f, 0.0f, 0.0f, 0.0f);
+            inCar = parent && PoseInCar(*parent, transform(), parentAt, turn);
+            parentBack = glm::inverse(turn);
+            worldReady = false;
+        }
+        glm::vec3 position;
+        glm::quat rotation;
+        if (inCar && wheels[i]->GetBodyPose(position, rotation)) {
+            drawn.SetLocalPosition(parentBack * (position - parentAt));
+            drawn.SetLocalRotation(parentBack * rotation);
+            continue;
+        }
+        wheels[i]->GetWorldPose(position, rotation);
+        if (!parent) {
             drawn.SetPosition(position);
             drawn.SetRotation(rotation);
             continue;
         }
-        if (drawn.parent() != parent) {
-            parent = drawn.parent();
+        if (!worldReady) {
             toParent = glm::inverse(parent->localToWorldMatrix());
             parentRotation = glm::inverse(parent->rotation());
+            worldReady = true;
         }
         drawn.SetLocalPosition(glm::vec3(toParent * glm::vec4(position, 1.0f)));
         drawn.SetLocalRotation(parentRotation * rotation);

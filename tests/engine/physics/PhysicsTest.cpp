@@ -55,10 +55,10 @@ TEST_F(PhysicsTest, TriggerOnAChildMovesWithTheBodyAndSensesStaticColliders) {
         EXPECT_EQ(line.find("enter car"), line.npos) << "never senses its own body";
 }
 
-// A trigger pair of single boxes that holds no contact and is plainly apart skips Bullet's narrowphase. The
-// enter and exit steps must be Bullet's own: each case sweeps a box in and out of a trigger (or a carried
-// trigger past a solid) twice, slowly enough to linger where Bullet decides touching, and compares the
-// journals with the shortcut on and off.
+// A pair of single boxes that holds no contact and is plainly apart skips Bullet's narrowphase. Every report
+// must be Bullet's own, in the same step: each case sweeps a box in and out of a trigger or a solid (or a
+// carried trigger past a solid) twice, slowly enough to linger where Bullet decides touching, and compares
+// the journals (trigger reports, or contacts with every step's stay) with the shortcut on and off.
 struct SweepCase {
     const char* name;
     glm::vec3 triggerSize;
@@ -68,15 +68,16 @@ struct SweepCase {
     glm::vec3 spinDegrees;  // the box turns this much about each axis over a sweep
     bool hull = false;      // the box's body has its centre of mass off the box: Bullet makes it a hull
     bool carried = false;   // the trigger rides on the moving body and the box stands still
+    bool solid = false;     // what stands still is a solid box, not a trigger: contacts instead of reports
 };
 
-class TriggerSweep : public PhysicsTest {
+class BoxSweep : public PhysicsTest {
 protected:
     Journal Sweep(const SweepCase& c, bool skip, int& skipped) {
         TearDown();
         SetUp();
         j.clear();
-        PhysicsSystem::Get().world().SetSkipApartTriggerPairs(skip);
+        PhysicsSystem::Get().world().SetSkipApartBoxPairs(skip);
         GameObject& mover = GameObject::Create("mover");
         mover.transform().SetPosition(c.from);
         // Simulated, so that it meets what stands still, but moved only by the sweep.
@@ -97,7 +98,8 @@ protected:
             Solid("post", glm::vec3(0.0f), c.boxSize);
         } else {
             mover.AddComponent<BoxCollider>(glm::vec3(0.0f), c.boxSize);
-            GameObject& gate = Trigger("gate", glm::vec3(0.0f), c.triggerSize);
+            GameObject& gate = c.solid ? Solid("gate", glm::vec3(0.0f), c.triggerSize)
+                                       : Trigger("gate", glm::vec3(0.0f), c.triggerSize);
             gate.transform().SetRotation(c.triggerTurn);
         }
         constexpr int kSteps = 400;  // two sweeps there and back
@@ -117,7 +119,7 @@ protected:
     }
 };
 
-TEST_F(TriggerSweep, SkippingApartPairsKeepsBulletsEnterAndExitSteps) {
+TEST_F(BoxSweep, SkippingApartPairsKeepsBulletsEnterAndExitSteps) {
     const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
     const glm::quat turned = Transform::EulerToQuat({20.0f, 45.0f, 10.0f});
     const SweepCase cases[] = {
@@ -160,6 +162,28 @@ TEST_F(TriggerSweep, SkippingApartPairsKeepsBulletsEnterAndExitSteps) {
          {0, 20, 0},
          false,
          true},
+        // A solid box, the hull lingering within the contact threshold of its face and then pressing in.
+        {"solid, hull at a face",
+         {2, 2, 2},
+         none,
+         {1, 1, 1},
+         {3.0f, 0, 0},
+         {1.45f, 0, 0},
+         {0, 0, 10},
+         true,
+         false,
+         true},
+        // A solid box turned, the box turning about two axes, edges crossing.
+        {"solid, rotated",
+         {2, 2, 2},
+         Transform::EulerToQuat({0, 45, 0}),
+         {1, 1, 1},
+         {4.0f, 0.2f, 0},
+         {1.9f, 0.2f, 0},
+         {20, 45, 0},
+         false,
+         false,
+         true},
     };
     for (const SweepCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,8 +195,8 @@ TEST_F(TriggerSweep, SkippingApartPairsKeepsBulletsEnterAndExitSteps) {
             return std::count_if(without.begin(), without.end(),
                                  [&](const std::string& line) { return line.find(kind) != line.npos; });
         };
-        EXPECT_GE(count(" enter "), 2) << "the sweep really enters, twice";
-        EXPECT_GE(count(" exit "), 2) << "and really leaves";
+        EXPECT_GE(count(c.solid ? " hit " : " enter "), 2) << "the sweep really meets it, twice";
+        EXPECT_GE(count(c.solid ? " part " : " exit "), 2) << "and really leaves";
         EXPECT_GT(skippedWith, 0) << "the shortcut was taken on the way";
         EXPECT_EQ(skippedWithout, 0);
     }
