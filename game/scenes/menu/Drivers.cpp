@@ -137,11 +137,15 @@ void BuildStudioDrivers(engine::GameObject& parent) {
     Solid(yard, "drive_floor", kRingCentre + glm::vec3(0.0f, -0.5f, 0.0f),
           glm::vec3(2.0f * kRingHalfWidth + 6.0f, 1.0f, 2.0f * kRingHalfLength + 6.0f), "Walkable");
     const char* block = engine::NavWalkable::notWalkable;
-    Solid(yard, "turntable_block", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(6.6f, 1.0f, 6.6f), block);
+    std::vector<engine::GameObject*> blocks{
+        &Solid(yard, "turntable_block", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(6.6f, 1.0f, 6.6f), block)};
     for (const glm::vec3 foot :
          {glm::vec3(-5.6f, 0.5f, 3.0f), glm::vec3(5.8f, 0.5f, 3.6f), glm::vec3(0.0f, 0.5f, 7.5f)})
-        Solid(yard, "stand_block", foot, glm::vec3(1.2f, 1.0f, 1.2f), block);
+        blocks.push_back(&Solid(yard, "stand_block", foot, glm::vec3(1.2f, 1.0f, 1.2f), block));
     surface.Build();
+    // The blocks only carve the mesh: the route keeps metres clear of them, so once the mesh is made they
+    // leave the physics world, which then steps the floor and the cars alone.
+    for (engine::GameObject* b : blocks) b->SetActive(false);
 
     // Clockwise seen from above: a right turn at every point, crossing behind the turntable left to right.
     std::vector<glm::vec3> ring;
