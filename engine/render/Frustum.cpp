@@ -39,17 +39,28 @@ bool Frustum::Intersects(const glm::vec3& center, float radius) const {
     return true;
 }
 
+void Frustum::Sphere(const Mesh& mesh, const glm::mat4& model, glm::vec3& center, float& radius) {
+    center = glm::vec3(model * glm::vec4(mesh.bounds().center(), 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    radius = mesh.boundingRadius() * scale;
+}
+
+bool Frustum::Sees(const glm::vec3& center, float radius, std::uint32_t layerMask) const {
+    if ((layerMask & cullingMask_) == 0)
+        return false;
+    return Intersects(glm::vec3(glm::dvec3(center) - origin_), radius);
+}
+
 bool Frustum::Sees(const DrawItem& item) const {
     if (!item.visible || !item.mesh || !item.material || (item.layerMask & cullingMask_) == 0)
         return false;
     if (item.mesh->indices().empty())
         return false;
-    const glm::vec3 center = glm::vec3(item.model * glm::vec4(item.mesh->bounds().center(), 1.0f));
-    const float scale =
-        std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
-                  glm::length(glm::vec3(item.model[2]))});
-    const glm::vec3 relative = glm::vec3(glm::dvec3(center) - origin_);
-    return Intersects(relative, item.mesh->boundingRadius() * scale);
+    glm::vec3 center;
+    float radius = 0.0f;
+    Sphere(*item.mesh, item.model, center, radius);
+    return Sees(center, radius, item.layerMask);
 }
 
 bool Frustum::Sees(const LineItem& line) const {

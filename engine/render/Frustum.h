@@ -13,6 +13,7 @@ namespace engine {
 struct CameraView;
 struct DrawItem;
 struct LineItem;
+class Mesh;
 
 class Frustum {
 public:
@@ -29,6 +30,10 @@ public:
     bool Intersects(const glm::vec3& center, float radius) const;
     /// True if the item is drawable by this camera (visible flag, layer, inside the frustum).
     bool Sees(const DrawItem& item) const;
+    /// A drawable mesh's sphere in world space: on a layer this camera draws and inside the frustum.
+    bool Sees(const glm::vec3& center, float radius, std::uint32_t layerMask) const;
+    /// The world-space sphere Sees(DrawItem) tests for a mesh drawn with `model`.
+    static void Sphere(const Mesh& mesh, const glm::mat4& model, glm::vec3& center, float& radius);
     /// True if the line is drawable by this camera (layer, its bounding sphere inside the frustum).
     bool Sees(const LineItem& line) const;
     /// Sets visible[i] to 1 for each item this camera sees (others are left as they are).

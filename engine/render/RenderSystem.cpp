@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/RenderSettings.h"
@@ -28,6 +29,7 @@ RenderSystem::RenderSystem() {
     items_.reserve(1024);
     owners_.reserve(1024);
     visible_.reserve(1024);
+    spheres_.reserve(1024);
     cameras_.reserve(8);
     lines_.reserve(16);
     scenes_.reserve(SceneManager::kMaxOpenScenes);
@@ -90,8 +92,8 @@ void RenderSystem::RemoveUiDrawer(int id) {
         drawers_.erase(it);
 }
 
-void RenderSystem::Render() {
-    // Gather one draw item per renderer and material.
+void RenderSystem::GatherItems() {
+    // One draw item per renderer and material.
     items_.clear();
     owners_.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
@@ -109,6 +111,35 @@ void RenderSystem::Render() {
         }
     }
     visible_.assign(items_.size(), 0);
+}
+
+void RenderSystem::GatherSpheres() {
+    // What the frustum tests of a renderer's items have in common (they differ only in the material): its
+    // world-space sphere, once. A renderer with no material has no item, so it is not told what is seen.
+    spheres_.clear();
+    headlessItems_ = 0;
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        if (!r->mesh)
+            continue;
+        int materials = 0;
+        for (const auto& material : r->sharedMaterials) materials += material ? 1 : 0;
+        if (materials == 0)
+            continue;
+        headlessItems_ += materials;
+        Sphere sphere{r, glm::vec3(0.0f), 0.0f, 1u << (static_cast<unsigned>(r->gameObject().layer()) & 31u),
+                      !r->mesh->indices().empty()};
+        if (sphere.drawable)
+            Frustum::Sphere(*r->mesh, r->transform().localToWorldMatrix(), sphere.center, sphere.radius);
+        spheres_.push_back(sphere);
+    }
+    visible_.assign(spheres_.size(), 0);
+}
+
+void RenderSystem::Render() {
+    if (renderer_)
+        GatherItems();
+    else
+        GatherSpheres();
     // Lines and debug shapes only where something is drawn: headless they cost nothing.
     if (renderer_) {
         GatherLines();
@@ -173,7 +204,12 @@ void RenderSystem::Render() {
         } else {
             const float aspect = (view.viewport.z * static_cast<float>(size.x)) /
                                  std::max(1.0f, view.viewport.w * static_cast<float>(size.y));
-            Frustum(view, aspect).Mark(items_, visible_);
+            const Frustum frustum(view, aspect);
+            for (size_t i = 0; i < spheres_.size(); ++i) {
+                const Sphere& s = spheres_[i];
+                if (s.drawable && frustum.Sees(s.center, s.radius, s.layerMask))
+                    visible_[i] = 1;
+            }
         }
         camera->RunPostRender();
     }
@@ -196,6 +232,14 @@ void RenderSystem::Render() {
     }
 
     // A renderer is visible when any of its items was seen; notices go out after all cameras.
+    if (!renderer_) {
+        for (size_t i = 0; i < spheres_.size(); ++i) {
+            MeshRenderer* owner = spheres_[i].owner;
+            if (!owner->destroyed() && owner->isActiveAndEnabled())
+                owner->SetVisible(visible_[i] != 0);
+        }
+        return;
+    }
     for (size_t i = 0; i < owners_.size();) {
         MeshRenderer* owner = owners_[i];
         bool seen = false;

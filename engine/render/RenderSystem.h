@@ -58,7 +58,7 @@ public:
     /// Drawable size in pixels (the headless size without a window).
     glm::ivec2 screenSize() const;
     /// Items drawn in the last frame (after gathering, before culling).
-    int itemCount() const { return static_cast<int>(items_.size()); }
+    int itemCount() const { return renderer_ ? static_cast<int>(items_.size()) : headlessItems_; }
     /// What the last frame was drawn with: the post pass (a camera with an enabled PostProcessLayer),
     /// multisampling and scale as RenderSettings and the dynamic resolution chose them.
     const RenderQuality& quality() const { return quality_; }
@@ -66,6 +66,8 @@ public:
 
 private:
     RenderSystem();
+    void GatherItems();
+    void GatherSpheres();
     void GatherLines();
     void CollectGizmos();
 
@@ -76,6 +78,16 @@ private:
     std::vector<DrawItem> items_;
     std::vector<MeshRenderer*> owners_;
     std::vector<std::uint8_t> visible_;
+    // Headless, only what is seen matters: one world-space sphere per renderer instead of its draw items.
+    struct Sphere {
+        MeshRenderer* owner;
+        glm::vec3 center;
+        float radius;
+        std::uint32_t layerMask;
+        bool drawable;  // a mesh with triangles
+    };
+    std::vector<Sphere> spheres_;
+    int headlessItems_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<LineItem> lines_;
     std::vector<Scene*> scenes_;        // the open scenes, while collecting debug shapes

@@ -388,11 +388,21 @@ void VehicleSound::BlockRates(int rate, Rates& r) {
     const auto perStep = [control](float seconds) {
         return 1.0f - std::exp(-1.0f / (std::max(seconds, 1e-4f) * control));
     };
-    r.glide = perStep(kGlideSeconds);
-    r.loadRate = perStep(0.08f);
-    r.levelRate = perStep(0.04f);
-    r.slipRate = perStep(0.06f);
-    r.jitterRate = perStep(0.01f);
+    // These depend on the rate alone: worked out once for each of the two rates sounds are made at.
+    struct Steps {
+        int made = 0;
+        float glide, load, level, slip, jitter;
+    };
+    static std::array<Steps, 2> known{};
+    Steps& steps = known[half ? 1 : 0];
+    if (steps.made != made)
+        steps = {made,           perStep(kGlideSeconds), perStep(0.08f),
+                 perStep(0.04f), perStep(0.06f),         perStep(0.01f)};
+    r.glide = steps.glide;
+    r.loadRate = steps.load;
+    r.levelRate = steps.level;
+    r.slipRate = steps.slip;
+    r.jitterRate = steps.jitter;
     r.exhaustCut = LowPassCoefficient(900.0f + 0.25f * target_.rpm, made);
     // Brightness opens with the throttle; the load moves slowly, so once a block is enough.
     r.brightness = LowPassCoefficient(1400.0f + 4200.0f * load_, made);
@@ -439,7 +449,31 @@ int VehicleSound::BeginHalf(float* out) {
 
 void VehicleSound::EndHalf(const float* low, int count, int n, int i, float* out) {
     float last = lastLow_;
-    for (int k = 0; k < count; ++k, i += 2) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Four made samples at a time, each with its midpoint, both to two channels. Every made sample but
+    // perhaps the last has both its frames in this block.
+    const int whole = (n - i) % 2 == 0 ? count : count - 1;
+    __m128 before = _mm_set1_ps(last);
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (; k + 4 <= whole; k += 4, i += 8) {
+        const __m128 x = _mm_loadu_ps(low + k);
+        const __m128 edge =
+            _mm_shuffle_ps(before, x, _MM_SHUFFLE(0, 0, 3, 3));                // before[3], before[3], x0, x0
+        const __m128 prev = _mm_shuffle_ps(edge, x, _MM_SHUFFLE(2, 1, 2, 0));  // before[3], x0, x1, x2
+        const __m128 mid = _mm_mul_ps(half, _mm_add_ps(prev, x));
+        const __m128 a = _mm_unpacklo_ps(mid, x), b = _mm_unpackhi_ps(mid, x);
+        float* to = out + 2 * i;
+        _mm_storeu_ps(to, _mm_unpacklo_ps(a, a));
+        _mm_storeu_ps(to + 4, _mm_unpackhi_ps(a, a));
+        _mm_storeu_ps(to + 8, _mm_unpacklo_ps(b, b));
+        _mm_storeu_ps(to + 12, _mm_unpackhi_ps(b, b));
+        before = x;
+    }
+    if (k > 0)
+        last = low[k - 1];
+#endif
+    for (; k < count; ++k, i += 2) {
         const float x = low[k];
         out[2 * i] = out[2 * i + 1] = 0.5f * (last + x);
         if (i + 1 < n)
@@ -729,9 +763,20 @@ void VehicleSound::MakeLanes(VehicleSound* const* cars, float* const* outs, int 
             s[l].tone = tone[l];
             s[l].noise = noise[l];
         }
+        // Back to a row of samples for each lane, four by four.
+        int k = 0;
+        for (; k + 4 <= done; k += 4) {
+            __m128 c0 = side[k], c1 = side[k + 1], c2 = side[k + 2], c3 = side[k + 3];
+            _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+            _mm_storeu_ps(low[0] + k, c0);
+            _mm_storeu_ps(low[1] + k, c1);
+            _mm_storeu_ps(low[2] + k, c2);
+            _mm_storeu_ps(low[3] + k, c3);
+        }
+        for (; k < done; ++k)
+            for (size_t l = 0; l < kLanes; ++l) low[l][k] = side[k][l];
         // The longer lanes' last sample on their own, then each lane to the mix's rate.
         for (size_t l = 0; l < static_cast<size_t>(lanes); ++l) {
-            for (int k = 0; k < done; ++k) low[l][k] = side[k][l];
             s[l].Run(low[l] + done, count[l] - done, due[l], r[l], tables);
             cars[l]->EndHalf(low[l], count[l], n, first[l], out[l]);
             out[l] += 2 * n;

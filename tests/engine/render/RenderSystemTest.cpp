@@ -126,6 +126,77 @@ TEST_F(RenderSystemTest, PostRenderCallbacksMayRemoveThemselvesOrOthers) {
     }
 }
 
+TEST_F(RenderSystemTest, HeadlessSeesWhatADrawnFrameSees) {
+    // Each renderer, as seen by a camera looking down +z with its far clip at 100 m that leaves out layer 5.
+    struct Case {
+        const char* name;
+        glm::vec3 position;
+        float scale = 1.0f;
+        int layer = 0;
+        int materials = 1;  // 0: only an empty slot; 2: a material, an empty slot and another
+        bool emptyMesh = false;
+        bool underTurnedParent = false;  // a child of a parent turned half round and grown twice
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 10}},
+        {"behind", {0, 0, -10}},
+        {"past the far clip", {0, 0, 130}},
+        {"off to the side but large enough to reach in", {16, 0, 10}, 6.0f},
+        {"off to the side", {16, 0, 10}},
+        {"on a layer the camera leaves out", {0, 0, 10}, 1.0f, 5},
+        {"with two materials and an empty slot", {0, 0, 20}, 1.0f, 0, 2},
+        {"with no material", {0, 0, 20}, 1.0f, 0, 0},
+        {"with an empty mesh", {0, 0, 20}, 1.0f, 0, 1, true},
+        {"behind a turned parent", {0, 0, 5}, 1.0f, 0, 1, false, true},  // lands at z = -10
+        {"ahead of a turned parent", {0, 0, -5}, 1.0f, 0, 1, false, true},
+    };
+    const std::shared_ptr<Mesh> empty = MeshBuilder().Build();
+    const auto look = [&] {
+        Camera& cam = MakeCamera("cam");
+        cam.farClipPlane = 100.0f;
+        cam.cullingMask = ~(1u << 5);
+        GameObject& parent = GameObject::Create("parent");
+        parent.transform().SetEulerAngles({0, 180, 0});
+        parent.transform().SetLocalScale(glm::vec3(2.0f));
+        std::vector<MeshRenderer*> renderers;
+        for (const Case& c : cases) {
+            GameObject& o = GameObject::Create(c.name, c.underTurnedParent ? &parent.transform() : nullptr);
+            o.transform().SetLocalPosition(c.position);
+            o.transform().SetLocalScale(glm::vec3(c.scale));
+            o.SetLayer(c.layer);
+            auto& r =
+                o.AddComponent<MeshRenderer>(c.emptyMesh ? empty : box_, c.materials ? material_ : nullptr);
+            if (c.materials == 2)
+                r.sharedMaterials = {material_, nullptr, material_};
+            renderers.push_back(&r);
+        }
+        Loop::Frame(1.0f / 60.0f);
+        std::vector<bool> seen;
+        for (const MeshRenderer* r : renderers) seen.push_back(r->isVisible());
+        return std::pair(seen, system_->itemCount());
+    };
+    system_ = RenderSystem::CreateHeadless({160, 90});
+    const auto [headless, headlessItems] = look();
+    const std::vector<bool> expected = {true, false, false, true,  false, false,
+                                        true, false, false, false, true};
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(headless[i], expected[i]) << cases[i].name;
+    EXPECT_EQ(headlessItems, 11);  // one item per renderer and material
+
+    TearDown();
+    SetUp();
+    WindowOptions options;
+    options.mode = WindowOptions::Mode::Offscreen;
+    options.width = 160;
+    options.height = 90;
+    std::string error;
+    system_ = RenderSystem::Create(options, error);
+    if (!system_)
+        GTEST_SKIP() << "no offscreen GL context here: " << error;
+    const auto [drawn, drawnItems] = look();
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(drawn[i], headless[i]) << cases[i].name;
+    EXPECT_EQ(drawnItems, headlessItems);
+}
+
 class RenderSystemDrawTest : public RenderSystemTest {
 protected:
     void SetUp() override {
