@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleManager.h"
 #include "game/core/GlobalEvent.h"
@@ -219,6 +221,7 @@ private:
 void StepFrames(benchmark::State& state) {
     long long frames = 0;
     const long long before = bench::Allocations();
+    const std::uint64_t repaints = engine::UiSystem::Get()->repaints();  // kept UI lists drawn again
     for (auto _ : state) {
         if (!engine::Application::Step()) {
             state.SkipWithError("the application ended");
@@ -228,6 +231,10 @@ void StepFrames(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::Allocations() - before) / static_cast<double>(std::max(1LL, frames));
+    if (kOffscreen)
+        state.counters["ui_lists_drawn_per_frame"] =
+            static_cast<double>(engine::UiSystem::Get()->repaints() - repaints) /
+            static_cast<double>(std::max(1LL, frames));
 }
 
 void BM_AppMenuFrame(benchmark::State& state) {
