@@ -271,6 +271,24 @@ std::vector<std::string> Overflowing(const UiLayout& layout) {
     return faults;
 }
 
+std::vector<std::string> Outside(const UiLayout& layout, const GameObject& object,
+                                 const GameObject& container) {
+    const int index = layout.Find(&object), around = layout.Find(&container);
+    if (index < 0)
+        return {Name(object) + " is not laid out"};
+    if (around < 0)
+        return {Name(container) + " is not laid out"};
+    const std::vector<UiNode>& nodes = Nodes(layout);
+    std::vector<std::string> faults;
+    const UiBox box = OwnBox(nodes[static_cast<size_t>(index)]);
+    for (int c = nodes[static_cast<size_t>(index)].clip; c >= 0; c = nodes[static_cast<size_t>(c)].clip)
+        if (!OwnBox(nodes[static_cast<size_t>(c)]).Contains(box))
+            faults.push_back(Name(object) + " is cut by " + Name(*nodes[static_cast<size_t>(c)].object));
+    if (!OwnBox(nodes[static_cast<size_t>(around)]).Contains(box))
+        faults.push_back(Name(object) + " leaves " + Name(container));
+    return faults;
+}
+
 float ContrastRatio(glm::vec3 a, glm::vec3 b) {
     const float la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
@@ -334,6 +352,26 @@ void RegisterCommands() {
             ui->Layout();
             std::vector<std::string> faults = Crowding(ui->layout(), glm::vec2(Input::windowSize()), extra);
             for (std::string& f : Overflowing(ui->layout())) faults.push_back(std::move(f));
+            if (faults.empty())
+                return StepResult::Done();
+            std::string why;
+            for (const std::string& f : faults) why += (why.empty() ? "" : "; ") + f;
+            return StepResult::Fail(why);
+        };
+    });
+    ScriptCommands::Register("expect-inside", [](const ScriptLine& line) -> ScriptCommands::Poll {
+        if (line.args.size() != 2)
+            return [] { return StepResult::Fail("expect-inside needs a path and a container"); };
+        return [paths = line.args] {
+            UiSystem* ui = UiSystem::Get();
+            if (!ui)
+                return StepResult::Fail("no UI system");
+            GameObject* o = GameObject::Find(paths[0]);
+            GameObject* container = GameObject::Find(paths[1]);
+            if (!o || !container)
+                return StepResult::Fail("no object " + paths[o ? 1 : 0]);
+            ui->Layout();
+            const std::vector<std::string> faults = Outside(ui->layout(), *o, *container);
             if (faults.empty())
                 return StepResult::Done();
             std::string why;

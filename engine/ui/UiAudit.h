@@ -52,6 +52,12 @@ std::vector<std::string> SmallText(const UiLayout& layout, float minPixels);
 /// the box on one line, or taller than it.
 std::vector<std::string> Overflowing(const UiLayout& layout);
 
+/// "A is cut by M" for each mask above `object` that hides part of it, and "A leaves C" when it does not lie
+/// wholly inside `container`'s rectangle; "A is not laid out" when it is hidden. Empty when it shows whole
+/// inside the container.
+std::vector<std::string> Outside(const UiLayout& layout, const GameObject& object,
+                                 const GameObject& container);
+
 /// The contrast ratio of two sRGB colours (1 to 21), as the web's accessibility guidelines define it.
 float ContrastRatio(glm::vec3 a, glm::vec3 b);
 
@@ -62,7 +68,8 @@ std::vector<std::string> LowContrast(const UiLayout& layout);
 
 /// Registers `expect-apart [PATH...]` with the script commands: the screen as laid out now has no two
 /// controls on each other (the objects PATH counted as controls too), none past the window's edge, and no
-/// text running out of its box; it fails with every fault, joined by "; ".
+/// text running out of its box; it fails with every fault, joined by "; ". Registers `expect-inside PATH
+/// CONTAINER` too: PATH shows whole, cut by no mask, and lies within CONTAINER (see Outside).
 void RegisterCommands();
 
 }  // namespace uiaudit

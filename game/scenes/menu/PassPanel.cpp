@@ -1,6 +1,7 @@
 // The distance pass panel: a horizontal track of fifty levels, the free track above the level markers and
 // their progress line, the pass track below; locked cells carry a padlock, collected ones are smaller with a
-// check. The scroll bar places the player's last reached level in the middle on opening.
+// check. The tracks' names stand in a column at the left that does not scroll. The scroll bar places the
+// player's last reached level in the middle on opening.
 
 #include <string>
 
@@ -52,8 +53,15 @@ public:
     }
 };
 
-constexpr float kColumn = 200.0f;      // one level's width
-constexpr float kViewWidth = 1480.0f;  // the visible part of the track
+constexpr float kColumn = 200.0f;  // one level's width
+// Across the panel, inside its margins: the tracks' names, which never scroll, then the visible part of the
+// track.
+constexpr float kPanelWidth = 1560.0f;
+constexpr float kMargin = 40.0f;
+constexpr float kNamesWidth = 280.0f;
+constexpr float kNamesGap = 16.0f;
+constexpr float kViewLeft = kMargin + kNamesWidth + kNamesGap;
+constexpr float kViewWidth = kPanelWidth - kMargin - kViewLeft;
 // The content is 50 columns plus one view wide, with half a view (less half a column) before the first
 // level: the scroll value i / 50 then puts level i in the middle of the view.
 constexpr float kLead = (kViewWidth - kColumn) * 0.5f;
@@ -101,9 +109,11 @@ void Cell(GameObject& track, int level, bool isPass) {
     GameObject& icon = Box(cell, "icon_img", kCenter, {0.0f, 14.0f}, {76.0f, 76.0f});
     reward.icon_img = &AddImage(icon, "icon_coin", isPass ? Hex(0xFFC53D) : Hex(0xFFD65C));
     reward.icon_img->raycastTarget = false;
-    GameObject& amount = Box(cell, "reward_t", kBottom, {0.0f, 10.0f}, {150.0f, 40.0f});
+    // Room under the icon for two lines: a map's or a car's name may not fit on one.
+    GameObject& amount = Box(cell, "reward_t", kBottom, {0.0f, 4.0f}, {156.0f, 62.0f});
     reward.reward_t = &AddLiteral(amount, "0", {kBodySize - 2.0f, true, kWhite, Align::MiddleCenter});
-    reward.reward_t->SetWrap(false);
+    reward.reward_t->SetBestFit(true);
+    reward.reward_t->SetMinSize(kSmallSize);
 
     // The cover, last so that it lies over the cell and takes its touches.
     GameObject& block = Fill(cell, "block");
@@ -123,11 +133,20 @@ void Cell(GameObject& track, int level, bool isPass) {
 Pass& BuildPassPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost) {
     RegisterPassSprites();
     GameObject& card =
-        FullPanel(canvas, "pass_panel", "Pass_Title", [&menu] { menu.Back(); }, {1560.0f, 760.0f});
+        FullPanel(canvas, "pass_panel", "Pass_Title", [&menu] { menu.Back(); }, {kPanelWidth, 760.0f});
     card.GetComponent<engine::RectTransform>()->SetAnchoredPosition({0.0f, -110.0f});
     menu.pass_panel = &card;
 
-    GameObject& view = Box(card, "pass_view", kTop, {0.0f, -104.0f}, {kViewWidth, 520.0f});
+    // The two tracks' names, in a column of their own beside the view.
+    GameObject& names = Box(card, "pass_names", kTopLeft, {kMargin, -104.0f}, {kNamesWidth, 520.0f});
+    for (bool isPass : {false, true}) {
+        GameObject& label = Box(names, isPass ? "pass_track" : "free_track", kRight,
+                                {0.0f, isPass ? -150.0f : 150.0f}, {kNamesWidth, 120.0f});
+        AddLocalized(label, isPass ? "Pass_Pass" : "Pass_Free",
+                     {36.0f, true, isPass ? Hex(0xFFB23D) : Hex(0x8FC2FF), Align::MiddleRight});
+    }
+
+    GameObject& view = Box(card, "pass_view", kTopLeft, {kViewLeft, -104.0f}, {kViewWidth, 520.0f});
     AddImage(view, "solid", Hex(0xFFFFFF, 0.0f));  // the whole view takes the drag, between the cells too
     view.AddComponent<engine::Mask>();
     engine::ScrollRect& scroll = view.AddComponent<engine::ScrollRect>();
@@ -144,13 +163,6 @@ Pass& BuildPassPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost)
     GameObject& markers = Fill(content, "lv_mass");
     GameObject& free = Fill(content, "freeReward_mass");
     GameObject& pass = Fill(content, "passReward_mass");
-    // The two tracks' names, before the first level.
-    for (bool isPass : {false, true}) {
-        GameObject& label = Box(content, isPass ? "pass_track" : "free_track", kLeft,
-                                {kLead - 420.0f, isPass ? -150.0f : 150.0f}, {380.0f, 120.0f});
-        AddLocalized(label, isPass ? "Pass_Pass" : "Pass_Free",
-                     {36.0f, true, isPass ? Hex(0xFFB23D) : Hex(0x8FC2FF), Align::MiddleRight});
-    }
     for (int i = 0; i < PassRewardList_Excel::kLevels; ++i) {
         const std::string index = std::to_string(i);
         // The line runs from the previous marker to this one.
@@ -173,7 +185,8 @@ Pass& BuildPassPanel(GameObject& canvas, MenuPanel& menu, GameObject& badgeHost)
         Cell(pass, i, true);
     }
 
-    GameObject& bar = Box(card, "scrollbar", kBottom, {0.0f, 110.0f}, {1000.0f, 14.0f});
+    // Under the view, as wide as it.
+    GameObject& bar = Box(card, "scrollbar", kBottomLeft, {kViewLeft, 110.0f}, {kViewWidth, 14.0f});
     AddImage(bar, "pill", Hex(0xFFFFFF, 0.12f));
     GameObject& area = Fill(bar, "sliding_area");
     GameObject& handle = Fill(area, "handle");

@@ -81,6 +81,41 @@ TEST_F(AuditTest, ControlsUnderAnOverlayOrOutsideTheirMaskAreNotSeen) {
     EXPECT_TRUE(Crowding().empty()) << ::testing::PrintToString(Crowding());
 }
 
+TEST_F(AuditTest, AnObjectIsInsideWhenNoMaskCutsItAndItsContainerHoldsIt) {
+    // A column of names beside a clipped view, whose content is scrolled half a cell past its left edge.
+    GameObject& column = Make("column", nullptr, {300, 400}, {-400, 0});
+    GameObject& name = Make("name", &column, {280, 100}, {0, 100});
+    GameObject& wide = Make("wide", &column, {340, 100}, {0, -100});
+    GameObject& view = Make("view", nullptr, {400, 400}, {0, 0});
+    view.AddComponent<Image>();
+    view.AddComponent<Mask>();
+    GameObject& content = Make("content", &view, {1200, 400}, {0, 0});
+    GameObject& cut = Make("cut", &content, {100, 100}, {-200, 0});
+    GameObject& whole = Make("whole", &content, {100, 100}, {0, 0});
+    GameObject& hidden = Make("hidden", &column, {100, 100});
+    hidden.SetActive(false);
+    ui.Layout();
+    struct Case {
+        GameObject* object;
+        GameObject* container;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {&name, &column, {}},
+        {&whole, &view, {}},
+        {&wide, &column, {"Canvas/column/wide leaves Canvas/column"}},
+        {&cut,
+         &view,
+         {"Canvas/view/content/cut is cut by Canvas/view", "Canvas/view/content/cut leaves Canvas/view"}},
+        {&name, &view, {"Canvas/column/name leaves Canvas/view"}},
+        {&hidden, &column, {"Canvas/column/hidden is not laid out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object->name() + " in " + c.container->name());
+        EXPECT_EQ(uiaudit::Outside(ui.layout(), *c.object, *c.container), c.faults);
+    }
+}
+
 TEST_F(AuditTest, ASlidersHandleCountsAsPartOfIt) {
     GameObject& track = Make("volume", nullptr, {400, 20}, {0, 0});
     track.AddComponent<Image>();
