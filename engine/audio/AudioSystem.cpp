@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -286,7 +289,22 @@ void AddVoice(float* to, const float* in, int count, int first, float inv, float
         }
         return;
     }
-    for (int k = 0; k < count; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Two frames at a time, each side's gain from its own t, as below.
+    const __m128 from = _mm_setr_ps(fromL, fromR, fromL, fromR);
+    const __m128 step = _mm_setr_ps(toL - fromL, toR - fromR, toL - fromL, toR - fromR);
+    const __m128 scale = _mm_set1_ps(inv);
+    for (; k + 2 <= count; k += 2) {
+        const __m128 frame =
+            _mm_cvtepi32_ps(_mm_setr_epi32(first + k + 1, first + k + 1, first + k + 2, first + k + 2));
+        const __m128 t = _mm_mul_ps(frame, scale);
+        const __m128 gain = _mm_add_ps(from, _mm_mul_ps(step, t));
+        _mm_storeu_ps(to + 2 * k,
+                      _mm_add_ps(_mm_loadu_ps(to + 2 * k), _mm_mul_ps(_mm_loadu_ps(in + 2 * k), gain)));
+    }
+#endif
+    for (; k < count; ++k) {
         const float t = static_cast<float>(first + k + 1) * inv;
         to[2 * k] += in[2 * k] * (fromL + (toL - fromL) * t);
         to[2 * k + 1] += in[2 * k + 1] * (fromR + (toR - fromR) * t);
