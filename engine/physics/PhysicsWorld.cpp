@@ -15,6 +15,11 @@ namespace engine {
 
 namespace {
 
+// Room kept from the start for a crowded road: bodies in one step, contact points, overlapping pairs.
+constexpr int kReservedBodies = 256;
+constexpr int kReservedContacts = 1024;
+constexpr int kReservedPairs = 1024;
+
 const PhysicsBody* BodyOf(const btCollisionObject* object) {
     return static_cast<const PhysicsBody*>(object->getUserPointer());
 }
@@ -88,6 +93,7 @@ public:
                     const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& m)
         : btCollisionDispatcher(config), matrix_(m) {
         setNearCallback(&NearCallback);
+        m_manifoldsPtr.reserve(kReservedContacts);
     }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return btCollisionDispatcher::needsCollision(a, b) && LayersCollide(matrix_, a, b);
@@ -142,11 +148,42 @@ auto PairKey(const PhysicsBody* a, int partA, const PhysicsBody* b, int partB) {
     return std::make_tuple(a->id(), partA, b->id(), partB);
 }
 
+// Bullet's solver keeps its work lists from step to step and grows them when a step has more bodies or
+// contacts than any before; on a road that happens now and then deep into a run (a pile-up, a car scraping
+// the barrier), which would take the heap in a steady frame. Room for a crowded road is kept from the start.
+// The lists' contents and order are Bullet's own, so what it solves is the same.
+class ReservedSolver : public btSequentialImpulseConstraintSolver {
+public:
+    ReservedSolver() {
+        m_tmpSolverBodyPool.reserve(kReservedBodies);
+        m_tmpSolverContactConstraintPool.reserve(kReservedContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kReservedContacts);
+        m_orderTmpConstraintPool.reserve(kReservedContacts);
+        m_orderFrictionConstraintPool.reserve(2 * kReservedContacts);
+    }
+};
+
+// Bullet's pair list and its hash tables grow when a step finds more pairs than any before. They are given
+// room for a crowded road at the start, by adding stand-in pairs once and taking them out again; the list
+// keeps its room, and pairs found later come in the same order as before.
+void ReservePairs(btOverlappingPairCache& cache, btDispatcher& dispatcher) {
+    std::vector<btBroadphaseProxy> proxies(kReservedPairs + 1);
+    for (int i = 0; i <= kReservedPairs; ++i) {
+        proxies[i].m_uniqueId = i + 1;
+        proxies[i].m_collisionFilterGroup = 1;
+        proxies[i].m_collisionFilterMask = -1;
+    }
+    for (int i = 1; i <= kReservedPairs; ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+    for (int i = kReservedPairs; i >= 1; --i)
+        cache.removeOverlappingPair(&proxies[0], &proxies[i], &dispatcher);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
     explicit Bullet(const std::array<std::uint32_t, kLayerCount>& matrix)
         : dispatcher(&config, matrix), filter(matrix), world(&dispatcher, &broadphase, &solver, &config) {
+        ReservePairs(*world.getPairCache(), dispatcher);  // before the filter, which reads real objects
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Pairs are found once per step from the settled tree, not on every move: moving the origin shifts
         // every body one after another, which would otherwise meet bodies not yet shifted and make
@@ -157,7 +194,7 @@ struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ReservedSolver solver;
     LayerFilter filter;
     btDiscreteDynamicsWorld world;
 };

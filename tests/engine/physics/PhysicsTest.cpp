@@ -5,6 +5,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsMemory.h"
 
 namespace engine::testing {
 namespace {
@@ -252,6 +253,25 @@ TEST_F(PhysicsTest, DestroyedObjectEndsItsContacts) {
     GameObject::Destroy(box);
     Step(3);
     EXPECT_EQ(j, (Journal{"road part box L0"}));
+}
+
+// A level loaded again makes its world afresh. A busy road holds a few hundred pairs, so Bullet's pair list
+// and its hash tables outgrow the small blocks; the new world must find the blocks the last one had instead
+// of taking new ones from the heap in the middle of a run.
+TEST_F(PhysicsTest, AWorldMadeAgainFindsTheBlocksItsPairsNeed) {
+    const auto crowd = [this] {
+        for (int i = 0; i < 24; ++i)
+            Body("b" + std::to_string(i), {0, 0.1f * static_cast<float>(i), 0}, {1, 1, 1});
+        Step();
+    };
+    crowd();
+    services.reset();
+    services.emplace();
+    j.clear();
+    const std::size_t before = PhysicsMemory::heapBlocks();
+    crowd();
+    EXPECT_FALSE(j.empty());  // the crowd really met
+    EXPECT_EQ(PhysicsMemory::heapBlocks(), before);
 }
 
 // Deactivates an object when something enters its trigger, as the road does with the segment left behind.
