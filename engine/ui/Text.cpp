@@ -13,13 +13,19 @@ namespace engine {
 
 namespace {
 const glm::vec4 kOwnColour{-1.0f};
-}
+// Room every text keeps from its first measure, so a counter that gains a digit deep into a run (the coins,
+// the distance) does not take the heap in a steady frame.
+constexpr std::size_t kKeptGlyphs = 32;
+constexpr std::size_t kKeptLines = 4;
+}  // namespace
 
 bool Text::Measure(float size, const UiRect& rect) {
     ImFont* font = UiFonts::Get(bold_);
     RichText::Parse(text_, size, kOwnColour, runs_, fontSize_);
     glyphs_.clear();
     lines_.clear();
+    glyphs_.reserve(kKeptGlyphs);
+    lines_.reserve(kKeptLines);
     const char* base = text_.data();
     for (std::uint32_t r = 0; r < runs_.size(); ++r) {
         const RichRun& run = runs_[r];

@@ -6,6 +6,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFonts.h"
 
+// Every allocation of the program is counted, so a test can see what a frame takes. Not under the address
+// sanitizer, which keeps its own operators; the release build counts.
+#if defined(__SANITIZE_ADDRESS__)
+#define RUSHLANE_KEEP_OPERATOR_NEW
+#endif
+#include "bench/common/AllocationCounter.h"
+
 namespace engine::testing {
 namespace {
 
@@ -131,6 +138,24 @@ TEST_F(UiTest, BestFitShrinksALongRussianLabelIntoItsBox) {
     EXPECT_GT(label.lineCount(), 1);
     EXPECT_LE(label.textHeight(), 120.0f);
     EXPECT_LE(label.textWidth(), 300.0f);
+}
+
+// A counter that gains digits deep into a run (the coins, the distance) keeps to the room its text already
+// has, so the frame it changes in takes nothing from the heap.
+TEST_F(UiTest, ACounterGainingDigitsTakesNothingFromTheHeap) {
+    if (!bench::kCountsHeap)
+        GTEST_SKIP() << "the heap is not counted under the address sanitizer";
+    Text& counter = Make("coins_t", nullptr, {400, 44}).AddComponent<Text>();
+    counter.SetText("9");
+    Frame();
+    Frame();
+    const long long before = bench::Allocations();
+    for (const char* t : {"99", "9999", "10000", "1000000", "123456789 m"}) {
+        counter.SetText(t);
+        Frame();
+    }
+    EXPECT_EQ(bench::Allocations() - before, 0);
+    EXPECT_GT(counter.textWidth(), 0.0f);
 }
 
 TEST_F(UiTest, WrappingBreaksAtSpacesAndKeepsRichTextRunsApart) {
