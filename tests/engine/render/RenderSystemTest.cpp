@@ -52,6 +52,15 @@ protected:
         o.AddComponent<MeshRenderer>(box_, material_);
         return o;
     }
+    /// A 160x90 offscreen renderer in system_; false, with the reason, where this machine has no GL context.
+    bool OpenOffscreen(std::string& error) {
+        WindowOptions options;
+        options.mode = WindowOptions::Mode::Offscreen;
+        options.width = 160;
+        options.height = 90;
+        system_ = RenderSystem::Create(options, error);
+        return system_ != nullptr;
+    }
     std::unique_ptr<RenderSystem> system_;
     std::shared_ptr<Mesh> box_;
     std::shared_ptr<Material> material_;
@@ -184,13 +193,8 @@ TEST_F(RenderSystemTest, HeadlessSeesWhatADrawnFrameSees) {
 
     TearDown();
     SetUp();
-    WindowOptions options;
-    options.mode = WindowOptions::Mode::Offscreen;
-    options.width = 160;
-    options.height = 90;
     std::string error;
-    system_ = RenderSystem::Create(options, error);
-    if (!system_)
+    if (!OpenOffscreen(error))
         GTEST_SKIP() << "no offscreen GL context here: " << error;
     const auto [drawn, drawnItems] = look();
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(drawn[i], headless[i]) << cases[i].name;
@@ -201,13 +205,8 @@ class RenderSystemDrawTest : public RenderSystemTest {
 protected:
     void SetUp() override {
         RenderSystemTest::SetUp();
-        WindowOptions options;
-        options.mode = WindowOptions::Mode::Offscreen;
-        options.width = 160;
-        options.height = 90;
         std::string error;
-        system_ = RenderSystem::Create(options, error);
-        if (!system_)
+        if (!OpenOffscreen(error))
             GTEST_SKIP() << "no offscreen GL context here: " << error;
     }
     glm::ivec3 Pixel(float fx, float fy) {
