@@ -368,9 +368,13 @@ void RegisterUiAutomation() {
     ScriptCommands::Register("back", [](const ScriptLine& line) -> Poll {
         if (!line.args.empty())
             return Fail("back takes nothing after it");
-        return [] {
+        // Like a key, the action is taken in the next frame, which runs before the next line sees its effect.
+        return [sent = false]() mutable {
+            if (sent)
+                return StepResult::Done();
+            sent = true;
             Input::InjectBack();
-            return StepResult::Done();
+            return StepResult::Running();
         };
     });
     auto visibility = [](bool wanted) {

@@ -192,6 +192,26 @@ TEST_F(UiAutomationTest, VisibilitySlideBackAndHold) {
     EXPECT_NE(RunScript("hold fly 1\n").find("unknown action fly"), std::string::npos);
 }
 
+// The back action is taken before the next line runs, so a check or a wait straight after it sees the screen
+// the back left: here the panel it closes and the control that panel covered.
+TEST_F(UiAutomationTest, TheLineAfterBackSeesWhatTheBackDid) {
+    int clicks = 0;
+    MakeButton("play_button", nullptr, clicks);
+    GameObject& overlay = Make("exit_panel", nullptr, {1920, 1080});
+    MakeImage("dim", &overlay, {1920, 1080});
+    const int listener = Input::AddBackListener([&] { overlay.SetActive(!overlay.activeSelf()); });
+    Frame();
+    const std::int64_t before = Time::frameCount();
+    EXPECT_EQ(RunScript("back\nexpect-hidden exit_panel\nclick play_button\n"), "");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Time::frameCount() - before, 1) << "back runs one frame, no more";
+    // The other way round: the back opens a cover, and a wait for the control must not pass under it.
+    EXPECT_NE(RunScript("back\nwait-interactive play_button 0.2\n").find("play_button"), std::string::npos);
+    EXPECT_TRUE(overlay.activeSelf());
+    EXPECT_EQ(clicks, 1);
+    Input::RemoveBackListener(listener);
+}
+
 // `press` holds a finger of its own on the control for SECONDS of scaled time and returns at once, so the
 // script goes on while it is down; a component sees the press and the lift among the frame's pointer changes.
 TEST_F(UiAutomationTest, PressHoldsAFingerOnAControlForItsScaledSeconds) {
