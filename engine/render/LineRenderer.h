@@ -11,8 +11,9 @@
 ///     route.SetColor({1.0f, 0.8f, 0.1f, 1.0f});
 ///
 /// Drawn by every camera whose culling mask holds the object's layer, and only where its bounds are inside
-/// the camera's view; all lines of a frame go to the GPU in one batch. Headless nothing is drawn and nothing
-/// is spent. Points are kept as set, so GetPosition returns what SetPosition stored.
+/// the camera's view; all lines of a frame go to the GPU in one batch. Headless nothing is drawn, but what
+/// the cameras see is worked out the same way. Points are kept as set, so GetPosition returns what
+/// SetPosition stored.
 
 #include <span>
 #include <vector>
@@ -55,7 +56,8 @@ public:
     /// reading it every frame allocates nothing once it has grown.
     std::span<const glm::vec3> WorldPositions();
 
-    /// Inside some camera's view in the last drawn frame (false headless: nothing is drawn there).
+    /// Inside some camera's view in the last frame, drawn or headless: false while it is hidden by its
+    /// layer, has fewer than two points, or is a debug-view line with the view off.
     bool isVisible() const { return visible_; }
 
     /// Enabled line renderers in active objects (in no particular order).

@@ -32,6 +32,8 @@ RenderSystem::RenderSystem() {
     spheres_.reserve(1024);
     cameras_.reserve(8);
     lines_.reserve(16);
+    lineOwners_.reserve(16);
+    linesVisible_.reserve(16);
     scenes_.reserve(SceneManager::kMaxOpenScenes);
 }
 
@@ -140,12 +142,10 @@ void RenderSystem::Render() {
         GatherItems();
     else
         GatherSpheres();
-    // Lines and debug shapes only where something is drawn: headless they cost nothing.
-    if (renderer_) {
-        GatherLines();
-        if (Gizmos::Enabled())
-            CollectGizmos();
-    }
+    // Lines everywhere, so they know when they are seen; debug shapes only where something is drawn.
+    GatherLines();
+    if (renderer_ && Gizmos::Enabled())
+        CollectGizmos();
 
     // In depth order, equal depths as they came: a stable insertion sort, since std::stable_sort takes a
     // buffer from the heap and there are only a few cameras.
@@ -200,7 +200,7 @@ void RenderSystem::Render() {
             if (renderer_)
                 renderer_->RenderCube(view, items_, *camera->targetCube);
         } else if (renderer_) {
-            renderer_->RenderCamera(view, items_, visible_, lines_);
+            renderer_->RenderCamera(view, items_, visible_, lines_, linesVisible_);
         } else {
             const float aspect = (view.viewport.z * static_cast<float>(size.x)) /
                                  std::max(1.0f, view.viewport.w * static_cast<float>(size.y));
@@ -210,6 +210,9 @@ void RenderSystem::Render() {
                 if (s.drawable && frustum.Sees(s.center, s.radius, s.layerMask))
                     visible_[i] = 1;
             }
+            for (size_t i = 0; i < lines_.size(); ++i)
+                if (frustum.Sees(lines_[i]))
+                    linesVisible_[i] = 1;
         }
         camera->RunPostRender();
     }
@@ -231,6 +234,7 @@ void RenderSystem::Render() {
         }
     }
 
+    MarkLines();
     // A renderer is visible when any of its items was seen; notices go out after all cameras.
     if (!renderer_) {
         for (size_t i = 0; i < spheres_.size(); ++i) {
@@ -251,6 +255,7 @@ void RenderSystem::Render() {
 
 void RenderSystem::GatherLines() {
     lines_.clear();
+    lineOwners_.clear();
     const bool debugView = Gizmos::Enabled();
     for (LineRenderer* r : LineRenderer::all()) {
         if (r->debugView && !debugView)
@@ -275,7 +280,17 @@ void RenderSystem::GatherLines() {
         for (const glm::vec3& p : points) line.radius = std::max(line.radius, glm::length(p - line.center));
         line.radius += 0.5f * std::max(std::abs(r->startWidth), std::abs(r->endWidth));
         lines_.push_back(line);
+        lineOwners_.push_back(r);
     }
+    linesVisible_.assign(lines_.size(), 0);
+}
+
+// A line is visible when some camera drew it (or would have, headless); one left out of the frame is not.
+void RenderSystem::MarkLines() {
+    for (LineRenderer* r : LineRenderer::all()) r->visible_ = false;
+    for (size_t i = 0; i < lineOwners_.size(); ++i)
+        if (LineRenderer* r = lineOwners_[i]; !r->destroyed() && r->isActiveAndEnabled())
+            r->visible_ = linesVisible_[i] != 0;
 }
 
 // Each enabled component of the open scenes adds its shapes, each starting in white.

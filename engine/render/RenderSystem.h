@@ -1,10 +1,10 @@
 #pragma once
 /// The frame loop's drawing step: gathers the enabled MeshRenderers of the open scenes, renders every enabled
 /// Camera in depth order, sends visibility notices, runs post-processing and then the UI drawers.
-/// With a window it also gathers the enabled LineRenderers, and with the debug view on (Gizmos) asks every
-/// enabled component for its debug shapes and draws them over the main camera's view.
-/// Headless there is no window: visibility is still worked out (for a 1280x720 screen) so the game behaves
-/// the same; nothing is drawn.
+/// It also gathers the enabled LineRenderers and marks those a camera sees, and with a window and the debug
+/// view on (Gizmos) asks every enabled component for its debug shapes and draws them over the main camera's
+/// view. Headless there is no window: visibility is still worked out (for a 1280x720 screen) so the game
+/// behaves the same; nothing is drawn.
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +26,7 @@ class Window;
 class UiDrawContext;
 class Camera;
 class MeshRenderer;
+class LineRenderer;
 class Scene;
 class GameObject;
 struct WindowOptions;
@@ -69,6 +70,7 @@ private:
     void GatherItems();
     void GatherSpheres();
     void GatherLines();
+    void MarkLines();
     void CollectGizmos();
 
     std::unique_ptr<Window> window_;
@@ -90,8 +92,10 @@ private:
     int headlessItems_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<LineItem> lines_;
-    std::vector<Scene*> scenes_;        // the open scenes, while collecting debug shapes
-    std::vector<GameObject*> objects_;  // their objects
+    std::vector<LineRenderer*> lineOwners_;   // the renderer of each of lines_
+    std::vector<std::uint8_t> linesVisible_;  // seen by some camera this frame, one flag per line
+    std::vector<Scene*> scenes_;              // the open scenes, while collecting debug shapes
+    std::vector<GameObject*> objects_;        // their objects
     RenderQuality quality_;
     PostSettings post_;
     RenderScaler scaler_;

@@ -103,6 +103,7 @@ struct Renderer::Impl {
         std::span<const DrawItem> items;
         bool flipY = false;
         std::span<const LineItem> lines;
+        std::span<std::uint8_t> linesVisible;  // empty, or one flag per line
     };
     void DrawView(const CameraPass& cp, const Environment& env, bool sky, std::span<std::uint8_t> visible,
                   RenderStats& stats);
@@ -637,7 +638,8 @@ void Renderer::Impl::TransparentPass(const CameraPass& cp, const Environment& en
 }
 
 void Renderer::RenderCamera(const CameraView& camera, std::span<const DrawItem> items,
-                            std::span<std::uint8_t> visible, std::span<const LineItem> lines) {
+                            std::span<std::uint8_t> visible, std::span<const LineItem> lines,
+                            std::span<std::uint8_t> linesVisible) {
     Impl& m = *impl_;
     ++m.pass;
     const glm::vec4 vpf = camera.viewport;
@@ -652,7 +654,8 @@ void Renderer::RenderCamera(const CameraView& camera, std::span<const DrawItem> 
                               Impl::FogFor(env, camera.farClip),
                               items,
                               camera.flipY,
-                              lines};
+                              lines,
+                              linesVisible};
 
     glBindFramebuffer(GL_FRAMEBUFFER, m.offscreen ? m.scene.fbo : 0);
     glViewport(x, y, w, h);
@@ -719,13 +722,16 @@ void Renderer::Impl::LinePass(const CameraPass& cp, const Environment& env, Rend
     if (cp.lines.empty())
         return;
     ribbons.Begin(cp.origin, glm::vec3(0.0f, 0.0f, 1.0f));
-    for (const LineItem& l : cp.lines) {
+    for (size_t i = 0; i < cp.lines.size(); ++i) {
+        const LineItem& l = cp.lines[i];
         if (!cp.frustum.Sees(l)) {
             ++stats.linesCulled;
             continue;
         }
         ribbons.AddLine(l.points, l.loop, l.startWidth, l.endWidth, l.startColor, l.endColor);
         ++stats.lines;
+        if (i < cp.linesVisible.size())
+            cp.linesVisible[i] = 1;
     }
     if (ribbons.empty())
         return;

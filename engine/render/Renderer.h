@@ -138,9 +138,11 @@ public:
     /// Sizes the targets to the window's drawable and the quality, and starts a frame.
     void BeginFrame();
     /// Draws the items and lines one camera sees; sets visible[i] = 1 for each item inside its frustum
-    /// (visible may be empty). Call between BeginFrame and EndScene.
+    /// and linesVisible[i] = 1 for each line it draws (either may be empty). Call between BeginFrame and
+    /// EndScene.
     void RenderCamera(const CameraView& camera, std::span<const DrawItem> items,
-                      std::span<std::uint8_t> visible, std::span<const LineItem> lines = {});
+                      std::span<std::uint8_t> visible, std::span<const LineItem> lines = {},
+                      std::span<std::uint8_t> linesVisible = {});
     /// Draws debug shapes over what the camera drew last (Gizmos). Call after that camera's RenderCamera,
     /// before EndScene.
     void DrawGizmos(const CameraView& camera, std::span<const Gizmos::Shape> shapes);

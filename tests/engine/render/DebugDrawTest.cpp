@@ -241,6 +241,92 @@ TEST_F(DebugDrawTest, LinesOutsideTheViewHiddenOrOffAreNotDrawn) {
     }
 }
 
+// A line knows whether a camera sees it, from the frame just drawn, and a headless frame knows the same.
+TEST_F(DebugDrawTest, ALineIsVisibleWhileSomeCameraSeesItDrawnAndHeadless) {
+    struct Case {
+        const char* name;
+        std::function<void(LineRenderer&, Camera&)> arrange;
+        bool seen;
+    };
+    const std::vector<glm::vec3> behind{{-3, 0, -10}, {3, 0, -10}};
+    const Case cases[] = {
+        {"ahead", [](LineRenderer&, Camera&) {}, true},
+        {"behind the camera", [&](LineRenderer& l, Camera&) { l.SetPositions(behind); }, false},
+        {"behind, seen by a second camera turned round",
+         [&](LineRenderer& l, Camera&) {
+             l.SetPositions(behind);
+             GameObject& rear = GameObject::Create("rear");
+             rear.transform().SetEulerAngles({0, 180, 0});
+             rear.AddComponent<Camera>().depth = 1.0f;
+         },
+         true},
+        {"past the far clip", [](LineRenderer&, Camera& c) { c.farClipPlane = 5.0f; }, false},
+        {"off to the side, wide enough to reach in",
+         [](LineRenderer& l, Camera&) {
+             l.SetPositions(std::vector<glm::vec3>{{30, 0, 10}, {40, 0, 10}});
+             l.SetWidth(50.0f);
+         },
+         true},
+        {"on a layer the camera leaves out", [](LineRenderer& l, Camera&) { l.gameObject().SetLayer(5); },
+         false},
+        {"a single point", [](LineRenderer& l, Camera&) { l.SetPositionCount(1); }, false},
+        {"a debug-view line with the view off", [](LineRenderer& l, Camera&) { l.debugView = true; }, false},
+        {"local points carried in front by its object",
+         [&](LineRenderer& l, Camera&) {
+             l.SetPositions(behind);
+             l.useWorldSpace = false;
+             l.transform().SetPosition({0, 0, 20});
+         },
+         true},
+    };
+    Camera* cam = nullptr;
+    LineRenderer* line = nullptr;
+    const auto look = [&](bool drawn) {
+        std::vector<bool> seen;
+        for (const Case& c : cases) {
+            TearDown();
+            services_.emplace();
+            RenderSettings::Reset();
+            RenderSettings::dynamicResolution = false;
+            if (drawn) {
+                WindowOptions options;
+                options.mode = WindowOptions::Mode::Offscreen;
+                options.width = kWidth;
+                options.height = kHeight;
+                std::string error;
+                system_ = RenderSystem::Create(options, error);
+                if (!system_)
+                    return seen;
+            } else {
+                system_ = RenderSystem::CreateHeadless();
+            }
+            cam = &GameObject::Create("cam").AddComponent<Camera>();
+            cam->cullingMask = ~(1u << 5);
+            line = &MakeLine("route", {{-3, 0, 10}, {3, 0, 10}}, {1, 0, 0, 1}, 0.5f);
+            c.arrange(*line, *cam);
+            Loop::Frame(kDt);
+            seen.push_back(line->isVisible());
+        }
+        return seen;
+    };
+    const std::vector<bool> headless = look(false);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(headless[i], cases[i].seen) << cases[i].name;
+    const std::vector<bool> drawn = look(true);
+    ASSERT_EQ(drawn.size(), std::size(cases)) << "the offscreen renderer went away between cases";
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(drawn[i], cases[i].seen) << cases[i].name;
+
+    // It follows the line from frame to frame (the last case's, drawn), and a line switched off is not seen.
+    ASSERT_TRUE(line->isVisible());
+    cam->farClipPlane = 5.0f;
+    Loop::Frame(kDt);
+    EXPECT_FALSE(line->isVisible());
+    cam->farClipPlane = 1000.0f;
+    Loop::Frame(kDt);
+    EXPECT_TRUE(line->isVisible());
+    line->SetEnabled(false);
+    EXPECT_FALSE(line->isVisible());
+}
+
 // A line made for the debug view follows the view as it is switched, whether it was made before or after.
 TEST_F(DebugDrawTest, ADebugViewLineIsDrawnOnlyWhileTheViewIsOn) {
     ASSERT_FALSE(Gizmos::Enabled());
