@@ -68,7 +68,10 @@ public:
     /// Changes to this object's local pose or to a setting of its UI components since it was made.
     unsigned revision() const { return touches_ + transform_.localVersion(); }
     /// Called by a component when a setting the UI lays out or draws from changed.
-    void Touch() { ++touches_; }
+    void Touch() {
+        ++touches_;
+        Transform::WatchedChanged();
+    }
     /// Changes to the shape of the open scenes: objects made, destroyed, switched on or off, re-parented or
     /// re-ordered; components added, enabled, disabled or destroyed.
     static unsigned hierarchyRevision() { return hierarchyRevision_; }

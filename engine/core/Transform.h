@@ -74,6 +74,13 @@ public:
     /// tell whether anything it laid out from the local pose is still current.
     unsigned localVersion() const { return localVersion_; }
 
+    /// A reader that keeps what it worked out from some objects (the UI's layout) marks their transforms as
+    /// watched; every change that moves an object's revision (a watched transform's local pose, a UI setting,
+    /// a graphic's drawing) then also counts here, so the reader can tell at once that none of them changed.
+    void Watch() const { watched_ = true; }
+    static unsigned watchedChanges() { return watchedChanges_; }
+    static void WatchedChanged() { ++watchedChanges_; }
+
     /// Euler z-x-y degrees to a quaternion and back, as used by every rotation of the game.
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
@@ -98,6 +105,8 @@ private:
     // transform has only dirty transforms below it, so the walk stops at one already dirty.
     void Changed() {
         ++localVersion_;
+        if (watched_)
+            WatchedChanged();
         localDirty_ = true;
         MarkWorldDirty();
     }
@@ -113,7 +122,9 @@ private:
     mutable glm::mat4 localMatrix_{1.0f};  // kept too: a part that moves only with its parent keeps its own
     mutable bool localDirty_ = true;
     mutable bool worldDirty_ = true;
+    mutable bool watched_ = false;
     unsigned localVersion_ = 0;
+    static inline unsigned watchedChanges_ = 0;
 };
 
 }  // namespace engine

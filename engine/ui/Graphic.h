@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/UiGeometry.h"
 
 namespace engine {
@@ -40,7 +41,10 @@ public:
 
 protected:
     /// A subclass's drawing setting changed.
-    void Repaint() { ++paints_; }
+    void Repaint() {
+        ++paints_;
+        Transform::WatchedChanged();
+    }
     template <class T>
     void SetPainted(T& field, const T& value) {
         if (field == value)

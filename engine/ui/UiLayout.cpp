@@ -19,8 +19,12 @@ void UiLayout::Build() {
         return;
     }
     // Only what changed: a changed object is laid out again with everything below it. A graphic whose
-    // drawing settings changed only needs its canvas drawn again.
+    // drawing settings changed only needs its canvas drawn again. When nothing the nodes are watched for
+    // changed at all (the usual frame), the nodes are not even looked at.
     laidOut_ = 0;
+    if (Transform::watchedChanges() == watchedSeen_)
+        return;
+    watchedSeen_ = Transform::watchedChanges();
     for (CanvasState& canvas : canvasStates_) {
         bool changed = false;
         const int end = nodes_[static_cast<size_t>(canvas.node)].end;
@@ -56,6 +60,7 @@ void UiLayout::Rebuild() {
     canvases_.clear();
     canvasStates_.clear();
     hierarchySeen_ = GameObject::hierarchyRevision();
+    watchedSeen_ = Transform::watchedChanges();
     built_ = true;
     Scene* scenes[SceneManager::kMaxOpenScenes];
     const size_t count = SceneManager::OpenScenes(scenes);
@@ -120,6 +125,7 @@ void UiLayout::Visit(GameObject& object, Canvas& canvas, int parent) {
     UiNode& added = nodes_.emplace_back();
     added.object = &object;
     added.canvas = &canvas;
+    object.transform().Watch();
     added.parent = parent;
     Compute(index);
     for (Transform* child : object.transform().children()) {

@@ -97,6 +97,7 @@ private:
     std::vector<Canvas*> canvasesBefore_;
     std::vector<CanvasState> statesBefore_;
     unsigned hierarchySeen_ = 0;
+    unsigned watchedSeen_ = 0;  // Transform::watchedChanges() when the nodes were last compared
     bool built_ = false;
     int laidOut_ = 0;
     unsigned version_ = 0;
