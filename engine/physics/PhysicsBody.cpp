@@ -168,6 +168,12 @@ glm::quat PhysicsBody::Rotation() const {
 }
 
 void PhysicsBody::SetPose(const glm::dvec3& position, const glm::quat& rotation) {
+    SetPoseBeforeStep(position, rotation);
+    if (inWorld_)
+        world_->dynamicsWorld().updateSingleAabb(object_.get());
+}
+
+void PhysicsBody::SetPoseBeforeStep(const glm::dvec3& position, const glm::quat& rotation) {
     const btTransform t = bt::Pose(world_->ToLocal(position), rotation) * frame_;
     if (btRigidBody* rb = rigidBody()) {
         rb->setCenterOfMassTransform(t);
@@ -176,10 +182,8 @@ void PhysicsBody::SetPose(const glm::dvec3& position, const glm::quat& rotation)
         object_->setWorldTransform(t);
         object_->setInterpolationWorldTransform(t);
     }
-    if (inWorld_) {
-        world_->dynamicsWorld().updateSingleAabb(object_.get());
+    if (inWorld_)
         world_->BroadphaseChanged();
-    }
 }
 
 glm::vec3 PhysicsBody::Velocity() const {

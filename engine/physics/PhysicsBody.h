@@ -94,6 +94,10 @@ public:
     glm::quat Rotation() const;
     /// Moves the body at once (velocities are kept).
     void SetPose(const glm::dvec3& position, const glm::quat& rotation);
+    /// The same, leaving the broadphase bounds to the world's next step, which works out every object's
+    /// bounds before it looks for pairs: for a pose set just before a step, with nothing asked of the
+    /// broadphase in between.
+    void SetPoseBeforeStep(const glm::dvec3& position, const glm::quat& rotation);
 
     glm::vec3 Velocity() const;
     void SetVelocity(const glm::vec3& velocity);

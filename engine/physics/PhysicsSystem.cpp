@@ -278,7 +278,7 @@ void PhysicsSystem::BuildOwnBody(Collider& c) {
     c.body_ = world_->CreateBody(desc);
 }
 
-void PhysicsSystem::Sync() {
+void PhysicsSystem::Sync(bool beforeStep) {
     Resolve();
     for (Rigidbody* rb : rigidbodies_) {
         PhysicsBody* body = rb->body_.get();
@@ -306,8 +306,11 @@ void PhysicsSystem::Sync() {
             glm::quat rotation;
             RelativePose(c->transform(), rb->transform(), position, rotation);
             const glm::quat bodyRotation = rb->body_->Rotation();
-            body->SetPose(rb->body_->Position() + glm::dvec3(bodyRotation * position),
-                          bodyRotation * rotation);
+            const glm::dvec3 at = rb->body_->Position() + glm::dvec3(bodyRotation * position);
+            if (beforeStep)
+                body->SetPoseBeforeStep(at, bodyRotation * rotation);
+            else
+                body->SetPose(at, bodyRotation * rotation);
             continue;
         }
         const glm::vec3 p = c->transform().position();
@@ -321,7 +324,7 @@ void PhysicsSystem::Sync() {
 }
 
 void PhysicsSystem::FixedStep(float dt) {
-    Sync();
+    Sync(dt > 0.0f);  // a step of no time does nothing, bounds included
     world_->Step(dt);
     for (Rigidbody* rb : rigidbodies_) {
         PhysicsBody* body = rb->body_.get();

@@ -30,7 +30,7 @@ public:
     Rigidbody* tracked() const { return tracked_; }
 
     /// Builds pending bodies and applies Transform changes, without stepping.
-    void Sync();
+    void Sync() { Sync(false); }
     /// One fixed step of the loop.
     void FixedStep(float dt) override;
 
@@ -53,6 +53,8 @@ private:
     friend class Engine;  // the one owner
     PhysicsSystem();
     static inline PhysicsSystem* current_ = nullptr;
+    // Just before a step, the volumes carried by rigid bodies leave their broadphase bounds to the step.
+    void Sync(bool beforeStep);
     void Rebuild(Rigidbody& rigidbody);
     void BuildOwnBody(Collider& collider);
     void Unpark(Collider& collider);

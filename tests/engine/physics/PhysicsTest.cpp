@@ -56,6 +56,32 @@ TEST_F(PhysicsTest, TriggerOnAChildMovesWithTheBodyAndSensesStaticColliders) {
         EXPECT_EQ(line.find("enter car"), line.npos) << "never senses its own body";
 }
 
+// A trigger on a body that jumps (the game sets its transform) meets what it lands on in that very step and
+// leaves it in the step it jumps away, as a trigger of its own would: the step works out the carried
+// trigger's place and bounds before it looks for pairs.
+TEST_F(PhysicsTest, TriggerOnAChildMeetsWhatItJumpsOntoInThatStep) {
+    GameObject& car = Body("car", {0, 5, -30}, {1, 1, 1});
+    car.GetComponent<Rigidbody>()->SetConstraints(FreezePositionX | FreezePositionY | FreezePositionZ |
+                                                  FreezeRotationX | FreezeRotationY | FreezeRotationZ);
+    GameObject& sensor = GameObject::Create("sensor", &car.transform());
+    sensor.transform().SetLocalPosition({0, 0, 3});
+    sensor.AddComponent<BoxCollider>(glm::vec3(0.0f), glm::vec3(1.0f), true);
+    sensor.AddComponent<Recorder>(j);
+    Solid("post", {0, 5, 3}, {1, 1, 1}, 9);
+    Step(3);
+    ASSERT_EQ(Count("sensor enter post L9"), 0);
+
+    for (int jump = 0; jump < 3; ++jump) {
+        car.transform().SetPosition({0, 5, 0});  // the sensor onto the post
+        Step(1);
+        EXPECT_EQ(Count("sensor enter post L9"), jump + 1) << "jump " << jump;
+        Step(2);
+        car.transform().SetPosition({0, 5, -30});
+        Step(1);
+        EXPECT_EQ(Count("sensor exit post L9"), jump + 1) << "jump " << jump;
+    }
+}
+
 // A pair of single boxes that holds no contact and is plainly apart skips Bullet's narrowphase. Every report
 // must be Bullet's own, in the same step: each case sweeps a box in and out of a trigger or a solid (or a
 // carried trigger past a solid) twice, slowly enough to linger where Bullet decides touching, and compares
