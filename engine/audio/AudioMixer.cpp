@@ -285,7 +285,10 @@ float AudioMixer::GroupGain(std::string_view group) const {
 }
 
 float AudioMixer::GroupGainAt(size_t index) const {
-    const float db = GroupVolumeDbAt(static_cast<int>(index));
+    return GainOfDb(GroupVolumeDbAt(static_cast<int>(index)));
+}
+
+float AudioMixer::GainOfDb(float db) {
     return db <= kSilentDb ? 0.0f : std::pow(10.0f, db / 20.0f);
 }
 

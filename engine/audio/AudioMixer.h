@@ -84,6 +84,10 @@ public:
     size_t groupCount() const { return groups_.size(); }
     const std::string& groupName(size_t index) const { return groups_[index].name; }
     float GroupGainAt(size_t index) const;
+    /// GroupVolumeDb by index; kSilentDb for an index out of range.
+    float GroupVolumeDbAt(int index) const;
+    /// A level in dB as a linear gain: 0 at kSilentDb or below.
+    static float GainOfDb(float db);
 
     /// Back to the game's layout with no snapshot chosen and every volume at 0 dB (tests).
     void ResetMain();
@@ -114,7 +118,6 @@ private:
     const Parameter* FindParameter(std::string_view name) const;
     const Snapshot* FindSnapshot(std::string_view name) const;
     float SnapshotLevel(const Snapshot& s, size_t group) const;
-    float GroupVolumeDbAt(int index) const;
     void BuildGameLayout();
 
     std::vector<Group> groups_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,7 +85,10 @@ void AudioGenerator::Skip(int frames, int rate) {
     }
 }
 
-AudioSystem::AudioSystem() : mixer_(AudioMixer::Main()), ring_(new float[kRingFrames * kChannels]()) {}
+AudioSystem::AudioSystem() : mixer_(AudioMixer::Main()), ring_(new float[kRingFrames * kChannels]()) {
+    // No level seen yet: the first call works out every group's gain.
+    groupDb_.fill(std::numeric_limits<float>::quiet_NaN());
+}
 
 AudioSystem::~AudioSystem() {
     Close();  // the device's thread reads the ring
@@ -153,6 +157,7 @@ AudioSystem::VoiceRef AudioSystem::StartVoice(AudioSource& owner, std::shared_pt
         v.oneShot = oneShot;
         v.active = true;
         v.serial = nextSerial_++;
+        voiceEnd_ = std::max(voiceEnd_, i + 1);
         return {static_cast<int>(i), v.serial};
     }
     Log::InfoOnce("audio.voices", "Audio: every voice is busy; a sound was dropped");
@@ -202,9 +207,22 @@ int AudioSystem::playingVoices() const {
 }
 
 void AudioSystem::Mix(float* out, int frames) {
+    const bool fast = shortcuts;
+    if (fast) {
+        // Nothing changes the mixer while a call mixes: each group's gain holds for all its blocks, and a
+        // level becomes a gain afresh only when it moved.
+        const size_t groups = std::min(mixer_.groupCount(), static_cast<size_t>(kMaxGroups));
+        for (size_t g = 0; g < groups; ++g) {
+            const float db = mixer_.GroupVolumeDbAt(static_cast<int>(g));
+            if (!(db == groupDb_[g])) {
+                groupDb_[g] = db;
+                groupGain_[g] = AudioMixer::GainOfDb(db);
+            }
+        }
+    }
     while (frames > 0) {
         const int n = std::min(frames, kBlockFrames);
-        MixBlock(out, n);
+        MixBlock(out, n, fast);
         if (recording_)
             for (int i = 0; i < n * kChannels; ++i)
                 recorded_.push_back(
@@ -274,17 +292,20 @@ double SumOfSquares(const float* x, size_t samples) {
 
 // A voice's samples into its bus: to[i] += in[i] * gain for `count` frames that start `first` frames into the
 // block, each side's gain moving from `from` to `to` as from + (to - from) * t, t = (frame + 1) * inv. A
-// steady gain is exactly `from`, so it is applied as one.
-void AddVoice(float* to, const float* in, int count, int first, float inv, float fromL, float toL,
-              float fromR, float toR) {
+// steady gain is exactly `from`, so it is applied as one. kStore: to[i] = 0 + in[i] * gain, what adding into
+// a cleared bus gives (0 + -0 is +0), without clearing it first.
+template <bool kStore>
+void AddVoiceTo(float* __restrict to, const float* __restrict in, int count, int first, float inv,
+                float fromL, float toL, float fromR, float toR) {
+    const auto base = [to](int i) { return kStore ? 0.0f : to[i]; };
     if (fromL == toL && fromR == toR) {
         if (fromL == fromR) {
             const int samples = count * AudioSystem::kChannels;
-            for (int i = 0; i < samples; ++i) to[i] += in[i] * fromL;
+            for (int i = 0; i < samples; ++i) to[i] = base(i) + in[i] * fromL;
         } else {
             for (int k = 0; k < count; ++k) {
-                to[2 * k] += in[2 * k] * fromL;
-                to[2 * k + 1] += in[2 * k + 1] * fromR;
+                to[2 * k] = base(2 * k) + in[2 * k] * fromL;
+                to[2 * k + 1] = base(2 * k + 1) + in[2 * k + 1] * fromR;
             }
         }
         return;
@@ -300,15 +321,23 @@ void AddVoice(float* to, const float* in, int count, int first, float inv, float
             _mm_cvtepi32_ps(_mm_setr_epi32(first + k + 1, first + k + 1, first + k + 2, first + k + 2));
         const __m128 t = _mm_mul_ps(frame, scale);
         const __m128 gain = _mm_add_ps(from, _mm_mul_ps(step, t));
-        _mm_storeu_ps(to + 2 * k,
-                      _mm_add_ps(_mm_loadu_ps(to + 2 * k), _mm_mul_ps(_mm_loadu_ps(in + 2 * k), gain)));
+        const __m128 was = kStore ? _mm_setzero_ps() : _mm_loadu_ps(to + 2 * k);
+        _mm_storeu_ps(to + 2 * k, _mm_add_ps(was, _mm_mul_ps(_mm_loadu_ps(in + 2 * k), gain)));
     }
 #endif
     for (; k < count; ++k) {
         const float t = static_cast<float>(first + k + 1) * inv;
-        to[2 * k] += in[2 * k] * (fromL + (toL - fromL) * t);
-        to[2 * k + 1] += in[2 * k + 1] * (fromR + (toR - fromR) * t);
+        to[2 * k] = base(2 * k) + in[2 * k] * (fromL + (toL - fromL) * t);
+        to[2 * k + 1] = base(2 * k + 1) + in[2 * k + 1] * (fromR + (toR - fromR) * t);
     }
+}
+
+void AddVoice(float* to, const float* in, int count, int first, float inv, float fromL, float toL,
+              float fromR, float toR, bool store = false) {
+    if (store)
+        AddVoiceTo<true>(to, in, count, first, inv, fromL, toL, fromR, toR);
+    else
+        AddVoiceTo<false>(to, in, count, first, inv, fromL, toL, fromR, toR);
 }
 
 // Some sample beyond ±ceiling.
@@ -318,9 +347,169 @@ bool Beyond(const float* x, size_t samples, float ceiling) {
     return beyond != 0;
 }
 
+// What a pass over the mix measured: the sum of squares of what a group added (its meter) and, when the pass
+// scanned the mix it left, the mix's own sum of squares (the master meter, in the lanes of SumOfSquares) and
+// whether some sample of it is beyond ±ceiling (Beyond).
+struct Pass {
+    double added = 0.0;
+    double mix = 0.0;
+    bool scanned = false;
+    bool beyond = false;
+};
+
+// The lanes' running sums and peak: |x| > ceiling is exactly x > ceiling or x < -ceiling, NaN neither; the
+// peak keeps the largest |x| that is not NaN (MAXPS hands back its second operand when the first is NaN).
+struct Lanes {
+    float added[kLanes] = {};
+    float mix[kLanes] = {};
+    float peak = 0.0f;
+};
+
+// A steady-gain group bus into the mix: out = out + in * gain (kStore: 0 + in * gain, the first group into
+// an uncleared mix), metering what it adds (kMeter) and scanning the mix it leaves (kScan). When the pass
+// both stores and meters, the mix's samples are what was added (or +0 for -0), so their squares are too.
+template <bool kStore, bool kMeter, bool kScan>
+Pass AddSteady(float* __restrict out, const float* __restrict in, size_t samples, float gain, float ceiling) {
+    constexpr bool kMixIsAdded = kStore && kMeter;
+    Lanes lanes;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 g = _mm_set1_ps(gain);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 added0 = _mm_setzero_ps(), added1 = _mm_setzero_ps(), mix0 = _mm_setzero_ps(),
+           mix1 = _mm_setzero_ps(), peak = _mm_setzero_ps();
+    for (; i + kLanes <= samples; i += kLanes) {
+        const __m128 v0 = _mm_mul_ps(_mm_loadu_ps(in + i), g);
+        const __m128 v1 = _mm_mul_ps(_mm_loadu_ps(in + i + 4), g);
+        const __m128 o0 = _mm_add_ps(kStore ? _mm_setzero_ps() : _mm_loadu_ps(out + i), v0);
+        const __m128 o1 = _mm_add_ps(kStore ? _mm_setzero_ps() : _mm_loadu_ps(out + i + 4), v1);
+        _mm_storeu_ps(out + i, o0);
+        _mm_storeu_ps(out + i + 4, o1);
+        if constexpr (kMeter) {
+            added0 = _mm_add_ps(added0, _mm_mul_ps(v0, v0));
+            added1 = _mm_add_ps(added1, _mm_mul_ps(v1, v1));
+        }
+        if constexpr (kScan) {
+            if constexpr (!kMixIsAdded) {
+                mix0 = _mm_add_ps(mix0, _mm_mul_ps(o0, o0));
+                mix1 = _mm_add_ps(mix1, _mm_mul_ps(o1, o1));
+            }
+            peak = _mm_max_ps(_mm_and_ps(o0, magnitude), peak);
+            peak = _mm_max_ps(_mm_and_ps(o1, magnitude), peak);
+        }
+    }
+    _mm_storeu_ps(lanes.added, added0);
+    _mm_storeu_ps(lanes.added + 4, added1);
+    _mm_storeu_ps(lanes.mix, mix0);
+    _mm_storeu_ps(lanes.mix + 4, mix1);
+    float peaks[4];
+    _mm_storeu_ps(peaks, peak);
+    for (const float p : peaks) lanes.peak = std::max(lanes.peak, p);
+#else
+    for (; i + kLanes <= samples; i += kLanes)
+        for (size_t k = 0; k < kLanes; ++k) {
+            const float v = in[i + k] * gain;
+            const float o = (kStore ? 0.0f : out[i + k]) + v;
+            out[i + k] = o;
+            lanes.added[k] += v * v;
+            lanes.mix[k] += o * o;
+            if (std::abs(o) > lanes.peak)
+                lanes.peak = std::abs(o);
+        }
+#endif
+    bool beyond = lanes.peak > ceiling;
+    for (; i < samples; ++i) {
+        const float v = in[i] * gain;
+        const float o = (kStore ? 0.0f : out[i]) + v;
+        out[i] = o;
+        lanes.added[0] += v * v;
+        lanes.mix[0] += o * o;
+        beyond |= std::abs(o) > ceiling;
+    }
+    Pass pass;
+    if constexpr (kMeter)
+        pass.added = Total(lanes.added);
+    if constexpr (kScan) {
+        pass.scanned = true;
+        pass.mix = kMixIsAdded ? pass.added : Total(lanes.mix);
+        pass.beyond = beyond;
+    }
+    return pass;
+}
+
+// A group's bus into the mix at its gain (ramped as in AddAtGain). `store`: the mix holds nothing yet this
+// block (uncleared). A steady gain meters and scans in the same pass; a ramp only meters.
+Pass AddBus(float* out, const float* in, int frames, float from, float to, bool store, bool meter, bool scan,
+            float ceiling) {
+    const size_t samples = static_cast<size_t>(frames) * AudioSystem::kChannels;
+    if (from == to) {
+        using Add = Pass (*)(float*, const float*, size_t, float, float);
+        static constexpr Add kAdds[8] = {AddSteady<false, false, false>, AddSteady<false, false, true>,
+                                         AddSteady<false, true, false>,  AddSteady<false, true, true>,
+                                         AddSteady<true, false, false>,  AddSteady<true, false, true>,
+                                         AddSteady<true, true, false>,   AddSteady<true, true, true>};
+        return kAdds[(store ? 4 : 0) + (meter ? 2 : 0) + (scan ? 1 : 0)](out, in, samples, from, ceiling);
+    }
+    if (!store) {
+        Pass pass;
+        pass.added =
+            meter ? AddAtGain<true>(out, in, frames, from, to) : AddAtGain<false>(out, in, frames, from, to);
+        return pass;
+    }
+    float sum[kLanes] = {};
+    const float step = to - from, n = static_cast<float>(frames);
+    for (int i = 0; i < frames; ++i) {
+        const float gain = from + step * static_cast<float>(i + 1) / n;
+        const float l = in[2 * i] * gain, r = in[2 * i + 1] * gain;
+        out[2 * i] = 0.0f + l;
+        out[2 * i + 1] = 0.0f + r;
+        sum[0] += l * l;
+        sum[1] += r * r;
+    }
+    Pass pass;
+    if (meter)
+        pass.added = Total(sum);
+    return pass;
+}
+
+// The master meter's sum of squares (as SumOfSquares) and Beyond, in one pass.
+bool ScanMix(const float* x, size_t samples, float ceiling, double& sumOfSquares) {
+    float sum[kLanes] = {};
+    float peak = 0.0f;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps(), top = _mm_setzero_ps();
+    for (; i + kLanes <= samples; i += kLanes) {
+        const __m128 x0 = _mm_loadu_ps(x + i), x1 = _mm_loadu_ps(x + i + 4);
+        sum0 = _mm_add_ps(sum0, _mm_mul_ps(x0, x0));
+        sum1 = _mm_add_ps(sum1, _mm_mul_ps(x1, x1));
+        top = _mm_max_ps(_mm_and_ps(x0, magnitude), top);
+        top = _mm_max_ps(_mm_and_ps(x1, magnitude), top);
+    }
+    _mm_storeu_ps(sum, sum0);
+    _mm_storeu_ps(sum + 4, sum1);
+    float tops[4];
+    _mm_storeu_ps(tops, top);
+    for (const float t : tops) peak = std::max(peak, t);
+#endif
+    bool beyond = peak > ceiling;
+    for (; i + kLanes <= samples; i += kLanes)
+        for (size_t k = 0; k < kLanes; ++k) {
+            sum[k] += x[i + k] * x[i + k];
+            beyond |= std::abs(x[i + k]) > ceiling;
+        }
+    for (; i < samples; ++i) {
+        sum[0] += x[i] * x[i];
+        beyond |= std::abs(x[i]) > ceiling;
+    }
+    sumOfSquares = Total(sum);
+    return beyond;
+}
+
 }  // namespace
 
-void AudioSystem::MixBlock(float* out, int frames) {
+void AudioSystem::MixBlock(float* out, int frames, bool fast) {
     const size_t groups = std::min(mixer_.groupCount(), static_cast<size_t>(kMaxGroups));
     const size_t samples = static_cast<size_t>(frames) * kChannels;
     // A group's bus is cleared only when a voice is about to play into it; a group nothing plays into this
@@ -330,16 +519,21 @@ void AudioSystem::MixBlock(float* out, int frames) {
     // First where each voice goes and at what gains. Generators that are made side by side are made here,
     // all of a kind at once; the voices are then added to their buses in their own order, as always.
     struct Plan {
-        int group = -1;  // -1: not mixed this block
-        float left = 0.0f, right = 0.0f;
-        const float* made = nullptr;
+        size_t voice;
+        int group;
+        float left, right;
+        const float* made;
     };
-    std::array<Plan, kMaxVoices> plans;
+    std::array<Plan, kMaxVoices> plans;  // the voices mixed this block, in their order: the first `planned`
+    int planned = 0;
     std::array<AudioGenerator*, kTogether> batch{};
     std::array<float*, kTogether> batchOut{};
     std::array<AudioGenerator::Together, kTogether> batchKind{};
     int batched = 0;
-    for (size_t i = 0; i < voices_.size(); ++i) {
+    if (fast)
+        while (voiceEnd_ > 0 && !voices_[voiceEnd_ - 1].active) --voiceEnd_;
+    const size_t end = fast ? voiceEnd_ : voices_.size();
+    for (size_t i = 0; i < end; ++i) {
         Voice& v = voices_[i];
         if (!v.active || v.paused || !v.owner)
             continue;
@@ -354,10 +548,8 @@ void AudioSystem::MixBlock(float* out, int frames) {
         float left = 1.0f, right = 1.0f;
         Placement(source, left, right);
         const float level = source.volume() * v.scale;
-        Plan& plan = plans[i];
-        plan.group = group;
-        plan.left = level * left;
-        plan.right = level * right;
+        Plan& plan = plans[static_cast<size_t>(planned++)];
+        plan = {i, group, level * left, level * right, nullptr};
         if (!v.generator || batched == kTogether)
             continue;
         const AudioGenerator::Together kind = v.generator->together();
@@ -390,42 +582,87 @@ void AudioSystem::MixBlock(float* out, int frames) {
         batchKind[static_cast<size_t>(first)](same.data(), sameOut.data(), count, frames, rate_);
     }
 
-    for (size_t i = 0; i < voices_.size(); ++i) {
-        const Plan& plan = plans[i];
-        if (plan.group < 0)
-            continue;
-        float* bus = buses_[static_cast<size_t>(plan.group)].data();
-        if (!fed[static_cast<size_t>(plan.group)]) {
-            fed[static_cast<size_t>(plan.group)] = true;
+    for (int p = 0; p < planned; ++p) {
+        const Plan& plan = plans[static_cast<size_t>(p)];
+        const auto group = static_cast<size_t>(plan.group);
+        float* bus = buses_[group].data();
+        const bool fresh = !fed[group];
+        fed[group] = true;
+        if (fresh && !fast)
             std::fill_n(bus, samples, 0.0f);
-        }
-        MixVoice(voices_[i], bus, frames, plan.left, plan.right, plan.made);
+        MixVoice(voices_[plan.voice], bus, frames, plan.left, plan.right, plan.made, fresh && fast);
     }
 
-    // Each group's bus through its low-pass and at its gain (ramped from the last block's), summed into the
-    // mix and metered.
-    std::fill_n(out, samples, 0.0f);
-    for (size_t g = 0; g < groups; ++g) {
-        const float target = mixer_.GroupGainAt(g);
-        const float from = busGain_[g];
-        busGain_[g] = target;
-        const bool sounding = LowPass(g, buses_[g].data(), frames, fed[g]);
-        double sum = 0.0;
-        if (sounding) {
-            // Master's meter is set from the whole mix below, so its own bus needs no sum here.
-            sum = g == 0 ? AddAtGain<false>(out, buses_[g].data(), frames, from, target)
-                         : AddAtGain<true>(out, buses_[g].data(), frames, from, target);
-        }
+    const auto meter = [&](size_t g, double sum) {
         Meter& m = meters_[g];
         m.blockSum[static_cast<size_t>(m.next)] = sum;
         m.blockFrames[static_cast<size_t>(m.next)] = frames;
         m.next = (m.next + 1) % static_cast<int>(m.blockSum.size());
+    };
+    // Each group's bus through its low-pass and at its gain (ramped from the last block's), summed into the
+    // mix and metered.
+    double mixSum = 0.0;  // the master meter's, once `scanned`
+    bool scanned = false, beyond = false;
+    if (!fast) {
+        std::fill_n(out, samples, 0.0f);
+        for (size_t g = 0; g < groups; ++g) {
+            const float target = mixer_.GroupGainAt(g);
+            const float from = busGain_[g];
+            busGain_[g] = target;
+            const bool sounding = LowPass(g, buses_[g].data(), frames, fed[g]);
+            double sum = 0.0;
+            if (sounding) {
+                // Master's meter is set from the whole mix below, so its own bus needs no sum here.
+                sum = g == 0 ? AddAtGain<false>(out, buses_[g].data(), frames, from, target)
+                             : AddAtGain<true>(out, buses_[g].data(), frames, from, target);
+            }
+            meter(g, sum);
+        }
+        beyond = Beyond(out, samples, kCeiling);
+    } else {
+        // The groups' low-passes first (each works on its own bus), so the last group to sound is known:
+        // its pass leaves the finished mix and measures it on the way.
+        std::array<bool, kMaxGroups> sounding{};
+        size_t last = groups;
+        for (size_t g = 0; g < groups; ++g) {
+            sounding[g] = LowPass(g, buses_[g].data(), frames, fed[g]);
+            if (sounding[g])
+                last = g;
+        }
+        bool first = true;
+        for (size_t g = 0; g < groups; ++g) {
+            const float target = groupGain_[g];
+            const float from = busGain_[g];
+            busGain_[g] = target;
+            double sum = 0.0;
+            if (sounding[g]) {
+                // Master's meter is set from the whole mix below, so its own bus needs no sum here.
+                const Pass pass =
+                    AddBus(out, buses_[g].data(), frames, from, target, first, g != 0, g == last, kCeiling);
+                first = false;
+                sum = pass.added;
+                if (pass.scanned) {
+                    mixSum = pass.mix;
+                    beyond = pass.beyond;
+                    scanned = true;
+                }
+            }
+            meter(g, sum);
+        }
+        if (first) {
+            std::fill_n(out, samples, 0.0f);  // nothing sounds
+            scanned = true;
+        } else if (!scanned) {
+            beyond = ScanMix(out, samples, kCeiling, mixSum);
+            scanned = true;
+        }
     }
     // A limiter on the whole mix: many loud sounds at once are held under full scale instead of clipping.
     // Below the ceiling it changes nothing; above, the gain drops at once and recovers over a fifth of a
     // second. While the envelope and every peak of the block stay under the ceiling, no sample is touched and
     // the envelope's exact value does not matter: the first peak over the ceiling sets it afresh.
-    if (limiter_ > kCeiling || Beyond(out, samples, kCeiling)) {
+    if (limiter_ > kCeiling || beyond) {
+        scanned = false;  // the mix changes
         const float release = std::exp(-1.0f / (0.2f * static_cast<float>(rate_)));
         for (int i = 0; i < frames; ++i) {
             const float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
@@ -441,7 +678,7 @@ void AudioSystem::MixBlock(float* out, int frames) {
     Meter& master = meters_[0];
     const size_t last =
         static_cast<size_t>((master.next + master.blockSum.size() - 1) % master.blockSum.size());
-    master.blockSum[last] = SumOfSquares(out, samples);
+    master.blockSum[last] = scanned ? mixSum : SumOfSquares(out, samples);
 }
 
 bool AudioSystem::LowPass(size_t group, float* bus, int frames, bool fed) {
@@ -489,8 +726,8 @@ bool AudioSystem::LowPass(size_t group, float* bus, int frames, bool fed) {
     return true;
 }
 
-void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, float targetR,
-                           const float* made) {
+void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, float targetR, const float* made,
+                           bool fresh) {
     if (!v.started) {
         v.started = true;
         v.gainL = targetL;
@@ -501,18 +738,26 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
     v.gainR = targetR;
     const bool silent = fromL == 0.0f && fromR == 0.0f && targetL == 0.0f && targetR == 0.0f;
     const float inv = 1.0f / static_cast<float>(frames);
+    // A fresh bus is written whole where this voice's samples cover the block, and cleared where they may
+    // not.
+    const auto clear = [&] {
+        if (fresh)
+            std::fill_n(bus, static_cast<size_t>(frames) * kChannels, 0.0f);
+        fresh = false;
+    };
 
     if (v.generator) {
         if (made) {
-            AddVoice(bus, made, frames, 0, inv, fromL, targetL, fromR, targetR);
+            AddVoice(bus, made, frames, 0, inv, fromL, targetL, fromR, targetR, fresh);
             return;
         }
         if (silent || v.generator->Resting()) {
+            clear();
             v.generator->Skip(frames, rate_);
             return;
         }
         v.generator->Generate(scratch_.data(), frames, rate_);
-        AddVoice(bus, scratch_.data(), frames, 0, inv, fromL, targetL, fromR, targetR);
+        AddVoice(bus, scratch_.data(), frames, 0, inv, fromL, targetL, fromR, targetR, fresh);
         return;
     }
 
@@ -523,6 +768,7 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
                           clip.rate() / rate_);
     const bool loops = !v.oneShot && v.owner->loop;
     if (length <= 0 || step <= 0.0) {
+        clear();
         if (length <= 0)
             v = Voice{};
         return;
@@ -535,6 +781,12 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
     if (step == 1.0 && v.position == std::floor(v.position)) {
         // At the clip's own rate (the music, most effects): a copy with the ramped gain, no interpolation.
         long at = static_cast<long>(v.position);
+        if (fresh && !silent && at < length && length - at >= frames) {
+            AddVoice(bus, data + 2 * at, frames, 0, inv, fromL, targetL, fromR, targetR, true);
+            v.position = static_cast<double>(at + frames);
+            return;
+        }
+        clear();
         int i = 0;
         while (i < frames) {
             if (at >= length) {
@@ -553,6 +805,7 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
         v.position = static_cast<double>(at);
         return;
     }
+    clear();
     for (int i = 0; i < frames; ++i) {
         if (v.position >= static_cast<double>(length)) {
             if (!loops) {
@@ -692,6 +945,7 @@ bool AudioSystem::StopRecording(const std::filesystem::path& file) {
 
 void AudioSystem::Reset() {
     for (Voice& v : voices_) v = Voice{};
+    voiceEnd_ = 0;
     busGain_.fill(0.0f);
     lowPass_ = {};
     lowPassOn_ = {};

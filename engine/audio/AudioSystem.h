@@ -73,6 +73,12 @@ public:
     /// Every voice stopped, meters and recording cleared (tests).
     void Reset();
 
+    /// The mix takes its shortcuts: only the voice slots in use are visited, group gains are worked out once
+    /// a call, the first sound into a bus or the mix writes it instead of adding to a cleared one, and the
+    /// master meter and the limiter's ceiling check ride on the last pass over the mix. Off (tests), every
+    /// block is mixed the plain way; both give the same samples and meter readings bit for bit.
+    static inline bool shortcuts = true;
+
     // ---- used by AudioSource
     struct VoiceRef {
         int index = -1;
@@ -113,9 +119,11 @@ private:
         int next = 0;
     };
 
-    void MixBlock(float* out, int frames);
-    /// `made`: the block this voice's generator already made side by side with others of its kind.
-    void MixVoice(Voice& voice, float* bus, int frames, float targetL, float targetR, const float* made);
+    void MixBlock(float* out, int frames, bool fast);
+    /// `made`: the block this voice's generator already made side by side with others of its kind. `fresh`:
+    /// nothing is in the bus yet this block (it holds an old block): the voice clears it or writes it whole.
+    void MixVoice(Voice& voice, float* bus, int frames, float targetL, float targetR, const float* made,
+                  bool fresh);
     /// Runs a group's bus through its low-pass; false when the bus is silent (nothing `fed` it, no tail).
     bool LowPass(size_t group, float* bus, int frames, bool fed);
     void Push(const float* samples, int frames);
@@ -123,12 +131,14 @@ private:
 
     AudioMixer& mixer_;
     std::array<Voice, kMaxVoices> voices_;
+    size_t voiceEnd_ = 0;  // no voice at or after this slot is active
     unsigned nextSerial_ = 1;
     std::array<std::array<float, kBlockFrames * kChannels>, kMaxGroups> buses_{};
     std::array<float, kBlockFrames * kChannels> scratch_{};
     static constexpr int kTogether = 8;  // generators made side by side in a block; more make their own
     std::array<std::array<float, kBlockFrames * kChannels>, kTogether> together_{};
     std::array<float, kMaxGroups> busGain_{};                 // where each group's last ramp ended
+    std::array<float, kMaxGroups> groupDb_{}, groupGain_{};   // each group's level this call, and its gain
     std::array<std::array<float, 4>, kMaxGroups> lowPass_{};  // per group: two stages, left and right
     std::array<bool, kMaxGroups> lowPassOn_{};
     std::array<Meter, kMaxGroups> meters_{};

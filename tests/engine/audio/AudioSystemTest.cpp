@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -361,6 +365,217 @@ TEST_F(AudioTest, AGeneratorPlaysUntilStoppedAndTheFrameLoopMixesTheFramesShare)
     EXPECT_FALSE(source.isPlaying());
     Loop::Run(30, 1.0f / 60.0f);
     EXPECT_EQ(AudioSystem::Get().LevelDb("Master"), AudioSystem::kSilentLevelDb);
+}
+
+// A square wave made side by side with others of its kind: each lane exactly its own Generate.
+class SquareTogether : public Square {
+public:
+    Together together() override { return &MakeAll; }
+    static void MakeAll(AudioGenerator* const* generators, float* const* outs, int count, int frames,
+                        int rate) {
+        for (int i = 0; i < count; ++i) generators[i]->Generate(outs[i], frames, rate);
+    }
+};
+
+// A generator that rests (is moved on unheard) for stretches of its time.
+class Napping : public Square {
+public:
+    bool Resting() override { return (made / 4000) % 2 == 1; }
+    void Skip(int frames, int) override { made += frames; }
+};
+
+TEST_F(AudioTest, TheMixSoundsAndMetersTheSameWithAndWithoutItsShortcuts) {
+    // Each case sets up its sources on frame 0 and changes them on later frames; each frame mixes a stretch
+    // of odd length (blocks end anywhere), then the meters are read. Both ways must give every sample bit for
+    // bit and every meter reading.
+    struct Scene {
+        std::vector<AudioSource*> sources;
+        SquareTogether together[3];
+        Square square;
+        Napping napping;
+    };
+    const auto clipOf = [&](std::vector<float> stereo) {
+        return AudioClip::FromSamples("samples", std::move(stereo), rate);
+    };
+    const auto source = [&](Scene& scene, const char* group, std::shared_ptr<const AudioClip> clip,
+                            bool loop = true) -> AudioSource& {
+        AudioSource& s = MakeSource(group);
+        s.outputAudioMixerGroup = group;
+        s.clip = std::move(clip);
+        s.loop = loop;
+        scene.sources.push_back(&s);
+        return s;
+    };
+    using Script = std::function<void(int frame, Scene&)>;
+    const std::vector<std::pair<const char*, Script>> cases = {
+        {"music alone, steady, then muted for a while (a negative sample at gain 0 is -0)",
+         [&](int f, Scene& s) {
+             if (f == 0)
+                 source(s, "Music", Sine(220.0f, 0.5f)).Play();
+             AudioMixer::Main().SetMuted("Music", f >= 40 && f < 50);
+         }},
+        {"voices of one group, the first silent, one a short loop that wraps inside a block",
+         [&](int f, Scene& s) {
+             if (f != 0)
+                 return;
+             AudioSource& quiet = source(s, "Sound", Sine(300.0f, 0.3f));
+             quiet.SetVolume(0.0f);
+             quiet.Play();
+             source(s, "Sound", Sine(480.0f, 100.0f / static_cast<float>(rate), 0.3f)).Play();
+             source(s, "Sound", Sine(700.0f, 0.4f, 0.2f)).Play();
+         }},
+        {"every group, volumes moving and a group muted",
+         [&](int f, Scene& s) {
+             if (f == 0) {
+                 source(s, "Master", Sine(150.0f, 0.3f, 0.2f)).Play();
+                 source(s, "Music", Sine(250.0f, 0.3f, 0.3f)).Play();
+                 source(s, "Sound", Sine(350.0f, 0.3f, 0.3f)).Play();
+             }
+             AudioMixer::Main().SetFloat("volumeMusic", f % 20 < 10 ? -6.0f : -6.0f + 0.5f * (f % 10));
+             AudioMixer::Main().SetMuted("Sound", f >= 30 && f < 45);
+             if (f == 50)
+                 AudioMixer::Main().SetFloat("volumeSound", -80.0f);
+             s.sources[0]->SetVolume(f % 7 == 3 ? 0.5f : 1.0f);
+         }},
+        {"a placed source moving past, and a pitched one",
+         [&](int f, Scene& s) {
+             if (f == 0) {
+                 GameObject::Create("listener").AddComponent<AudioListener>();
+                 AudioSource& placed = source(s, "Sound", Sine(400.0f, 0.5f));
+                 placed.spatialBlend = 1.0f;
+                 placed.Play();
+                 AudioSource& pitched = source(s, "Music", Sine(300.0f, 0.2f));
+                 pitched.pitch = 1.37f;
+                 pitched.Play();
+             }
+             s.sources[0]->transform().SetPosition({-30.0f + static_cast<float>(f), 0.0f, 2.0f});
+             if (f == 60)
+                 s.sources[1]->pitch = 1.0f;  // back to its own rate, now between two frames
+         }},
+        {"a low-pass coming in and going out while its music stops",
+         [&](int f, Scene& s) {
+             AudioMixer& mixer = AudioMixer::Main();
+             if (f == 0) {
+                 ASSERT_TRUE(mixer.LoadText(R"({ "snapshots": { "open": {}, "muffled": { "Music": -3 } },
+                                                "lowPass": { "muffled": { "Music": 700 } } })",
+                                            "test"));
+                 source(s, "Music", Sine(3000.0f, 0.5f)).Play();
+                 source(s, "Sound", Sine(200.0f, 0.5f, 0.2f)).Play();
+             }
+             if (f == 10)
+                 mixer.TransitionToSnapshot("muffled", 0.3f);
+             if (f == 40)
+                 mixer.TransitionToSnapshot("open", 0.0f);
+             if (f == 55)
+                 mixer.TransitionToSnapshot("muffled", 0.0f);
+             if (f == 60)
+                 s.sources[0]->Stop();  // the filter's tail rings out with nothing fed
+             mixer.Update(1.0f / 60.0f);
+         }},
+        {"loud one-shots held by the limiter",
+         [&](int f, Scene& s) {
+             if (f == 0)
+                 source(s, "Sound", nullptr);
+             if (f % 15 == 0)
+                 for (int i = 0; i < 4; ++i) s.sources[0]->PlayOneShot(Sine(200.0f + 30.0f * i, 0.2f, 0.9f));
+         }},
+        {"samples that are not plain numbers",
+         [&](int f, Scene& s) {
+             AudioMixer::Main().SetFloat("volumeMusic", f % 4 == 0 ? -3.0f : 0.0f);  // ramps now and then
+             if (f != 0)
+                 return;
+             std::vector<float> odd(2 * 3000, 0.25f);
+             for (size_t i = 0; i < odd.size(); i += 2) odd[i] = -0.0f;
+             odd[2 * 1000] = std::numeric_limits<float>::quiet_NaN();
+             odd[2 * 1500 + 1] = 1e30f;
+             for (size_t at : {1800u, 2000u, 2200u}) {  // a peak, then NaN in its lane
+                 odd[2 * at] = 2.0f;
+                 odd[2 * at + 8] = std::numeric_limits<float>::quiet_NaN();
+             }
+             odd[2 * 2500] = std::numeric_limits<float>::infinity();
+             source(s, "Music", clipOf(odd)).Play();
+             std::vector<float> zeros(2 * 700, -0.0f);
+             source(s, "Sound", clipOf(zeros)).Play();
+         }},
+        {"voices ending inside a block, stopped, paused and started in freed slots",
+         [&](int f, Scene& s) {
+             if (f == 0) {
+                 source(s, "Sound", Sine(500.0f, 0.1234f), false).Play();
+                 source(s, "Music", Sine(260.0f, 0.3f)).Play();
+                 source(s, "Sound", Sine(330.0f, 0.3f)).Play();
+                 source(s, "Sound", Sine(660.0f, 0.05f, 0.2f), false).Play();
+             }
+             if (f == 20)
+                 s.sources[1]->Stop();
+             if (f == 25)
+                 s.sources[2]->gameObject().SetActive(false);
+             if (f == 35)
+                 s.sources[2]->gameObject().SetActive(true);
+             if (f == 40)
+                 s.sources[3]->Play();  // into a slot below the highest in use
+             if (f == 70)
+                 for (AudioSource* each : s.sources) each->Stop();
+             if (f == 80)
+                 s.sources[1]->Play();
+         }},
+        {"generators made alone, side by side and resting",
+         [&](int f, Scene& s) {
+             if (f == 0) {
+                 for (Square& g : s.together) {
+                     AudioSource& made = source(s, "Sound", nullptr);
+                     made.generator = &g;
+                     made.Play();
+                 }
+                 source(s, "Music", nullptr).generator = &s.square;
+                 s.sources.back()->Play();
+                 source(s, "Music", nullptr).generator = &s.napping;
+                 s.sources.back()->Play();
+             }
+             s.sources[0]->SetVolume(f % 9 < 4 ? 0.0f : 0.7f);  // silent, then ramping in and out
+             s.sources[3]->SetVolume(f % 13 < 6 ? 1.0f : 0.4f);
+         }},
+    };
+    const int lengths[] = {800, 801, 799, 256, 37, 512, 1, 800, 300, 2};
+    struct Heard {
+        std::vector<float> samples;
+        std::vector<float> levels;  // Master, Music, Sound after every frame
+    };
+    const auto hear = [&](const Script& script, bool shortcuts) {
+        TearDown();
+        SetUp();
+        AudioSystem::shortcuts = shortcuts;
+        Heard heard;
+        {
+            Scene scene;
+            for (int f = 0; f < 100; ++f) {
+                script(f, scene);
+                std::vector<float> part(2 * static_cast<size_t>(lengths[f % 10]));
+                AudioSystem::Get().Mix(part.data(), lengths[f % 10]);
+                heard.samples.insert(heard.samples.end(), part.begin(), part.end());
+                for (const char* group : {"Master", "Music", "Sound"})
+                    heard.levels.push_back(AudioSystem::Get().LevelDb(group));
+            }
+            TearDown();  // the sources go before their generators
+        }
+        AudioSystem::shortcuts = true;
+        return heard;
+    };
+    const auto firstDifference = [](const std::vector<float>& a, const std::vector<float>& b) {
+        size_t i = 0;
+        while (i < a.size() && i < b.size() &&
+               std::bit_cast<std::uint32_t>(a[i]) == std::bit_cast<std::uint32_t>(b[i]))
+            ++i;
+        return i;
+    };
+    for (const auto& [name, script] : cases) {
+        SCOPED_TRACE(name);
+        const Heard plain = hear(script, false), fast = hear(script, true);
+        ASSERT_EQ(plain.samples.size(), fast.samples.size());
+        EXPECT_TRUE(std::any_of(plain.samples.begin(), plain.samples.end(),
+                                [](float v) { return std::isfinite(v) && std::abs(v) > 0.01f; }));
+        EXPECT_EQ(firstDifference(plain.samples, fast.samples), plain.samples.size());
+        EXPECT_EQ(firstDifference(plain.levels, fast.levels), plain.levels.size());
+    }
 }
 
 TEST_F(AudioTest, RecordingWritesWhatWasMixed) {
