@@ -81,6 +81,7 @@ void Transform::UpdateWorld() const {
         world_.scale = localScale_;
     }
     worldDirty_ = false;
+    ++worldVersion_;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {

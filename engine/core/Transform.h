@@ -73,6 +73,13 @@ public:
     /// Counts changes of the local pose and the parent of this transform (not of its parents): a reader can
     /// tell whether anything it laid out from the local pose is still current.
     unsigned localVersion() const { return localVersion_; }
+    /// Counts the times the world pose was worked out again (a change here or above, then a read): whatever a
+    /// reader derived from the world pose is current while this stays the same. Reading it brings the pose
+    /// up to date.
+    unsigned worldVersion() const {
+        World();
+        return worldVersion_;
+    }
 
     /// A reader that keeps what it worked out from some objects (the UI's layout) marks their transforms as
     /// watched; every change that moves an object's revision (a watched transform's local pose, a UI setting,
@@ -123,6 +130,7 @@ private:
     mutable bool localDirty_ = true;
     mutable bool worldDirty_ = true;
     mutable bool watched_ = false;
+    mutable unsigned worldVersion_ = 0;
     unsigned localVersion_ = 0;
     static inline unsigned watchedChanges_ = 0;
 };

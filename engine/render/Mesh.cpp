@@ -32,6 +32,7 @@ void Mesh::SetData(std::vector<Vertex> vertices, std::vector<std::uint32_t> indi
         for (const Vertex& v : vertices_) radius_ = glm::max(radius_, glm::length(v.position - c));
     }
     dirty_ = true;
+    revision_ = ++revisions_;
 }
 
 void Mesh::ReleaseGpu() const {

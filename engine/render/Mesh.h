@@ -2,6 +2,7 @@
 /// Triangle geometry with per-vertex normals, colours and uv. The data stays on the CPU (headless runs and
 /// bounds need it) and goes to the GPU once, on first draw, and again only after SetData.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     const Bounds& bounds() const { return bounds_; }
     /// Radius of the sphere around bounds().center() that holds every vertex.
     float boundingRadius() const { return radius_; }
+    /// Changes with every SetData and differs between any two meshes ever made: whatever was worked out
+    /// from a mesh's data is current while the mesh and its revision stay the same.
+    std::uint64_t revision() const { return revision_; }
 
     /// Uploads if needed and draws the triangles (a GL context must be current).
     void Draw() const;
@@ -54,9 +58,12 @@ private:
     std::vector<std::uint32_t> indices_;
     Bounds bounds_;
     float radius_ = 0.0f;
+    std::uint64_t revision_ = ++revisions_;
     mutable unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     mutable unsigned uploadedGeneration_ = 0;  // 0: not on the GPU
     mutable bool dirty_ = true;
+    // Counts for every mesh, whichever thread makes it.
+    static inline std::atomic<std::uint64_t> revisions_{0};
 };
 
 }  // namespace engine

@@ -3,8 +3,11 @@
 /// OnBecameVisible / OnBecameInvisible to the components of its object when it enters or leaves the view of
 /// every camera.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
 
@@ -41,6 +44,20 @@ private:
 
     bool visible_ = false;
     int index_ = -1;
+    // What a headless frame worked out for this renderer, kept while what it came from stays the same: the
+    // world sphere while the mesh (and its data) and the world pose are unchanged, whether any camera saw it
+    // while that sphere, the layer and every camera's view are unchanged.
+    struct ViewCache {
+        std::uint64_t meshRevision = 0;  // 0: nothing kept
+        unsigned worldVersion = 0;
+        glm::vec3 center{0.0f};
+        float radius = 0.0f;
+        bool drawable = false;  // the mesh has triangles
+        std::uint32_t layerMask = 0;
+        std::uint64_t viewEpoch = 0;  // the cameras' views `seen` was found for; 0: none
+        bool seen = false;
+    };
+    ViewCache view_;
     static inline std::vector<MeshRenderer*> renderers_;
 };
 

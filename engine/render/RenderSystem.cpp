@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
@@ -31,6 +32,8 @@ RenderSystem::RenderSystem() {
     visible_.reserve(1024);
     spheres_.reserve(1024);
     cameras_.reserve(8);
+    viewKeys_.reserve(8);
+    frustums_.reserve(8);
     lines_.reserve(16);
     lineOwners_.reserve(16);
     linesVisible_.reserve(16);
@@ -117,7 +120,8 @@ void RenderSystem::GatherItems() {
 
 void RenderSystem::GatherSpheres() {
     // What the frustum tests of a renderer's items have in common (they differ only in the material): its
-    // world-space sphere, once. A renderer with no material has no item, so it is not told what is seen.
+    // world-space sphere, once, and again only when the mesh or the world pose changed. A renderer with no
+    // material has no item, so it is not told what is seen.
     spheres_.clear();
     headlessItems_ = 0;
     for (MeshRenderer* r : MeshRenderer::all()) {
@@ -128,13 +132,24 @@ void RenderSystem::GatherSpheres() {
         if (materials == 0)
             continue;
         headlessItems_ += materials;
-        Sphere sphere{r, glm::vec3(0.0f), 0.0f, 1u << (static_cast<unsigned>(r->gameObject().layer()) & 31u),
-                      !r->mesh->indices().empty()};
-        if (sphere.drawable)
-            Frustum::Sphere(*r->mesh, r->transform().localToWorldMatrix(), sphere.center, sphere.radius);
-        spheres_.push_back(sphere);
+        MeshRenderer::ViewCache& kept = r->view_;
+        const Transform& transform = r->transform();
+        const unsigned worldVersion = transform.worldVersion();
+        if (kept.meshRevision != r->mesh->revision() || kept.worldVersion != worldVersion) {
+            kept.meshRevision = r->mesh->revision();
+            kept.worldVersion = worldVersion;
+            kept.drawable = !r->mesh->indices().empty();
+            if (kept.drawable)
+                Frustum::Sphere(*r->mesh, transform.localToWorldMatrix(), kept.center, kept.radius);
+            kept.viewEpoch = 0;
+        }
+        const std::uint32_t layerMask = 1u << (static_cast<unsigned>(r->gameObject().layer()) & 31u);
+        if (kept.layerMask != layerMask) {
+            kept.layerMask = layerMask;
+            kept.viewEpoch = 0;
+        }
+        spheres_.push_back(r);
     }
-    visible_.assign(spheres_.size(), 0);
 }
 
 void RenderSystem::Render() {
@@ -191,6 +206,8 @@ void RenderSystem::Render() {
         renderer_->BeginFrame();
     }
     const glm::ivec2 size = screenSize();
+    size_t views = 0;  // headless: the frustums looked through so far
+    bool viewsChanged = viewEpoch_ == 0;
     for (Camera* camera : cameras_) {
         if (!camera->isActiveAndEnabled())
             continue;  // an earlier camera's callback turned it off
@@ -204,15 +221,21 @@ void RenderSystem::Render() {
         } else {
             const float aspect = (view.viewport.z * static_cast<float>(size.x)) /
                                  std::max(1.0f, view.viewport.w * static_cast<float>(size.y));
-            const Frustum frustum(view, aspect);
-            for (size_t i = 0; i < spheres_.size(); ++i) {
-                const Sphere& s = spheres_[i];
-                if (s.drawable && frustum.Sees(s.center, s.radius, s.layerMask))
-                    visible_[i] = 1;
+            const ViewKey key{view.position, view.rotation, view.fieldOfView, view.nearClip,
+                              view.farClip,  aspect,        view.cullingMask, view.flipY ? 1u : 0u};
+            if (views == viewKeys_.size()) {
+                viewKeys_.push_back(key);
+                frustums_.emplace_back(view, aspect);
+                viewsChanged = true;
+            } else if (std::memcmp(&viewKeys_[views], &key, sizeof key) != 0) {
+                viewKeys_[views] = key;
+                frustums_[views] = Frustum(view, aspect);
+                viewsChanged = true;
             }
             for (size_t i = 0; i < lines_.size(); ++i)
-                if (frustum.Sees(lines_[i]))
+                if (frustums_[views].Sees(lines_[i]))
                     linesVisible_[i] = 1;
+            ++views;
         }
         camera->RunPostRender();
     }
@@ -237,10 +260,23 @@ void RenderSystem::Render() {
     MarkLines();
     // A renderer is visible when any of its items was seen; notices go out after all cameras.
     if (!renderer_) {
-        for (size_t i = 0; i < spheres_.size(); ++i) {
-            MeshRenderer* owner = spheres_[i].owner;
+        if (views != viewKeys_.size()) {
+            viewKeys_.resize(views);
+            frustums_.erase(frustums_.begin() + static_cast<std::ptrdiff_t>(views), frustums_.end());
+            viewsChanged = true;
+        }
+        if (viewsChanged)
+            viewEpoch_ = ++viewEpochs_;
+        for (MeshRenderer* owner : spheres_) {
+            MeshRenderer::ViewCache& kept = owner->view_;
+            if (kept.viewEpoch != viewEpoch_) {
+                kept.seen = false;
+                for (size_t i = 0; kept.drawable && !kept.seen && i < frustums_.size(); ++i)
+                    kept.seen = frustums_[i].Sees(kept.center, kept.radius, kept.layerMask);
+                kept.viewEpoch = viewEpoch_;
+            }
             if (!owner->destroyed() && owner->isActiveAndEnabled())
-                owner->SetVisible(visible_[i] != 0);
+                owner->SetVisible(kept.seen);
         }
         return;
     }

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 
 #include <chrono>
 
 #include "engine/core/Loop.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/RenderScaler.h"
 #include "engine/render/Renderer.h"
 
@@ -80,16 +82,25 @@ private:
     std::vector<DrawItem> items_;
     std::vector<MeshRenderer*> owners_;
     std::vector<std::uint8_t> visible_;
-    // Headless, only what is seen matters: one world-space sphere per renderer instead of its draw items.
-    struct Sphere {
-        MeshRenderer* owner;
-        glm::vec3 center;
-        float radius;
-        std::uint32_t layerMask;
-        bool drawable;  // a mesh with triangles
-    };
-    std::vector<Sphere> spheres_;
+    // Headless, only what is seen matters: one world-space sphere per renderer instead of its draw items,
+    // kept in the renderer with whether it was seen (MeshRenderer::ViewCache).
+    std::vector<MeshRenderer*> spheres_;
     int headlessItems_ = 0;
+    // What a headless frustum is made from, compared bit for bit with the last frame's: the same inputs
+    // make the same frustum, so it is kept, and so is what it saw.
+    struct ViewKey {
+        glm::dvec3 position;
+        glm::quat rotation;
+        float fieldOfView, nearClip, farClip, aspect;
+        std::uint32_t cullingMask, flipY;
+    };
+    static_assert(sizeof(ViewKey) == 64, "no padding: keys are compared byte for byte");
+    std::vector<ViewKey> viewKeys_;  // the cameras of the last headless frame, in the order they looked
+    std::vector<Frustum> frustums_;  // their frustums
+    // Names the cameras' views of the last headless frame: it changes whenever any of them changes and is
+    // never the same for two different sets of views, in this system or another.
+    std::uint64_t viewEpoch_ = 0;
+    static inline std::uint64_t viewEpochs_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<LineItem> lines_;
     std::vector<LineRenderer*> lineOwners_;   // the renderer of each of lines_

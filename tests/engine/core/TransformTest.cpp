@@ -134,7 +134,10 @@ TEST_F(CoreTest, KeptWorldPoseFollowsEveryChange) {
     };
     for (const Case& c : cases) {
         (void)leaf.transform().position();  // kept before the change
+        const unsigned kept = leaf.transform().worldVersion();
+        EXPECT_EQ(leaf.transform().worldVersion(), kept) << c.what << ": nothing changed yet";
         c.change();
+        EXPECT_NE(leaf.transform().worldVersion(), kept) << c.what;
         const FreshPose want = Fresh(leaf.transform());
         EXPECT_EQ(leaf.transform().localToWorldMatrix(), want.matrix) << c.what;
         EXPECT_EQ(leaf.transform().position(), want.position) << c.what;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
@@ -199,6 +201,192 @@ TEST_F(RenderSystemTest, HeadlessSeesWhatADrawnFrameSees) {
     const auto [drawn, drawnItems] = look();
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(drawn[i], headless[i]) << cases[i].name;
     EXPECT_EQ(drawnItems, headlessItems);
+}
+
+TEST_F(RenderSystemTest, KeptVisibilityFollowsEveryChange) {
+    // A steady headless frame keeps each renderer's world sphere and whether it was seen. After each change
+    // every renderer must be seen as a fresh look at the scene sees it, on that frame and the next.
+    struct Stage {
+        Camera* cam;
+        GameObject *box, *parent, *child, *side, *pivot;
+    };
+    struct Case {
+        const char* name;
+        std::function<GameObject&(Stage&)> change;  // returns the object the change is about
+        bool seen;                                  // what becomes of that object
+    };
+    const std::shared_ptr<Mesh> big = MeshBuilder().Box({12, 12, 12}, glm::vec4(1.0f)).Build();
+    const std::shared_ptr<Mesh> empty = MeshBuilder().Build();
+    const auto renderer = [](GameObject& o) -> MeshRenderer& { return *o.GetComponent<MeshRenderer>(); };
+    const Case cases[] = {
+        {"nothing changes", [](Stage& s) -> GameObject& { return *s.box; }, true},
+        {"the object moves behind the camera",
+         [](Stage& s) -> GameObject& {
+             s.box->transform().SetPosition({0, 0, -10});
+             return *s.box;
+         },
+         false},
+        {"its parent moves behind the camera",
+         [](Stage& s) -> GameObject& {
+             s.parent->transform().SetPosition({0, 0, -20});
+             return *s.child;
+         },
+         false},
+        {"its parent turns half round",
+         [](Stage& s) -> GameObject& {
+             s.parent->transform().SetEulerAngles({0, 180, 0});
+             return *s.child;
+         },
+         false},
+        {"it turns its off-centre mesh into view",
+         [](Stage& s) -> GameObject& {
+             s.pivot->transform().SetEulerAngles({0, 180, 0});
+             return *s.pivot;
+         },
+         true},
+        {"it grows into view",
+         [](Stage& s) -> GameObject& {
+             s.side->transform().SetLocalScale(glm::vec3(6.0f));
+             return *s.side;
+         },
+         true},
+        {"its mesh is swapped for a larger one",
+         [&](Stage& s) -> GameObject& {
+             renderer(*s.side).mesh = big;
+             return *s.side;
+         },
+         true},
+        {"its mesh is given larger geometry",
+         [&](Stage& s) -> GameObject& {
+             renderer(*s.side).mesh->SetData(big->vertices(), big->indices());
+             return *s.side;
+         },
+         true},
+        {"its mesh is swapped for one without triangles",
+         [&](Stage& s) -> GameObject& {
+             renderer(*s.box).mesh = empty;
+             return *s.box;
+         },
+         false},
+        {"it moves to a layer the camera leaves out",
+         [](Stage& s) -> GameObject& {
+             s.box->SetLayer(5);
+             return *s.box;
+         },
+         false},
+        {"the camera moves past it",
+         [](Stage& s) -> GameObject& {
+             s.cam->transform().SetPosition({0, 0, 30});
+             return *s.box;
+         },
+         false},
+        {"the camera turns round",
+         [](Stage& s) -> GameObject& {
+             s.cam->transform().SetEulerAngles({0, 180, 0});
+             return *s.pivot;
+         },
+         true},
+        {"the camera's far clip comes closer",
+         [](Stage& s) -> GameObject& {
+             s.cam->farClipPlane = 5.0f;
+             return *s.box;
+         },
+         false},
+        {"the camera's culling mask leaves out its layer",
+         [](Stage& s) -> GameObject& {
+             s.cam->cullingMask = ~1u;
+             return *s.box;
+         },
+         false},
+        {"a second camera looks back at it",
+         [this](Stage& s) -> GameObject& {
+             MakeCamera("rear", {0, 0, 20}).transform().SetEulerAngles({0, 180, 0});
+             return *s.pivot;
+         },
+         true},
+        {"the only camera is disabled",
+         [](Stage& s) -> GameObject& {
+             s.cam->SetEnabled(false);
+             return *s.box;
+         },
+         false},
+        {"the renderer is disabled",
+         [&](Stage& s) -> GameObject& {
+             renderer(*s.box).SetEnabled(false);
+             return *s.box;
+         },
+         false},
+        {"the renderer is disabled and enabled again",
+         [&](Stage& s) -> GameObject& {
+             renderer(*s.box).SetEnabled(false);
+             renderer(*s.box).SetEnabled(true);
+             return *s.box;
+         },
+         true},
+        {"the object is destroyed and a new one is made behind the camera",
+         [this](Stage& s) -> GameObject& {
+             GameObject::Destroy(*s.box);
+             return MakeBox("newcomer", {0, 0, -10});
+         },
+         false},
+    };
+    // Seen by some enabled camera, worked out from nothing kept.
+    const auto fresh = [this](const MeshRenderer& r) {
+        if (!r.isActiveAndEnabled() || !r.mesh || r.mesh->indices().empty())
+            return false;
+        glm::vec3 center;
+        float radius = 0.0f;
+        Frustum::Sphere(*r.mesh, r.transform().localToWorldMatrix(), center, radius);
+        const glm::vec2 screen(system_->screenSize());
+        for (const Camera* cam : Camera::all()) {
+            const CameraView view = cam->View();
+            const float aspect = view.viewport.z * screen.x / (view.viewport.w * screen.y);
+            if (cam->isActiveAndEnabled() &&
+                Frustum(view, aspect).Sees(center, radius, 1u << r.gameObject().layer()))
+                return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        system_ = RenderSystem::CreateHeadless();
+        Stage s{};
+        s.cam = &MakeCamera("cam");
+        s.cam->farClipPlane = 100.0f;
+        s.cam->cullingMask = ~(1u << 5);
+        s.box = &MakeBox("box", {0, 0, 10});
+        s.parent = &GameObject::Create("parent");
+        s.parent->transform().SetPosition({0, 0, 3});
+        s.child = &GameObject::Create("child", &s.parent->transform());
+        s.child->transform().SetLocalPosition({0, 0, 5});
+        s.child->AddComponent<MeshRenderer>(box_, material_);
+        s.side = &GameObject::Create("side");  // off to the side, with a mesh of its own
+        s.side->transform().SetPosition({16, 0, 10});
+        s.side->AddComponent<MeshRenderer>(MeshBuilder().Box({2, 2, 2}, glm::vec4(1.0f)).Build(), material_);
+        s.pivot = &GameObject::Create("pivot");  // its mesh lies 15 m behind its pivot
+        s.pivot->transform().SetPosition({0, 0, 10});
+        s.pivot->AddComponent<MeshRenderer>(
+            MeshBuilder()
+                .Box({2, 2, 2}, glm::vec4(1.0f), glm::translate(glm::mat4(1.0f), {0, 0, -15}))
+                .Build(),
+            material_);
+        Loop::Frame(1.0f / 60.0f);
+        Loop::Frame(1.0f / 60.0f);
+        ASSERT_TRUE(renderer(*s.box).isVisible());
+        ASSERT_TRUE(renderer(*s.child).isVisible());
+        ASSERT_FALSE(renderer(*s.side).isVisible());
+        ASSERT_FALSE(renderer(*s.pivot).isVisible());
+
+        GameObject& subject = c.change(s);
+        for (int frame = 0; frame < 2; ++frame) {
+            Loop::Frame(1.0f / 60.0f);
+            EXPECT_EQ(renderer(subject).isVisible(), c.seen) << "frame " << frame;
+            for (const MeshRenderer* r : MeshRenderer::all())
+                EXPECT_EQ(r->isVisible(), fresh(*r)) << r->gameObject().name() << ", frame " << frame;
+        }
+    }
 }
 
 class RenderSystemDrawTest : public RenderSystemTest {
