@@ -124,6 +124,7 @@ void RenderSystem::GatherSpheres() {
     // material has no item, so it is not told what is seen.
     spheres_.clear();
     headlessItems_ = 0;
+    gatheredHierarchy_ = GameObject::hierarchyRevision();
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (!r->mesh)
             continue;
@@ -267,6 +268,9 @@ void RenderSystem::Render() {
         }
         if (viewsChanged)
             viewEpoch_ = ++viewEpochs_;
+        // Every renderer gathered was enabled in an active object; only a callback since can have changed
+        // that.
+        const bool settled = GameObject::hierarchyRevision() == gatheredHierarchy_;
         for (MeshRenderer* owner : spheres_) {
             MeshRenderer::ViewCache& kept = owner->view_;
             if (kept.viewEpoch != viewEpoch_) {
@@ -275,7 +279,7 @@ void RenderSystem::Render() {
                     kept.seen = frustums_[i].Sees(kept.center, kept.radius, kept.layerMask);
                 kept.viewEpoch = viewEpoch_;
             }
-            if (!owner->destroyed() && owner->isActiveAndEnabled())
+            if (settled || (!owner->destroyed() && owner->isActiveAndEnabled()))
                 owner->SetVisible(kept.seen);
         }
         return;

@@ -86,6 +86,7 @@ private:
     // kept in the renderer with whether it was seen (MeshRenderer::ViewCache).
     std::vector<MeshRenderer*> spheres_;
     int headlessItems_ = 0;
+    unsigned gatheredHierarchy_ = 0;  // GameObject::hierarchyRevision() when they were gathered
     // What a headless frustum is made from, compared bit for bit with the last frame's: the same inputs
     // make the same frustum, so it is kept, and so is what it saw.
     struct ViewKey {

@@ -323,6 +323,12 @@ TEST_F(RenderSystemTest, KeptVisibilityFollowsEveryChange) {
              return *s.box;
          },
          true},
+        {"a camera's callback disables the renderer while the frame is drawn",
+         [&](Stage& s) -> GameObject& {
+             s.cam->AddPostRender([&, box = s.box](Camera&) { renderer(*box).SetEnabled(false); });
+             return *s.box;
+         },
+         false},
         {"the object is destroyed and a new one is made behind the camera",
          [this](Stage& s) -> GameObject& {
              GameObject::Destroy(*s.box);
