@@ -45,26 +45,21 @@ void Loop::ForEachComponent(Fn&& fn) {
 
 template <class Fn>
 void Loop::ForEachFramed(unsigned char hook, Fn&& fn) {
-    // Only objects with a component that has a per-frame hook are walked, and only components that have this
-    // one are called. The list is taken once per scene: objects or components made during the walk are not
-    // started yet, so they would not be called in it anyway.
+    // Only the components that have this hook are walked, from the scene's list of them. The list is taken
+    // once per scene: objects or components made during the walk are not started yet, so they would not be
+    // called in it anyway. An object switched off or destroyed by a call hears no more calls.
     Scene* scenes[SceneManager::kMaxOpenScenes];
     const size_t sceneCount = SceneManager::OpenScenes(scenes);
     for (size_t s = 0; s < sceneCount; ++s) {
-        const std::vector<GameObject*>& objects = scenes[s]->Framed();
-        for (size_t i = 0; i < objects.size(); ++i) {
-            GameObject* object = objects[i];
-            if (object->destroyed_ || !object->activeInHierarchy())
+        const std::vector<Scene::FramedCall>& calls = scenes[s]->Framed(hook);
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const Scene::FramedCall call = calls[i];
+            if (call.object->destroyed_ || !call.object->activeInHierarchy())
                 continue;
-            for (size_t c = 0; c < object->components_.size(); ++c) {
-                Component* component = object->components_[c].get();
-                if (!(component->frameHooks_ & hook) || component->destroyed_ || !component->enabledCalled_ ||
-                    !component->started_)
-                    continue;
-                fn(*component);
-                if (object->destroyed_ || !object->activeInHierarchy())
-                    break;
-            }
+            Component* component = call.component;
+            if (component->destroyed_ || !component->enabledCalled_ || !component->started_)
+                continue;
+            fn(*component);
         }
     }
 }

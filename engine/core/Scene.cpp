@@ -13,18 +13,23 @@ void Scene::GetObjects(std::vector<GameObject*>& out) const {
             out.push_back(o.get());
 }
 
-const std::vector<GameObject*>& Scene::Framed() {
+const std::vector<Scene::FramedCall>& Scene::Framed(unsigned char hook) {
+    static constexpr unsigned char kHooks[] = {Component::kFixedUpdateHook, Component::kUpdateHook,
+                                               Component::kLateUpdateHook};
     if (framedStale_) {
         framedStale_ = false;
-        framed_.clear();
-        for (const auto& o : objects_)
-            for (const auto& c : o->components())
-                if (c->frameHooks_ && !c->destroyed()) {
-                    framed_.push_back(o.get());
-                    break;
-                }
+        for (size_t h = 0; h < framed_.size(); ++h) {
+            framed_[h].clear();
+            for (const auto& o : objects_)
+                for (const auto& c : o->components())
+                    if ((c->frameHooks_ & kHooks[h]) && !c->destroyed())
+                        framed_[h].push_back({o.get(), c.get()});
+        }
     }
-    return framed_;
+    for (size_t h = 0; h < framed_.size(); ++h)
+        if (hook == kHooks[h])
+            return framed_[h];
+    return framed_[0];
 }
 
 size_t Scene::objectCount() const {

@@ -1,6 +1,7 @@
 #pragma once
 /// An open scene: the objects it owns, in creation order, and its root objects in sibling order.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,12 +32,17 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // owner, creation order
     std::vector<GameObject*> roots_;                    // hierarchy order of root objects
-    // The objects with a component that has a per-frame hook, in creation order: what the frame walks.
-    // Rebuilt by Framed() once stale (a hooked component added, objects moved in or out, or freed), which
-    // only the frame calls, before a walk.
-    std::vector<GameObject*> framed_;
+    // For each per-frame hook, the components that have it with their objects, in creation order of the
+    // objects and then of their components: what the frame walks. Rebuilt by Framed() once stale (a hooked
+    // component added, objects moved in or out, or freed; a component is only ever freed with its object),
+    // which only the frame calls, before a walk.
+    struct FramedCall {
+        GameObject* object;
+        Component* component;
+    };
+    std::array<std::vector<FramedCall>, 3> framed_;
     bool framedStale_ = true;
-    const std::vector<GameObject*>& Framed();
+    const std::vector<FramedCall>& Framed(unsigned char hook);
 };
 
 }  // namespace engine

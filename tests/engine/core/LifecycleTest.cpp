@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CoreFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -247,6 +249,45 @@ private:
     GameObject& target_;
     bool added_ = false;
 };
+
+// Switches its own object off, or destroys it, in its Update.
+class Leaver : public Component {
+public:
+    explicit Leaver(bool destroy) : destroy_(destroy) {}
+    void Update() override {
+        if (destroy_)
+            GameObject::Destroy(gameObject());
+        else
+            gameObject().SetActive(false);
+    }
+
+private:
+    bool destroy_;
+};
+
+// A call that switches its object off or destroys it ends that object's calls for the frame; the objects
+// after it are called as ever.
+TEST_F(CoreTest, AnObjectLeftByOneOfItsCallsHearsNoMoreThatFrame) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "switched off");
+        j.clear();
+        GameObject& first = GameObject::Create("first");
+        first.AddComponent<Probe>(j, "before");
+        first.AddComponent<Leaver>(destroy);
+        first.AddComponent<Probe>(j, "after");
+        GameObject& second = GameObject::Create("second");
+        second.AddComponent<Probe>(j, "second");
+        Loop::Frame(0.02f);
+        j.erase(std::remove_if(j.begin(), j.end(),
+                               [](const std::string& line) { return line.find(":Update") == line.npos; }),
+                j.end());
+        EXPECT_EQ(j, (Journal{"before:Update", "second:Update"}));
+        GameObject::Destroy(second);
+        if (!destroy)
+            GameObject::Destroy(first);
+        Loop::Frame(0.02f);
+    }
+}
 
 // The frame walks only objects that have a per-frame hook, and its list follows every change: an object that
 // gains one (also in the middle of a walk) takes part from the next frame in its creation-order place, one
