@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <stb_image.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/app/AudioAutomation.h"
@@ -19,8 +21,10 @@
 #include "engine/render/Gizmos.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/render/UiDrawContext.h"
 #include "engine/render/Window.h"
+#include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiAutomation.h"
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiSystem.h"
@@ -99,6 +103,7 @@ public:
         Input::StopControllers();
         render_->RemoveUiDrawer(drawer_);
         UiSystem::Get()->SetBackend(nullptr);
+        SpriteLibrary::SetTextureMaker(nullptr);
     }
 
     bool PumpEvents() override {
@@ -176,6 +181,17 @@ private:
                 ctx.DrawKept(*b.list, b.revision);
             ui.DrawLabels(ctx.List());
         });
+        // Pictures (PNG sprites) become textures of this renderer when first drawn, and live as long as it.
+        SpriteLibrary::SetTextureMaker([this](int w, int h, const std::uint8_t* rgba) {
+            std::vector<std::uint8_t> pixels(rgba,
+                                             rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+            std::shared_ptr<Texture> picture = Texture::FromPixels(w, h, std::move(pixels));
+            const unsigned id = picture->Id();
+            if (id == 0)
+                return ImTextureID{};
+            pictures_.push_back(std::move(picture));
+            return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(id));
+        });
         Input::StartControllers();
         Input::OpenDevices();
     }
@@ -188,6 +204,7 @@ private:
     }
 
     std::unique_ptr<RenderSystem> render_;
+    std::vector<std::shared_ptr<Texture>> pictures_;  // after render_: they go while its context lives
     RenderUiBackend backend_;
     int drawer_ = 0;
     bool paused_ = false;

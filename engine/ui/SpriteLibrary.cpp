@@ -145,7 +145,9 @@ void SpriteLibrary::SetAssetDir(const std::filesystem::path& dir) {
 }
 
 void SpriteLibrary::SetTextureMaker(TextureMaker maker) {
-    L().maker = std::move(maker);
+    Library& l = L();
+    l.maker = std::move(maker);
+    for (const auto& [name, sprite] : l.sprites) sprite->texture = nullptr;
 }
 
 ImTextureID SpriteLibrary::TextureOf(const Sprite& sprite) {

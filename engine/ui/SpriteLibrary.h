@@ -28,7 +28,9 @@ public:
     static bool LoadPng(std::string name, const std::filesystem::path& file);
     /// Where PNG sprites are looked up (<dir>/sprites/<name>.png).
     static void SetAssetDir(const std::filesystem::path& dir);
-    /// Makes GPU textures of pictures when they are first drawn (set by the renderer).
+    /// Makes GPU textures of pictures when they are first drawn (set by the presenter that draws the UI,
+    /// nullptr when it goes). Textures of an earlier maker are forgotten, so each picture is made again by
+    /// the new one.
     using TextureMaker = std::function<ImTextureID(int width, int height, const std::uint8_t* rgba)>;
     static void SetTextureMaker(TextureMaker maker);
     static ImTextureID TextureOf(const Sprite& sprite);

@@ -14,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Storage.h"
 #include "engine/services/LocalizationTable.h"
+#include "engine/ui/SpriteLibrary.h"
 #include "game/audio/GameAudio.h"
 #include "game/core/AssetDir.h"
 #include "game/core/GlobalCarHandler.h"
@@ -163,6 +164,7 @@ bool SetupGame(const engine::CommandLine& commandLine, const std::filesystem::pa
     SetContentAssetDir(assetDir);
     SetSoundAssetDir(assetDir / "audio");
     SetGameAssetDir(assetDir);
+    engine::SpriteLibrary::SetAssetDir(assetDir);  // pictures in <assets>/sprites/<name>.png
     RegisterScenes();
     RegisterAutomation();
     return true;

@@ -1,9 +1,13 @@
 // The UI's kept drawing through the real offscreen presenter: a frame that reuses it still shows it over a
-// freshly drawn scene, and a change made after reused frames reaches the picture.
+// freshly drawn scene, and a change made after reused frames reaches the picture; a sprite read from a PNG
+// draws as its picture.
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -114,6 +119,52 @@ TEST_F(KeptUiOffscreenTest, ReusedFramesShowTheUiAndAChangeAfterThemReachesThePi
     label->SetText("88");
     Frame();
     EXPECT_GT(LitPixelsRight(), 100) << "new text reaches the picture";
+}
+
+// A picture in <assets>/sprites is found by name and drawn as it is, the right way up, in place of the box's
+// red; a second presenter (a new renderer) makes its own texture of it.
+TEST_F(KeptUiOffscreenTest, ASpriteReadFromAPngDrawsItsPicture) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("rushlane_sprites_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "sprites");
+    // 8 x 8: the top half yellow, the bottom half magenta.
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool top = y < 4;
+            rgba.insert(rgba.end(), {255, static_cast<std::uint8_t>(top ? 255 : 0),
+                                     static_cast<std::uint8_t>(top ? 0 : 255), 255});
+        }
+    ASSERT_TRUE(stbi_write_png((dir / "sprites" / "badge.png").c_str(), 8, 8, 4, rgba.data(), 8 * 4));
+    SpriteLibrary::SetAssetDir(dir);
+
+    const auto expectPicture = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Rgb top = At(0.25f, 0.42f), bottom = At(0.25f, 0.58f);
+        EXPECT_GT(top.r, 200);
+        EXPECT_GT(top.g, 200);
+        EXPECT_LT(top.b, 60);
+        EXPECT_GT(bottom.r, 200);
+        EXPECT_LT(bottom.g, 60);
+        EXPECT_GT(bottom.b, 200);
+    };
+    image->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    image->SetSprite("badge");
+    for (int i = 0; i < 2; ++i) Frame();
+    expectPicture("first renderer");
+
+    presenter.reset();
+    std::string error;
+    const auto cl = CommandLine::Parse({"--offscreen", "--width", "320", "--height", "180"}, error);
+    presenter = OpenPresenter(*cl, error);
+    ASSERT_TRUE(presenter) << error;
+    for (int i = 0; i < 2; ++i) Frame();
+    expectPicture("a second renderer");
+
+    presenter.reset();
+    SpriteLibrary::Reset();
+    SpriteLibrary::SetAssetDir({});
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
