@@ -368,19 +368,27 @@ struct Lanes {
 // A steady-gain group bus into the mix: out = out + in * gain (kStore: 0 + in * gain, the first group into
 // an uncleared mix), metering what it adds (kMeter) and scanning the mix it leaves (kScan). When the pass
 // both stores and meters, the mix's samples are what was added (or +0 for -0), so their squares are too.
-template <bool kStore, bool kMeter, bool kScan>
-Pass AddSteady(float* __restrict out, const float* __restrict in, size_t samples, float gain, float ceiling) {
+// kVoice: `in` is a lone voice's samples, and the bus it would have written, 0 + in * voiceGain, is worked
+// out on the way instead of read.
+template <bool kStore, bool kMeter, bool kScan, bool kVoice>
+Pass AddSteady(float* __restrict out, const float* __restrict in, size_t samples, float gain, float voiceGain,
+               float ceiling) {
     constexpr bool kMixIsAdded = kStore && kMeter;
+    const auto bus = [in, voiceGain](size_t at) { return kVoice ? 0.0f + in[at] * voiceGain : in[at]; };
     Lanes lanes;
     size_t i = 0;
 #if defined(__SSE2__)
-    const __m128 g = _mm_set1_ps(gain);
+    const __m128 g = _mm_set1_ps(gain), vg = _mm_set1_ps(voiceGain);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const auto busAt = [in, vg](size_t at) {
+        const __m128 x = _mm_loadu_ps(in + at);
+        return kVoice ? _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(x, vg)) : x;
+    };
     __m128 added0 = _mm_setzero_ps(), added1 = _mm_setzero_ps(), mix0 = _mm_setzero_ps(),
            mix1 = _mm_setzero_ps(), peak = _mm_setzero_ps();
     for (; i + kLanes <= samples; i += kLanes) {
-        const __m128 v0 = _mm_mul_ps(_mm_loadu_ps(in + i), g);
-        const __m128 v1 = _mm_mul_ps(_mm_loadu_ps(in + i + 4), g);
+        const __m128 v0 = _mm_mul_ps(busAt(i), g);
+        const __m128 v1 = _mm_mul_ps(busAt(i + 4), g);
         const __m128 o0 = _mm_add_ps(kStore ? _mm_setzero_ps() : _mm_loadu_ps(out + i), v0);
         const __m128 o1 = _mm_add_ps(kStore ? _mm_setzero_ps() : _mm_loadu_ps(out + i + 4), v1);
         _mm_storeu_ps(out + i, o0);
@@ -408,7 +416,7 @@ Pass AddSteady(float* __restrict out, const float* __restrict in, size_t samples
 #else
     for (; i + kLanes <= samples; i += kLanes)
         for (size_t k = 0; k < kLanes; ++k) {
-            const float v = in[i + k] * gain;
+            const float v = bus(i + k) * gain;
             const float o = (kStore ? 0.0f : out[i + k]) + v;
             out[i + k] = o;
             lanes.added[k] += v * v;
@@ -419,7 +427,7 @@ Pass AddSteady(float* __restrict out, const float* __restrict in, size_t samples
 #endif
     bool beyond = lanes.peak > ceiling;
     for (; i < samples; ++i) {
-        const float v = in[i] * gain;
+        const float v = bus(i) * gain;
         const float o = (kStore ? 0.0f : out[i]) + v;
         out[i] = o;
         lanes.added[0] += v * v;
@@ -437,19 +445,23 @@ Pass AddSteady(float* __restrict out, const float* __restrict in, size_t samples
     return pass;
 }
 
+using Steady = Pass (*)(float*, const float*, size_t, float, float, float);
+template <bool kVoice>
+constexpr Steady kSteady[8] = {AddSteady<false, false, false, kVoice>, AddSteady<false, false, true, kVoice>,
+                               AddSteady<false, true, false, kVoice>,  AddSteady<false, true, true, kVoice>,
+                               AddSteady<true, false, false, kVoice>,  AddSteady<true, false, true, kVoice>,
+                               AddSteady<true, true, false, kVoice>,   AddSteady<true, true, true, kVoice>};
+int SteadyKind(bool store, bool meter, bool scan) {
+    return (store ? 4 : 0) + (meter ? 2 : 0) + (scan ? 1 : 0);
+}
+
 // A group's bus into the mix at its gain (ramped as in AddAtGain). `store`: the mix holds nothing yet this
 // block (uncleared). A steady gain meters and scans in the same pass; a ramp only meters.
 Pass AddBus(float* out, const float* in, int frames, float from, float to, bool store, bool meter, bool scan,
             float ceiling) {
     const size_t samples = static_cast<size_t>(frames) * AudioSystem::kChannels;
-    if (from == to) {
-        using Add = Pass (*)(float*, const float*, size_t, float, float);
-        static constexpr Add kAdds[8] = {AddSteady<false, false, false>, AddSteady<false, false, true>,
-                                         AddSteady<false, true, false>,  AddSteady<false, true, true>,
-                                         AddSteady<true, false, false>,  AddSteady<true, false, true>,
-                                         AddSteady<true, true, false>,   AddSteady<true, true, true>};
-        return kAdds[(store ? 4 : 0) + (meter ? 2 : 0) + (scan ? 1 : 0)](out, in, samples, from, ceiling);
-    }
+    if (from == to)
+        return kSteady<false>[SteadyKind(store, meter, scan)](out, in, samples, from, 1.0f, ceiling);
     if (!store) {
         Pass pass;
         pass.added =
@@ -526,6 +538,7 @@ void AudioSystem::MixBlock(float* out, int frames, bool fast) {
     };
     std::array<Plan, kMaxVoices> plans;  // the voices mixed this block, in their order: the first `planned`
     int planned = 0;
+    std::array<int, kMaxGroups> voicesIn{};
     std::array<AudioGenerator*, kTogether> batch{};
     std::array<float*, kTogether> batchOut{};
     std::array<AudioGenerator::Together, kTogether> batchKind{};
@@ -550,6 +563,7 @@ void AudioSystem::MixBlock(float* out, int frames, bool fast) {
         const float level = source.volume() * v.scale;
         Plan& plan = plans[static_cast<size_t>(planned++)];
         plan = {i, group, level * left, level * right, nullptr};
+        ++voicesIn[static_cast<size_t>(group)];
         if (!v.generator || batched == kTogether)
             continue;
         const AudioGenerator::Together kind = v.generator->together();
@@ -582,6 +596,13 @@ void AudioSystem::MixBlock(float* out, int frames, bool fast) {
         batchKind[static_cast<size_t>(first)](same.data(), sameOut.data(), count, frames, rate_);
     }
 
+    // A voice alone in its group, at one steady gain through the block, with the group at a steady gain and
+    // no low-pass, goes straight into the mix: its bus would only hold 0 + x * gain.
+    struct Direct {
+        const float* samples = nullptr;
+        float gain = 0.0f;
+    };
+    std::array<Direct, kMaxGroups> direct{};
     for (int p = 0; p < planned; ++p) {
         const Plan& plan = plans[static_cast<size_t>(p)];
         const auto group = static_cast<size_t>(plan.group);
@@ -590,7 +611,15 @@ void AudioSystem::MixBlock(float* out, int frames, bool fast) {
         fed[group] = true;
         if (fresh && !fast)
             std::fill_n(bus, samples, 0.0f);
-        MixVoice(voices_[plan.voice], bus, frames, plan.left, plan.right, plan.made, fresh && fast);
+        Voice& v = voices_[plan.voice];
+        if (fast && voicesIn[group] == 1 && busGain_[group] == groupGain_[group] && !lowPassOn_[group] &&
+            !LowPassOn(group)) {
+            Direct& d = direct[group];
+            d.samples = WholeBlock(v, frames, plan.left, plan.right, plan.made, d.gain);
+            if (d.samples)
+                continue;
+        }
+        MixVoice(v, bus, frames, plan.left, plan.right, plan.made, fresh && fast);
     }
 
     const auto meter = [&](size_t g, double sum) {
@@ -625,7 +654,15 @@ void AudioSystem::MixBlock(float* out, int frames, bool fast) {
         std::array<bool, kMaxGroups> sounding{};
         size_t last = groups;
         for (size_t g = 0; g < groups; ++g) {
-            sounding[g] = LowPass(g, buses_[g].data(), frames, fed[g]);
+            if (const float* x = direct[g].samples) {
+                // What the open filter keeps of the bus: its last frame.
+                const float l = 0.0f + x[2 * frames - 2] * direct[g].gain;
+                const float r = 0.0f + x[2 * frames - 1] * direct[g].gain;
+                lowPass_[g] = {l, r, l, r};
+                sounding[g] = true;
+            } else {
+                sounding[g] = LowPass(g, buses_[g].data(), frames, fed[g]);
+            }
             if (sounding[g])
                 last = g;
         }
@@ -637,8 +674,11 @@ void AudioSystem::MixBlock(float* out, int frames, bool fast) {
             double sum = 0.0;
             if (sounding[g]) {
                 // Master's meter is set from the whole mix below, so its own bus needs no sum here.
-                const Pass pass =
-                    AddBus(out, buses_[g].data(), frames, from, target, first, g != 0, g == last, kCeiling);
+                const Pass pass = direct[g].samples
+                                      ? kSteady<true>[SteadyKind(first, g != 0, g == last)](
+                                            out, direct[g].samples, samples, target, direct[g].gain, kCeiling)
+                                      : AddBus(out, buses_[g].data(), frames, from, target, first, g != 0,
+                                               g == last, kCeiling);
                 first = false;
                 sum = pass.added;
                 if (pass.scanned) {
@@ -686,7 +726,7 @@ bool AudioSystem::LowPass(size_t group, float* bus, int frames, bool fed) {
     // the signal; the block where the filter comes in or goes out blends between the two, so neither jumps.
     std::array<float, 4>& z = lowPass_[group];
     const float hz = std::min(mixer_.GroupLowPassHz(group), AudioMixer::kOpenLowPassHz);
-    const bool on = hz < AudioMixer::kOpenLowPassHz * 0.95f;
+    const bool on = LowPassOn(group);
     const bool was = lowPassOn_[group];
     lowPassOn_[group] = on;
     if (frames <= 0)
@@ -726,6 +766,47 @@ bool AudioSystem::LowPass(size_t group, float* bus, int frames, bool fed) {
     return true;
 }
 
+bool AudioSystem::LowPassOn(size_t group) const {
+    return std::min(mixer_.GroupLowPassHz(group), AudioMixer::kOpenLowPassHz) <
+           AudioMixer::kOpenLowPassHz * 0.95f;
+}
+
+double AudioSystem::ClipStep(const Voice& v) const {
+    return std::max(0.0, static_cast<double>(std::isfinite(v.owner->pitch) ? v.owner->pitch : 1.0f) *
+                             v.clip->rate() / rate_);
+}
+
+const float* AudioSystem::WholeBlock(Voice& v, int frames, float targetL, float targetR, const float* made,
+                                     float& gain) {
+    // One gain on both sides through the whole block, and not silent (a silent voice adds nothing).
+    const float fromL = v.started ? v.gainL : targetL, fromR = v.started ? v.gainR : targetR;
+    if (!(fromL == targetL && fromR == targetR && fromL == fromR) || fromL == 0.0f)
+        return nullptr;
+    const float* samples = made;
+    if (v.generator) {
+        if (!made)
+            return nullptr;
+    } else {
+        // A clip at its own rate that neither ends nor wraps inside the block.
+        const AudioClip& clip = *v.clip;
+        const long length = clip.frames();
+        if (length <= 0 || ClipStep(v) != 1.0 || v.position != std::floor(v.position))
+            return nullptr;
+        const auto at = static_cast<long>(v.position);
+        if (at >= length || length - at < frames)
+            return nullptr;
+        const long last = at + frames + 1;
+        clip.Await(last >= length ? length - 1 : last);
+        samples = clip.data() + 2 * at;
+        v.position = static_cast<double>(at + frames);
+    }
+    v.started = true;
+    v.gainL = targetL;
+    v.gainR = targetR;
+    gain = fromL;
+    return samples;
+}
+
 void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, float targetR, const float* made,
                            bool fresh) {
     if (!v.started) {
@@ -763,9 +844,7 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
 
     const AudioClip& clip = *v.clip;
     const long length = clip.frames();
-    const double step =
-        std::max(0.0, static_cast<double>(std::isfinite(v.owner->pitch) ? v.owner->pitch : 1.0f) *
-                          clip.rate() / rate_);
+    const double step = ClipStep(v);
     const bool loops = !v.oneShot && v.owner->loop;
     if (length <= 0 || step <= 0.0) {
         clear();

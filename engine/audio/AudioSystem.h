@@ -126,6 +126,15 @@ private:
                   bool fresh);
     /// Runs a group's bus through its low-pass; false when the bus is silent (nothing `fed` it, no tail).
     bool LowPass(size_t group, float* bus, int frames, bool fed);
+    /// The mix puts a low-pass on the group now.
+    bool LowPassOn(size_t group) const;
+    /// Frames of its clip a voice moves on by per frame of the mix.
+    double ClipStep(const Voice& voice) const;
+    /// When the voice plays the whole block at one steady gain on both sides (not 0), from samples that are
+    /// there for the block (its clip, or what its generator made side by side): moves the voice on by the
+    /// block and gives them and the gain. Otherwise nullptr, and the voice is left as it was.
+    const float* WholeBlock(Voice& voice, int frames, float targetL, float targetR, const float* made,
+                            float& gain);
     void Push(const float* samples, int frames);
     static void DeviceCallback(void* self, std::uint8_t* stream, int bytes);
 

@@ -459,7 +459,12 @@ TEST_F(AudioTest, TheMixSoundsAndMetersTheSameWithAndWithoutItsShortcuts) {
                  ASSERT_TRUE(mixer.LoadText(R"({ "snapshots": { "open": {}, "muffled": { "Music": -3 } },
                                                 "lowPass": { "muffled": { "Music": 700 } } })",
                                             "test"));
-                 source(s, "Music", Sine(3000.0f, 0.5f)).Play();
+                 std::vector<float> sides(2 * static_cast<size_t>(rate / 2));  // a tone of its own each side
+                 for (size_t i = 0; i < sides.size(); i += 2) {
+                     sides[i] = 0.4f * std::sin(0.4f * static_cast<float>(i));
+                     sides[i + 1] = 0.3f * std::cos(0.25f * static_cast<float>(i));
+                 }
+                 source(s, "Music", clipOf(sides)).Play();
                  source(s, "Sound", Sine(200.0f, 0.5f, 0.2f)).Play();
              }
              if (f == 10)
@@ -521,8 +526,8 @@ TEST_F(AudioTest, TheMixSoundsAndMetersTheSameWithAndWithoutItsShortcuts) {
         {"generators made alone, side by side and resting",
          [&](int f, Scene& s) {
              if (f == 0) {
-                 for (Square& g : s.together) {
-                     AudioSource& made = source(s, "Sound", nullptr);
+                 for (Square& g : s.together) {  // the last alone in its group
+                     AudioSource& made = source(s, &g == &s.together[2] ? "Master" : "Sound", nullptr);
                      made.generator = &g;
                      made.Play();
                  }
