@@ -99,7 +99,7 @@ public:
         return btCollisionDispatcher::needsCollision(a, b) && LayersCollide(matrix_, a, b);
     }
 
-    bool skipApart = true;
+    bool skipSettled = true;
     int skipped = 0;  // in the last step
 
 private:
@@ -109,16 +109,21 @@ private:
     // When both are single boxes, their pair holds no contact and a separating axis parts them by more than
     // both margins and the contact threshold, Bullet's search could only confirm that they are apart: the
     // pair is left as it is, exactly as Bullet would leave it.
+    // Likewise a trigger deep in a box (a car's sensor held inside the car ahead of it): while the two boxes'
+    // cores, the shapes Bullet's search works on, overlap by a centimetre along every axis that could part
+    // them, Bullet could only find them still touching, through its costliest search, the penetration one.
+    // A trigger's contact points are never read (only whether its pair touches), so they are left as they
+    // were until the boxes come close to parting, when Bullet's search takes over again and refreshes them.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info) {
         auto& self = static_cast<LayerDispatcher&>(dispatcher);
-        if (self.skipApart && pair.m_algorithm && self.ClearlyApart(pair)) {
+        if (self.skipSettled && pair.m_algorithm && self.Settled(pair)) {
             ++self.skipped;
             return;
         }
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     }
-    bool ClearlyApart(const btBroadphasePair& pair) {
+    bool Settled(const btBroadphasePair& pair) {
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         const PhysicsBody* ba = BodyOf(a);
@@ -131,13 +136,29 @@ private:
             return false;
         manifolds_.resize(0);
         pair.m_algorithm->getAllContactManifolds(manifolds_);
-        if (manifolds_.size() != 1 || manifolds_[0]->getNumContacts() != 0)
+        if (manifolds_.size() != 1)
             return false;
-        // Bullet's shapes reach at most their margins beyond the boxes, and a contact is made within the
-        // manifold's threshold of touching; a centimetre more for rounding.
-        const btScalar gap = a->getCollisionShape()->getMargin() + b->getCollisionShape()->getMargin() +
-                             manifolds_[0]->getContactBreakingThreshold() + btScalar(0.01);
-        return BoxesApartBy(poseA, halfA, poseB, halfB, gap);
+        const int contacts = manifolds_[0]->getNumContacts();
+        if (contacts == 0) {
+            // Bullet would have found nothing for them: within its margins and the contact threshold of
+            // touching, and a centimetre more for rounding.
+            const btScalar gap = a->getCollisionShape()->getMargin() + b->getCollisionShape()->getMargin() +
+                                 manifolds_[0]->getContactBreakingThreshold() + btScalar(0.01);
+            return BoxesApartBy(poseA, halfA, poseB, halfB, gap);
+        }
+        if (a->hasContactResponse() && b->hasContactResponse())
+            return false;  // a solid pair's contact points are what the solver pushes apart
+        btVector3 coreA, coreB;
+        if (!Core(*a, halfA, coreA) || !Core(*b, halfB, coreB))
+            return false;
+        return !BoxesApartBy(poseA, coreA, poseB, coreB, btScalar(-0.01));
+    }
+    // The box a shape's search works on: a box shape's margin lies inside its extents, a hull's outside.
+    static bool Core(const btCollisionObject& o, const btVector3& half, btVector3& core) {
+        const btCollisionShape& shape = *o.getCollisionShape();
+        const btScalar inside = shape.getShapeType() == BOX_SHAPE_PROXYTYPE ? shape.getMargin() : btScalar(0);
+        core = half - btVector3(inside, inside, inside);
+        return core.x() > 0 && core.y() > 0 && core.z() > 0;
     }
 
     const std::array<std::uint32_t, PhysicsWorld::kLayerCount>& matrix_;
@@ -291,8 +312,8 @@ bool PhysicsWorld::GetLayerCollision(int layerA, int layerB) const {
     return (layerMatrix_[static_cast<size_t>(layerA & 31)] >> (layerB & 31)) & 1u;
 }
 
-void PhysicsWorld::SetSkipApartBoxPairs(bool skip) {
-    bullet_->dispatcher.skipApart = skip;
+void PhysicsWorld::SetSkipSettledBoxPairs(bool skip) {
+    bullet_->dispatcher.skipSettled = skip;
 }
 
 int PhysicsWorld::skippedPairs() const {

@@ -78,10 +78,10 @@ public:
     /// removes Bullet objects through it calls BroadphaseChanged().
     btDiscreteDynamicsWorld& dynamicsWorld() const;
 
-    /// A pair of single boxes (solid or trigger) holding no contact and plainly apart is left out of Bullet's
-    /// narrowphase, which could only confirm that they are apart (on by default; off runs Bullet's test on
-    /// every pair, to compare).
-    void SetSkipApartBoxPairs(bool skip);
+    /// Pairs of single boxes whose state Bullet's narrowphase could only confirm are left out of it: a pair
+    /// (solid or trigger) holding no contact and plainly apart, and a trigger deep in a box (on by default;
+    /// off runs Bullet's test on every pair, to compare).
+    void SetSkipSettledBoxPairs(bool skip);
     /// How many pairs the last step left out so.
     int skippedPairs() const;
 

@@ -82,10 +82,11 @@ TEST_F(PhysicsTest, TriggerOnAChildMeetsWhatItJumpsOntoInThatStep) {
     }
 }
 
-// A pair of single boxes that holds no contact and is plainly apart skips Bullet's narrowphase. Every report
-// must be Bullet's own, in the same step: each case sweeps a box in and out of a trigger or a solid (or a
-// carried trigger past a solid) twice, slowly enough to linger where Bullet decides touching, and compares
-// the journals (trigger reports, or contacts with every step's stay) with the shortcut on and off.
+// A pair of single boxes that holds no contact and is plainly apart, or a trigger deep in a box, skips
+// Bullet's narrowphase. Every report must be Bullet's own, in the same step: each case sweeps a box in and
+// out of a trigger or a solid (or a carried trigger past a solid) twice, slowly enough to linger where Bullet
+// decides touching, and compares the journals (trigger reports, or contacts with every step's stay) with the
+// shortcuts on and off.
 struct SweepCase {
     const char* name;
     glm::vec3 triggerSize;
@@ -104,7 +105,7 @@ protected:
         TearDown();
         SetUp();
         j.clear();
-        PhysicsSystem::Get().world().SetSkipApartBoxPairs(skip);
+        PhysicsSystem::Get().world().SetSkipSettledBoxPairs(skip);
         GameObject& mover = GameObject::Create("mover");
         mover.transform().SetPosition(c.from);
         // Simulated, so that it meets what stands still, but moved only by the sweep.
@@ -146,7 +147,7 @@ protected:
     }
 };
 
-TEST_F(BoxSweep, SkippingApartPairsKeepsBulletsEnterAndExitSteps) {
+TEST_F(BoxSweep, SkippingSettledPairsKeepsBulletsEnterAndExitSteps) {
     const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
     const glm::quat turned = Transform::EulerToQuat({20.0f, 45.0f, 10.0f});
     const SweepCase cases[] = {
@@ -188,6 +189,17 @@ TEST_F(BoxSweep, SkippingApartPairsKeepsBulletsEnterAndExitSteps) {
          {0.6f, 0, -1.5f},
          {0, 20, 0},
          false,
+         true},
+        // A car's sensor held deep in the car ahead (Bullet's hull, its centre of mass low), turning a
+        // little,
+        // drawn out slowly along the car and pushed back in.
+        {"held",
+         {1.8f, 1.0f, 4.0f},
+         none,
+         {1.8f, 1.2f, 4.2f},
+         {0.1f, 0, 0.5f},
+         {0.4f, 0, 5.0f},
+         {0, 8, 2},
          true},
         // A solid box, the hull lingering within the contact threshold of its face and then pressing in.
         {"solid, hull at a face",
