@@ -55,7 +55,7 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 void Transform::MarkWorldDirty() {
     if (worldDirty_)
         return;
-    worldDirty_ = true;
+    worldDirty_ = poseDirty_ = true;
     for (Transform* child : children_) child->MarkWorldDirty();
 }
 
@@ -67,21 +67,25 @@ void Transform::UpdateWorld() const {
                        glm::scale(glm::mat4(1.0f), localScale_);
         localDirty_ = false;
     }
-    const glm::mat4& local = localMatrix_;
+    world_.matrix = parent_ ? parent_->Matrix() * localMatrix_ : localMatrix_;
+    worldDirty_ = false;
+    ++worldVersion_;
+}
+
+// The matrix first, so a transform whose pose is current always has its matrix current too.
+void Transform::UpdatePose() const {
+    Matrix();
     if (parent_) {
         const WorldPose& p = parent_->World();
-        world_.matrix = p.matrix * local;
         world_.position = glm::vec3(p.matrix * glm::vec4(localPosition_, 1.0f));
         world_.rotation = p.rotation * localRotation_;
         world_.scale = p.scale * localScale_;
     } else {
-        world_.matrix = local;
         world_.position = localPosition_;
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }
-    worldDirty_ = false;
-    ++worldVersion_;
+    poseDirty_ = false;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {

@@ -47,7 +47,7 @@ public:
     glm::vec3 eulerAngles() const;  ///< degrees in [0, 360)
     void SetEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const { return World().scale; }
-    glm::mat4 localToWorldMatrix() const { return World().matrix; }
+    glm::mat4 localToWorldMatrix() const { return Matrix(); }
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -77,7 +77,7 @@ public:
     /// reader derived from the world pose is current while this stays the same. Reading it brings the pose
     /// up to date.
     unsigned worldVersion() const {
-        World();
+        Matrix();
         return worldVersion_;
     }
 
@@ -102,12 +102,20 @@ private:
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
     };
-    const WorldPose& World() const {
+    // The matrix is worked out when read, and the position, rotation and scale only when one of them is
+    // read: most moving parts are only ever drawn, so only their matrix is needed.
+    const glm::mat4& Matrix() const {
         if (worldDirty_)
             UpdateWorld();
+        return world_.matrix;
+    }
+    const WorldPose& World() const {
+        if (poseDirty_)
+            UpdatePose();
         return world_;
     }
     void UpdateWorld() const;
+    void UpdatePose() const;
     // The local pose or the parent changed: this world pose and every one below it are out of date. A dirty
     // transform has only dirty transforms below it, so the walk stops at one already dirty.
     void Changed() {
@@ -128,7 +136,8 @@ private:
     mutable WorldPose world_;
     mutable glm::mat4 localMatrix_{1.0f};  // kept too: a part that moves only with its parent keeps its own
     mutable bool localDirty_ = true;
-    mutable bool worldDirty_ = true;
+    mutable bool worldDirty_ = true;  // the world matrix is out of date (and so is the rest of the pose)
+    mutable bool poseDirty_ = true;   // the world position, rotation and scale are
     mutable bool watched_ = false;
     mutable unsigned worldVersion_ = 0;
     unsigned localVersion_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -143,6 +144,57 @@ TEST_F(CoreTest, KeptWorldPoseFollowsEveryChange) {
         EXPECT_EQ(leaf.transform().position(), want.position) << c.what;
         EXPECT_EQ(leaf.transform().rotation(), want.rotation) << c.what;
         EXPECT_EQ(leaf.transform().lossyScale(), want.scale) << c.what;
+    }
+}
+
+// The world matrix is worked out when read and the rest of the pose when that is read, so a chain read in any
+// order, a part of it at a time, still gives every transform's whole pose bit for bit as afresh.
+TEST_F(CoreTest, WorldPoseReadInAnyOrderIsFresh) {
+    enum Read { kMatrix, kPose, kVersion };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, Read>> reads;  // transform (0 root, 1 mid, 2 leaf) and what of it
+    } cases[] = {
+        {"the leaf's matrix, then its pose", {{2, kMatrix}, {2, kPose}}},
+        {"the leaf's pose first", {{2, kPose}, {2, kMatrix}}},
+        {"the leaf's version only, then the middle's pose", {{2, kVersion}, {1, kPose}}},
+        {"the middle's matrix, then the leaf's pose", {{1, kMatrix}, {2, kPose}}},
+        {"the root's pose, then the leaf's matrix", {{0, kPose}, {2, kMatrix}}},
+    };
+    for (const Case& c : cases) {
+        GameObject& root = GameObject::Create("root");
+        GameObject& mid = GameObject::Create("mid", &root.transform());
+        GameObject& leaf = GameObject::Create("leaf", &mid.transform());
+        root.transform().SetPosition({-3, 0.5f, 12});
+        root.transform().SetEulerAngles({0, 30, 0});
+        mid.transform().SetLocalPosition({1, -2, 3});
+        mid.transform().SetLocalScale({1, -2, 0.5f});
+        leaf.transform().SetLocalPosition({0.25f, 0, -7});
+        leaf.transform().SetLocalEulerAngles({10, 0, 90});
+        const Transform* chain[] = {&root.transform(), &mid.transform(), &leaf.transform()};
+        (void)leaf.transform().position();
+        root.transform().SetEulerAngles({0, 200, 5});
+        mid.transform().SetLocalPosition({2, 2, 2});
+        for (const auto& [index, read] : c.reads) {
+            const Transform& t = *chain[index];
+            if (read == kMatrix)
+                (void)t.localToWorldMatrix();
+            else if (read == kPose)
+                (void)t.rotation();
+            else
+                (void)t.worldVersion();
+        }
+        for (const Transform* t : chain) {
+            const FreshPose want = Fresh(*t);
+            const glm::mat4 matrix = t->localToWorldMatrix();
+            const glm::vec3 position = t->position(), scale = t->lossyScale();
+            const glm::quat rotation = t->rotation();
+            EXPECT_EQ(std::memcmp(&matrix, &want.matrix, sizeof matrix), 0)
+                << c.what << ", " << t->gameObject().name();
+            EXPECT_EQ(std::memcmp(&position, &want.position, sizeof position), 0) << c.what;
+            EXPECT_EQ(std::memcmp(&rotation, &want.rotation, sizeof rotation), 0) << c.what;
+            EXPECT_EQ(std::memcmp(&scale, &want.scale, sizeof scale), 0) << c.what;
+        }
     }
 }
 
