@@ -1,6 +1,6 @@
-// The cost of mixing one frame of sound (1/60 s) on the main thread: the menu music, three effects sounding
-// over it and the player's engine, then the same with a level's twelve traffic cars passing; and the heap
-// allocations a mixed frame makes.
+// The cost of mixing one frame of sound (1/60 s) on the main thread: the main menu's (its music alone), the
+// menu music with three effects sounding over it and the player's engine, then the same with a level's twelve
+// traffic cars passing; and the heap allocations a mixed frame makes.
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,8 @@ struct Mix {
     std::vector<std::shared_ptr<const AudioClip>> shots;
 };
 
-// Music looping, three effects overlapping on the effects source, the player's engine at 4000 rpm.
+// Music looping, three effects overlapping on the effects source, the player's engine at 4000 rpm; or the
+// music alone (traffic < 0).
 Mix SetUp(int traffic) {
     engine::Log::SetQuiet(true);
     AudioSystem::Get().Open(AudioSystem::Device::Dummy);
@@ -47,10 +48,14 @@ Mix SetUp(int traffic) {
     mix.music->clip = Clip("main_menu.ogg");
     mix.music->loop = true;
     mix.music->Play();
+    engine::GameObject::Create("listener").AddComponent<engine::AudioListener>();
+    if (traffic < 0) {
+        engine::Loop::Run(2, kFrame);
+        return mix;
+    }
     mix.effects = &engine::GameObject::Create("sound").AddComponent<AudioSource>();
     mix.effects->outputAudioMixerGroup = "Sound";
     mix.shots = {Clip("crash.ogg"), Clip("buy_car.ogg"), Clip("reward.ogg")};
-    engine::GameObject::Create("listener").AddComponent<engine::AudioListener>();
     engine::GameObject& player = engine::GameObject::Create("player");
     engine::VehicleSound& engineSound = player.AddComponent<engine::VehicleSound>();
     engineSound.idleRpm = 4000.0f;
@@ -66,7 +71,7 @@ Mix SetUp(int traffic) {
 }
 
 void KeepEffectsSounding(Mix& mix) {
-    if (mix.effects->playingOneShots() < 3)
+    if (mix.effects && mix.effects->playingOneShots() < 3)
         for (const auto& shot : mix.shots)
             if (mix.effects->playingOneShots(*shot) == 0)
                 mix.effects->PlayOneShot(shot);
@@ -92,6 +97,9 @@ void Run(benchmark::State& state, int traffic) {
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(iterations);
 }
 
+void BM_MixFrame_MenuMusic(benchmark::State& state) {
+    Run(state, -1);
+}
 void BM_MixFrame_MusicEffectsEngine(benchmark::State& state) {
     Run(state, 0);
 }
@@ -101,6 +109,7 @@ void BM_MixFrame_WithTraffic(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_MixFrame_MenuMusic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixFrame_MusicEffectsEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixFrame_WithTraffic)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
