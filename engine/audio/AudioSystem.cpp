@@ -208,6 +208,7 @@ int AudioSystem::playingVoices() const {
 
 void AudioSystem::Mix(float* out, int frames) {
     const bool fast = shortcuts;
+    plain_ = !fast;
     if (fast) {
         // Nothing changes the mixer while a call mixes: each group's gain holds for all its blocks, and a
         // level becomes a gain afresh only when it moved.
@@ -293,10 +294,11 @@ double SumOfSquares(const float* x, size_t samples) {
 // A voice's samples into its bus: to[i] += in[i] * gain for `count` frames that start `first` frames into the
 // block, each side's gain moving from `from` to `to` as from + (to - from) * t, t = (frame + 1) * inv. A
 // steady gain is exactly `from`, so it is applied as one. kStore: to[i] = 0 + in[i] * gain, what adding into
-// a cleared bus gives (0 + -0 is +0), without clearing it first.
+// a cleared bus gives (0 + -0 is +0), without clearing it first. `lanes`: a ramp is worked in vector lanes
+// (the plain mix works it frame by frame, the same arithmetic).
 template <bool kStore>
 void AddVoiceTo(float* __restrict to, const float* __restrict in, int count, int first, float inv,
-                float fromL, float toL, float fromR, float toR) {
+                float fromL, float toL, float fromR, float toR, bool lanes) {
     const auto base = [to](int i) { return kStore ? 0.0f : to[i]; };
     if (fromL == toL && fromR == toR) {
         if (fromL == fromR) {
@@ -312,17 +314,29 @@ void AddVoiceTo(float* __restrict to, const float* __restrict in, int count, int
     }
     int k = 0;
 #if defined(__SSE2__)
-    // Two frames at a time, each side's gain from its own t, as below.
-    const __m128 from = _mm_setr_ps(fromL, fromR, fromL, fromR);
-    const __m128 step = _mm_setr_ps(toL - fromL, toR - fromR, toL - fromL, toR - fromR);
-    const __m128 scale = _mm_set1_ps(inv);
-    for (; k + 2 <= count; k += 2) {
-        const __m128 frame =
-            _mm_cvtepi32_ps(_mm_setr_epi32(first + k + 1, first + k + 1, first + k + 2, first + k + 2));
-        const __m128 t = _mm_mul_ps(frame, scale);
-        const __m128 gain = _mm_add_ps(from, _mm_mul_ps(step, t));
-        const __m128 was = kStore ? _mm_setzero_ps() : _mm_loadu_ps(to + 2 * k);
-        _mm_storeu_ps(to + 2 * k, _mm_add_ps(was, _mm_mul_ps(_mm_loadu_ps(in + 2 * k), gain)));
+    if (lanes) {
+        // Two frames to a vector, each side's gain from its own t, as below; the frame numbers count up as
+        // integers, so each t is the same float.
+        const __m128 from = _mm_setr_ps(fromL, fromR, fromL, fromR);
+        const __m128 step = _mm_setr_ps(toL - fromL, toR - fromR, toL - fromL, toR - fromR);
+        const __m128 scale = _mm_set1_ps(inv);
+        const auto add = [&](int at, __m128i frame) {
+            const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(frame), scale);
+            const __m128 gain = _mm_add_ps(from, _mm_mul_ps(step, t));
+            const __m128 was = kStore ? _mm_setzero_ps() : _mm_loadu_ps(to + 2 * at);
+            _mm_storeu_ps(to + 2 * at, _mm_add_ps(was, _mm_mul_ps(_mm_loadu_ps(in + 2 * at), gain)));
+        };
+        __m128i frame = _mm_setr_epi32(first + 1, first + 1, first + 2, first + 2);
+        const __m128i two = _mm_set1_epi32(2), four = _mm_set1_epi32(4);
+        for (; k + 4 <= count; k += 4) {
+            add(k, frame);
+            add(k + 2, _mm_add_epi32(frame, two));
+            frame = _mm_add_epi32(frame, four);
+        }
+        if (k + 2 <= count) {
+            add(k, frame);
+            k += 2;
+        }
     }
 #endif
     for (; k < count; ++k) {
@@ -333,11 +347,11 @@ void AddVoiceTo(float* __restrict to, const float* __restrict in, int count, int
 }
 
 void AddVoice(float* to, const float* in, int count, int first, float inv, float fromL, float toL,
-              float fromR, float toR, bool store = false) {
+              float fromR, float toR, bool lanes, bool store = false) {
     if (store)
-        AddVoiceTo<true>(to, in, count, first, inv, fromL, toL, fromR, toR);
+        AddVoiceTo<true>(to, in, count, first, inv, fromL, toL, fromR, toR, lanes);
     else
-        AddVoiceTo<false>(to, in, count, first, inv, fromL, toL, fromR, toR);
+        AddVoiceTo<false>(to, in, count, first, inv, fromL, toL, fromR, toR, lanes);
 }
 
 // Some sample beyond ±ceiling.
@@ -829,7 +843,7 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
 
     if (v.generator) {
         if (made) {
-            AddVoice(bus, made, frames, 0, inv, fromL, targetL, fromR, targetR, fresh);
+            AddVoice(bus, made, frames, 0, inv, fromL, targetL, fromR, targetR, !plain_, fresh);
             return;
         }
         if (silent || v.generator->Resting()) {
@@ -838,7 +852,7 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
             return;
         }
         v.generator->Generate(scratch_.data(), frames, rate_);
-        AddVoice(bus, scratch_.data(), frames, 0, inv, fromL, targetL, fromR, targetR, fresh);
+        AddVoice(bus, scratch_.data(), frames, 0, inv, fromL, targetL, fromR, targetR, !plain_, fresh);
         return;
     }
 
@@ -861,7 +875,7 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
         // At the clip's own rate (the music, most effects): a copy with the ramped gain, no interpolation.
         long at = static_cast<long>(v.position);
         if (fresh && !silent && at < length && length - at >= frames) {
-            AddVoice(bus, data + 2 * at, frames, 0, inv, fromL, targetL, fromR, targetR, true);
+            AddVoice(bus, data + 2 * at, frames, 0, inv, fromL, targetL, fromR, targetR, !plain_, true);
             v.position = static_cast<double>(at + frames);
             return;
         }
@@ -877,7 +891,7 @@ void AudioSystem::MixVoice(Voice& v, float* bus, int frames, float targetL, floa
             }
             const int run = static_cast<int>(std::min<long>(frames - i, length - at));
             if (!silent)
-                AddVoice(bus + 2 * i, data + 2 * at, run, i, inv, fromL, targetL, fromR, targetR);
+                AddVoice(bus + 2 * i, data + 2 * at, run, i, inv, fromL, targetL, fromR, targetR, !plain_);
             at += run;
             i += run;
         }

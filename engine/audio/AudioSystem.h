@@ -74,9 +74,10 @@ public:
     void Reset();
 
     /// The mix takes its shortcuts: only the voice slots in use are visited, group gains are worked out once
-    /// a call, the first sound into a bus or the mix writes it instead of adding to a cleared one, and the
-    /// master meter and the limiter's ceiling check ride on the last pass over the mix. Off (tests), every
-    /// block is mixed the plain way; both give the same samples and meter readings bit for bit.
+    /// a call, the first sound into a bus or the mix writes it instead of adding to a cleared one, a voice
+    /// alone in a steady, unfiltered group goes straight into the mix, gain ramps are worked in vector lanes,
+    /// and the master meter and the limiter's ceiling check ride on the last pass over the mix. Off (tests),
+    /// every block is mixed the plain way; both give the same samples and meter readings bit for bit.
     static inline bool shortcuts = true;
 
     // ---- used by AudioSource
@@ -141,6 +142,7 @@ private:
     AudioMixer& mixer_;
     std::array<Voice, kMaxVoices> voices_;
     size_t voiceEnd_ = 0;  // no voice at or after this slot is active
+    bool plain_ = false;   // this call mixes without the shortcuts
     unsigned nextSerial_ = 1;
     std::array<std::array<float, kBlockFrames * kChannels>, kMaxGroups> buses_{};
     std::array<float, kBlockFrames * kChannels> scratch_{};
