@@ -210,6 +210,19 @@ float WheelCollider::rpm() const {
     return omega_ * kRadPerSecToRpm;
 }
 
+// std::fmod(angle, 2π), without the library call for the angles a step brings: less than a turn is kept as
+// it is, and between one turn and two the turn is taken off, which is exact (the two differ by at most a
+// factor of two) and keeps the sign fmod gives. A whole turn exactly (fmod's signed zero) and anything larger
+// go to fmod.
+float WheelCollider::WrapTurn(float angle) {
+    const float size = std::abs(angle);
+    if (size < kTwoPi)
+        return angle;
+    if (size > kTwoPi && size < 2.0f * kTwoPi)
+        return angle - std::copysign(kTwoPi, angle);
+    return std::fmod(angle, kTwoPi);
+}
+
 void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
     substepThreshold_ = speedThreshold;
     stepsBelow_ = std::clamp(stepsBelow, 1, 100);
@@ -291,7 +304,7 @@ void WheelCollider::FixedUpdate() {
             w = std::abs(w) <= stop ? 0.0f : w - std::copysign(stop, w);
             omega_ = w;
         }
-        spinRad_ = std::fmod(spinRad_ + omega_ * dt, kTwoPi);
+        spinRad_ = WrapTurn(spinRad_ + omega_ * dt);
         return;
     }
 
@@ -360,7 +373,7 @@ void WheelCollider::FixedUpdate() {
         pull *= grip / total;
         side *= grip / total;
     }
-    spinRad_ = std::fmod(spinRad_ + omega_ * dt, kTwoPi);
+    spinRad_ = WrapTurn(spinRad_ + omega_ * dt);
 
     const glm::vec3 force = up * load_ + forward * pull + right * side;
     bullet->activate();

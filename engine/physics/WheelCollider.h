@@ -35,6 +35,9 @@ public:
 
     /// Wheel speed in revolutions per minute, negative when rolling backwards.
     float rpm() const;
+    /// std::fmod(angle, 2π) exactly, cheaper for the angles a step brings (under two turns): how the drawn
+    /// wheel's spin angle is kept within a turn.
+    static float WrapTurn(float angle);
     bool isGrounded() const { return grounded_; }
     /// Compression force of the suspension at the last step, N.
     float load() const { return load_; }

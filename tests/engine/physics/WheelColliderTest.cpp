@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "PhysicsFixture.h"
@@ -251,6 +253,36 @@ TEST_F(WheelTest, RaysIgnoreLayersThatDoNotMeetTheCar) {
     Step(30);
     EXPECT_FALSE(wheels_[0]->isGrounded());
     EXPECT_LT(body_->position().y, -1.0) << "falls through ground it does not meet";
+}
+
+// The spin angle's wrap is fmod's result bit for bit, either sign: every float within a tenth of a radian of
+// one and of two whole turns (the turns themselves and fmod's signed zeros among them), every 61st float from
+// zero to past three turns, and what is not a number.
+TEST(WheelSpinWrap, EqualsFmodForTheAnglesAStepBrings) {
+    constexpr float kTurn = 6.2831853f;
+    long checked = 0, mismatched = 0;
+    const auto check = [&](float a) {
+        for (const float x : {a, -a}) {
+            const float mine = WheelCollider::WrapTurn(x), theirs = std::fmod(x, kTurn);
+            mismatched += std::memcmp(&mine, &theirs, sizeof mine) != 0;
+            ++checked;
+        }
+    };
+    for (const float turns : {1.0f, 2.0f})
+        for (float a = turns * kTurn - 0.1f; a < turns * kTurn + 0.1f; a = std::nextafter(a, 100.0f))
+            check(a);
+    const float far = 3.5f * kTurn;
+    std::uint32_t end = 0;
+    std::memcpy(&end, &far, sizeof end);
+    for (std::uint32_t bits = 0; bits < end; bits += 61) {
+        float a = 0.0f;
+        std::memcpy(&a, &bits, sizeof a);
+        check(a);
+    }
+    EXPECT_GT(checked, 30'000'000L);
+    EXPECT_EQ(mismatched, 0);
+    EXPECT_TRUE(std::isnan(WheelCollider::WrapTurn(std::nanf(""))));
+    EXPECT_TRUE(std::isnan(WheelCollider::WrapTurn(INFINITY)));
 }
 
 }  // namespace
