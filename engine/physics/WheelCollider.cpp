@@ -1,7 +1,9 @@
 #include "engine/physics/WheelCollider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
@@ -362,8 +364,15 @@ void WheelCollider::FixedUpdate() {
             const float stop = resist * h / inertia;
             w = std::abs(w) <= stop ? 0.0f : w - std::copysign(stop, w);
         }
+        // A substep depends on the spin alone: one that leaves it as it was (a wheel the brakes hold still)
+        // is what every later one would be, so their pulls are only summed.
+        const bool same = std::bit_cast<std::uint32_t>(w) == std::bit_cast<std::uint32_t>(omega_);
         omega_ = w;
         pullSum += pull;
+        if (same && skipSettledSubsteps) {
+            for (int rest = i + 1; rest < substeps_; ++rest) pullSum += pull;
+            break;
+        }
     }
     float pull = pullSum / static_cast<float>(substeps_);
     float side = -std::clamp(across * grip / kFullSlipSide, -grip, grip);

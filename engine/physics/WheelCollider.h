@@ -38,6 +38,9 @@ public:
     /// std::fmod(angle, 2π) exactly, cheaper for the angles a step brings (under two turns): how the drawn
     /// wheel's spin angle is kept within a turn.
     static float WrapTurn(float angle);
+    /// A step's substeps stop being worked out once one leaves the spin as it was (on by default; off works
+    /// out every one, to compare).
+    static inline bool skipSettledSubsteps = true;
     bool isGrounded() const { return grounded_; }
     /// Compression force of the suspension at the last step, N.
     float load() const { return load_; }

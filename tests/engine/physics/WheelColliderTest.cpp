@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/WheelCollider.h"
@@ -133,6 +134,49 @@ TEST_F(WheelTest, BrakeTorqueStopsTheCarAndLocksTheWheels) {
     Step(50);
     EXPECT_LT(glm::length(body_->velocity()), 0.05f) << "held still";
     EXPECT_NEAR(MeanRpm(), 0.0f, 0.5f);
+}
+
+// A wheel whose substep leaves its spin as it was takes the rest of the step's substeps as summed pulls. The
+// car must move exactly as when every substep is worked out: braked to a stop and held there, spun up from
+// rest at full torque, and coasting, its pose and every wheel's spin compared bit for bit every step.
+TEST_F(WheelTest, SettledSubstepsGiveTheSameDriveBitForBit) {
+    struct Frame {
+        glm::dvec3 position;
+        glm::quat rotation;
+        std::array<float, 4> rpm;
+        bool operator==(const Frame&) const = default;
+    };
+    const auto drive = [&](bool skip) {
+        TearDown();
+        SetUp();
+        WheelCollider::skipSettledSubsteps = skip;
+        Car();
+        for (WheelCollider* w : wheels_) w->ConfigureVehicleSubsteps(5.0f, 12, 15);  // as the drivers do
+        std::vector<Frame> frames;
+        const auto record = [&](int steps) {
+            for (int s = 0; s < steps; ++s) {
+                Step(1);
+                Frame f{body_->position(), body_->rotation(), {}};
+                for (size_t i = 0; i < 4; ++i) f.rpm[i] = wheels_[i]->rpm();
+                frames.push_back(f);
+            }
+        };
+        record(50);
+        Torque(1500.0f);  // spins up from rest, sliding at first
+        record(100);
+        Torque(0.0f);
+        Steer(10.0f);
+        record(50);
+        Torque(0.0f, 5000.0f);  // to a stop, then held
+        record(150);
+        WheelCollider::skipSettledSubsteps = true;
+        return frames;
+    };
+    const std::vector<Frame> skipping = drive(true);
+    const std::vector<Frame> working = drive(false);
+    ASSERT_EQ(skipping.size(), working.size());
+    for (size_t i = 0; i < skipping.size(); ++i) ASSERT_TRUE(skipping[i] == working[i]) << "step " << i;
+    EXPECT_LT(glm::length(body_->velocity()), 0.05f) << "the drive ended held still";
 }
 
 TEST_F(WheelTest, PositiveSteerTurnsTheCarToItsRight) {
