@@ -88,11 +88,20 @@ void Transform::UpdatePose() const {
     poseDirty_ = false;
 }
 
+glm::mat4 Transform::worldToLocalMatrix() const {
+    const unsigned version = worldVersion();
+    if (inverseVersion_ != version) {
+        inverse_ = glm::inverse(world_.matrix);
+        inverseVersion_ = version;
+    }
+    return inverse_;
+}
+
 void Transform::SetPosition(const glm::vec3& p) {
     if (!parent_)
         localPosition_ = p;
     else
-        localPosition_ = glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.0f));
+        localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f));
     Changed();
 }
 

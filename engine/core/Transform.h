@@ -48,6 +48,9 @@ public:
     void SetEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const { return World().scale; }
     glm::mat4 localToWorldMatrix() const { return Matrix(); }
+    /// The inverse of localToWorldMatrix, kept until the world matrix changes (children placed in world space
+    /// under a parent that stays put share one).
+    glm::mat4 worldToLocalMatrix() const;
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -140,6 +143,8 @@ private:
     mutable bool poseDirty_ = true;   // the world position, rotation and scale are
     mutable bool watched_ = false;
     mutable unsigned worldVersion_ = 0;
+    mutable glm::mat4 inverse_{1.0f};
+    mutable unsigned inverseVersion_ = 0;  // the worldVersion inverse_ was worked out for; 0: none
     unsigned localVersion_ = 0;
     static inline unsigned watchedChanges_ = 0;
 };

@@ -198,6 +198,52 @@ TEST_F(CoreTest, WorldPoseReadInAnyOrderIsFresh) {
     }
 }
 
+// A child placed in world space lands where it was put, with the local position the parent's inverse gives,
+// however its parent moved since the last placing.
+TEST_F(CoreTest, WorldPlacingFollowsTheParent) {
+    GameObject& parent = GameObject::Create("parent");
+    GameObject& child = GameObject::Create("child", &parent.transform());
+    GameObject& sibling = GameObject::Create("sibling", &parent.transform());
+    parent.transform().SetPosition({4, 0, -2});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"the parent moves",
+         [&] {
+             parent.transform().SetPosition({-6, 1, 30});
+         }},
+        {"the parent turns",
+         [&] {
+             parent.transform().SetEulerAngles({0, 75, 10});
+         }},
+        {"the parent grows",
+         [&] {
+             parent.transform().SetLocalScale({2, 0.5f, 3});
+         }},
+        {"the parent gets a parent of its own",
+         [&] {
+             GameObject& grand = GameObject::Create("grand");
+             grand.transform().SetPosition({0, 5, 0});
+             grand.transform().SetEulerAngles({0, -40, 0});
+             parent.transform().SetParent(&grand.transform(), false);
+         }},
+    };
+    const glm::vec3 target(1.5f, -2, 7);
+    for (const Case& c : cases) {
+        sibling.transform().SetPosition({9, 9, 9});  // the parent's inverse is kept from this placing
+        c.change();
+        child.transform().SetPosition(target);
+        const glm::vec3 want =
+            glm::vec3(glm::inverse(parent.transform().localToWorldMatrix()) * glm::vec4(target, 1));
+        const glm::vec3 local = child.transform().localPosition();
+        EXPECT_EQ(std::memcmp(&local, &want, sizeof local), 0) << c.what;
+        EXPECT_TRUE(Near(child.transform().position(), target, 1e-3f)) << c.what;
+    }
+}
+
 TEST_F(CoreTest, SiblingOrderChangesOnlyOrder) {
     GameObject& p = GameObject::Create("p");
     GameObject& a = GameObject::Create("a", &p.transform());
