@@ -354,6 +354,13 @@ void AddVoice(float* to, const float* in, int count, int first, float inv, float
         AddVoiceTo<false>(to, in, count, first, inv, fromL, toL, fromR, toR, lanes);
 }
 
+// A low-pass's stages follow what they are fed: a sample that is no number or infinite would stay in them for
+// good (the mix itself silences it), so they start again from silence after one.
+void KeepFinite(std::array<float, 4>& z) {
+    if (!std::isfinite(z[0]) || !std::isfinite(z[1]) || !std::isfinite(z[2]) || !std::isfinite(z[3]))
+        z = {};
+}
+
 // Some sample beyond ±ceiling.
 bool Beyond(const float* x, size_t samples, float ceiling) {
     int beyond = 0;
@@ -673,6 +680,7 @@ void AudioSystem::MixBlock(float* out, int frames, bool fast) {
                 const float l = 0.0f + x[2 * frames - 2] * direct[g].gain;
                 const float r = 0.0f + x[2 * frames - 1] * direct[g].gain;
                 lowPass_[g] = {l, r, l, r};
+                KeepFinite(lowPass_[g]);
                 sounding[g] = true;
             } else {
                 sounding[g] = LowPass(g, buses_[g].data(), frames, fed[g]);
@@ -710,6 +718,20 @@ void AudioSystem::MixBlock(float* out, int frames, bool fast) {
             beyond = ScanMix(out, samples, kCeiling, mixSum);
             scanned = true;
         }
+    }
+    // A sample that is no number or infinite (a generator gone wrong) is heard as silence: let through, it
+    // would reach the device, and the limiter's envelope would keep an infinite peak and hold every later
+    // sound at nothing. Any such sample shows in the mix's sum of squares, which the meter needs anyway.
+    if (!scanned) {
+        mixSum = SumOfSquares(out, samples);
+        scanned = true;
+    }
+    if (!std::isfinite(mixSum)) {
+        for (size_t i = 0; i < samples; ++i)
+            if (!std::isfinite(out[i]))
+                out[i] = 0.0f;
+        beyond = Beyond(out, samples, kCeiling);
+        mixSum = SumOfSquares(out, samples);
     }
     // A limiter on the whole mix: many loud sounds at once are held under full scale instead of clipping.
     // Below the ceiling it changes nothing; above, the gain drops at once and recovers over a fifth of a
@@ -755,6 +777,7 @@ bool AudioSystem::LowPass(size_t group, float* bus, int frames, bool fed) {
     }
     if (!on && !was) {
         z = {bus[2 * frames - 2], bus[2 * frames - 1], bus[2 * frames - 2], bus[2 * frames - 1]};
+        KeepFinite(z);
         return true;
     }
     const size_t samples = static_cast<size_t>(frames) * kChannels;
@@ -768,6 +791,7 @@ bool AudioSystem::LowPass(size_t group, float* bus, int frames, bool fed) {
             z[c + 2] += (z[c] - z[c + 2]) * a;
             x = z[c + 2];
         }
+    KeepFinite(z);
     if (on != was)
         for (int i = 0; i < frames; ++i) {
             const float t = static_cast<float>(i + 1) / static_cast<float>(frames);

@@ -310,6 +310,50 @@ TEST_F(AudioTest, ManyLoudSoundsAtOnceAreHeldUnderFullScale) {
     EXPECT_NEAR(Rms(Mix(0.1f)), 0.5f / std::sqrt(2.0f), 0.01f);
 }
 
+// A generator gone wrong: a tone with one sample that is no number, or infinite, at the given frame.
+class Glitch : public AudioGenerator {
+public:
+    Glitch(float bad, long at) : bad_(bad), at_(at) {}
+    void Generate(float* out, int frames, int) override {
+        for (int i = 0; i < frames; ++i, ++made_)
+            out[2 * i] = out[2 * i + 1] = made_ == at_ ? bad_ : ((made_ / 40) % 2 ? 0.3f : -0.3f);
+    }
+
+private:
+    float bad_;
+    long at_;
+    long made_ = 0;
+};
+
+// One such sample is heard as a moment's silence: nothing that is not a number reaches the device, and the
+// sound goes on after it, also through a group whose low-pass is on.
+TEST_F(AudioTest, ASampleThatIsNoNumberIsHeardAsSilenceAndTheSoundGoesOn) {
+    AudioMixer& mixer = AudioMixer::Main();
+    ASSERT_TRUE(mixer.LoadText(R"({ "snapshots": { "open": {}, "muffled": {} },
+                                    "lowPass": { "muffled": { "Sound": 2000 } } })",
+                               "test"));
+    for (const char* mix : {"open", "muffled"})
+        for (const float bad :
+             {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+              std::numeric_limits<float>::quiet_NaN()}) {
+            SCOPED_TRACE(std::string(mix) + " " + std::to_string(bad));
+            mixer.TransitionToSnapshot(mix, 0.0f);
+            Glitch glitch(bad, 3000);
+            AudioSource& source = MakeSource();
+            source.outputAudioMixerGroup = "Sound";
+            source.generator = &glitch;
+            source.Play();
+            const std::vector<float> out = Mix(0.5f);
+            EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return std::isfinite(v); }));
+            const std::vector<float> after(out.begin() + 2 * 6000, out.end());
+            EXPECT_GT(Rms(after), 0.2f) << "still heard after it";
+            EXPECT_GT(AudioSystem::Get().LevelDb("Master"), -20.0f);
+            source.Stop();
+            GameObject::Destroy(source.gameObject());
+            Mix(0.2f);
+        }
+}
+
 TEST_F(AudioTest, PlacedSourcesFallOffWithDistanceAndPanToTheirSide) {
     GameObject& ears = GameObject::Create("listener");
     ears.AddComponent<AudioListener>();
