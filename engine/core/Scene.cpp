@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include <bit>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -14,22 +16,19 @@ void Scene::GetObjects(std::vector<GameObject*>& out) const {
 }
 
 const std::vector<Scene::FramedCall>& Scene::Framed(unsigned char hook) {
-    static constexpr unsigned char kHooks[] = {Component::kFixedUpdateHook, Component::kUpdateHook,
-                                               Component::kLateUpdateHook};
+    static_assert(Component::kFixedUpdateHook == 1 && Component::kUpdateHook == 2 &&
+                  Component::kLateUpdateHook == 4);  // the list h holds the hook 1 << h
     if (framedStale_) {
         framedStale_ = false;
         for (size_t h = 0; h < framed_.size(); ++h) {
             framed_[h].clear();
             for (const auto& o : objects_)
                 for (const auto& c : o->components())
-                    if ((c->frameHooks_ & kHooks[h]) && !c->destroyed())
+                    if ((c->frameHooks_ & (1u << h)) && !c->destroyed())
                         framed_[h].push_back({o.get(), c.get()});
         }
     }
-    for (size_t h = 0; h < framed_.size(); ++h)
-        if (hook == kHooks[h])
-            return framed_[h];
-    return framed_[0];
+    return framed_[static_cast<size_t>(std::countr_zero(hook))];
 }
 
 size_t Scene::objectCount() const {

@@ -40,7 +40,7 @@ private:
         GameObject* object;
         Component* component;
     };
-    std::array<std::vector<FramedCall>, 3> framed_;
+    std::array<std::vector<FramedCall>, 3> framed_;  // by hook: list h for the hook 1 << h
     bool framedStale_ = true;
     const std::vector<FramedCall>& Framed(unsigned char hook);
 };

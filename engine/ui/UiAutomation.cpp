@@ -35,6 +35,19 @@ Poll Fail(std::string why) {
     return [why = std::move(why)] { return StepResult::Fail(why); };
 }
 
+// Sends what the next frame takes (a key, the back action), then lets that frame run before the next line,
+// so the line after sees what it did. A send that fails ends the line with its failure.
+template <class Send>
+Poll ThenAFrame(Send send) {
+    return [send = std::move(send), sent = false]() mutable {
+        if (sent)
+            return StepResult::Done();
+        sent = true;
+        const StepResult r = send();
+        return r.state == StepResult::State::Done ? StepResult::Running() : r;
+    };
+}
+
 // Slider values and drag distances: finite and far inside what a float holds.
 constexpr double kMaxUiNumber = 1e6;
 
@@ -339,14 +352,7 @@ void RegisterUiAutomation() {
     ScriptCommands::Register("key", [](const ScriptLine& line) -> Poll {
         if (line.args.size() != 1)
             return Fail("key needs a key name (Tab, Shift+Tab, Return, Left, Escape)");
-        // The press is taken in the next frame, which runs before the next line.
-        return [name = line.args[0], sent = false]() mutable {
-            if (sent)
-                return StepResult::Done();
-            sent = true;
-            const StepResult r = Key(name);
-            return r.state == StepResult::State::Done ? StepResult::Running() : r;
-        };
+        return ThenAFrame([name = line.args[0]] { return Key(name); });
     });
     ScriptCommands::Register("pad", [](const ScriptLine& line) -> Poll {
         SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
@@ -368,14 +374,10 @@ void RegisterUiAutomation() {
     ScriptCommands::Register("back", [](const ScriptLine& line) -> Poll {
         if (!line.args.empty())
             return Fail("back takes nothing after it");
-        // Like a key, the action is taken in the next frame, which runs before the next line sees its effect.
-        return [sent = false]() mutable {
-            if (sent)
-                return StepResult::Done();
-            sent = true;
+        return ThenAFrame([] {
             Input::InjectBack();
-            return StepResult::Running();
-        };
+            return StepResult::Done();
+        });
     });
     auto visibility = [](bool wanted) {
         return [wanted](const ScriptLine& line) -> Poll {

@@ -86,7 +86,6 @@ void CarAI::UpdateWheels() {
     glm::vec3 parentAt(0.0f);
     glm::quat parentBack(1.0f, 0.0f, 0.0f, 0.0f);  // inverse of the parent's turn in the car
     bool worldReady = false;
-    glm::mat4 toParent(1.0f);
     glm::quat parentRotation(1.0f, 0.0f, 0.0f, 0.0f);
     for (size_t i = 0; i < 4; ++i) {
         if (!wheels[i])
@@ -110,17 +109,15 @@ void CarAI::UpdateWheels() {
             continue;
         }
         wheels[i]->GetWorldPose(position, rotation);
+        drawn.SetPosition(position);  // through the parent's kept inverse
         if (!parent) {
-            drawn.SetPosition(position);
             drawn.SetRotation(rotation);
             continue;
         }
         if (!worldReady) {
-            toParent = glm::inverse(parent->localToWorldMatrix());
             parentRotation = glm::inverse(parent->rotation());
             worldReady = true;
         }
-        drawn.SetLocalPosition(glm::vec3(toParent * glm::vec4(position, 1.0f)));
         drawn.SetLocalRotation(parentRotation * rotation);
     }
 }

@@ -69,18 +69,21 @@ protected:
         RenderSettings::Reset();
         RenderSettings::fog = false;
         RenderSettings::dynamicResolution = false;
-        WindowOptions options;
-        options.mode = WindowOptions::Mode::Offscreen;
-        options.width = kWidth;
-        options.height = kHeight;
         std::string error;
-        system_ = RenderSystem::Create(options, error);
-        if (!system_)
+        if (!OpenOffscreen(error))
             GTEST_SKIP() << "no offscreen GL context here: " << error;
         GameObject& eye = GameObject::Create("cam");
         camera_ = &eye.AddComponent<Camera>();
         camera_->clearFlags = ClearFlags::SolidColor;
         camera_->backgroundColor = {0, 0, 0, 1};
+    }
+    bool OpenOffscreen(std::string& error) {
+        WindowOptions options;
+        options.mode = WindowOptions::Mode::Offscreen;
+        options.width = kWidth;
+        options.height = kHeight;
+        system_ = RenderSystem::Create(options, error);
+        return system_ != nullptr;
     }
     void TearDown() override {
         services_.reset();
@@ -289,13 +292,8 @@ TEST_F(DebugDrawTest, ALineIsVisibleWhileSomeCameraSeesItDrawnAndHeadless) {
             RenderSettings::Reset();
             RenderSettings::dynamicResolution = false;
             if (drawn) {
-                WindowOptions options;
-                options.mode = WindowOptions::Mode::Offscreen;
-                options.width = kWidth;
-                options.height = kHeight;
                 std::string error;
-                system_ = RenderSystem::Create(options, error);
-                if (!system_)
+                if (!OpenOffscreen(error))
                     return seen;
             } else {
                 system_ = RenderSystem::CreateHeadless();
